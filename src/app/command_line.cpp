@@ -1,0 +1,43 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kaln {
+
+namespace {
+
+void printUsage() {
+    std::printf("KALN 3D %s\n"
+                "usage:\n"
+                "  kaln3d --version\n"
+                "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
+                KALN_VERSION_TEXT);
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        printUsage();
+        return 0;
+    }
+    const std::string& command = args.front();
+    if (command == "--version") {
+        std::printf("KALN 3D %s\n", KALN_VERSION_TEXT);
+        return 0;
+    }
+    if (command == "--help" || command == "-h") {
+        printUsage();
+        return 0;
+    }
+    if (command == "--eval")
+        return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());
+    printUsage();
+    return 2;
+}
+
+} // namespace kaln

@@ -1,0 +1,87 @@
+#include <memory>
+
+#include "geometry/arcs.h"
+#include "geometry/circles.h"
+#include "geometry/loci.h"
+#include "geometry/numbers.h"
+#include "geometry/planes.h"
+#include "geometry/points.h"
+#include "geometry/polygons.h"
+#include "geometry/polyhedra.h"
+#include "geometry/regular_polygons.h"
+#include "geometry/spheres.h"
+#include "geometry/straight.h"
+#include "geometry/texts.h"
+#include "model/element.h"
+
+namespace kaln {
+
+namespace {
+
+constexpr uint32_t CALCULATED_NUMBER_GREY = 192u | (192u << 8) | (192u << 16);
+constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
+
+std::unique_ptr<Element> makeOfClass(int32_t type, int32_t parentCount) {
+    switch (elementClassOf(type)) {
+    case ElementClass::None: return nullptr;
+    case ElementClass::Point: return std::make_unique<PointElement>(type, parentCount);
+    case ElementClass::IntersectionPoint:
+        return std::make_unique<IntersectionPointElement>(type, parentCount);
+    case ElementClass::PointOnElement: return std::make_unique<PointOnElement>(type, parentCount);
+    case ElementClass::Straight: return std::make_unique<StraightElement>(type, parentCount);
+    case ElementClass::Circle: return std::make_unique<CircleElement>(type, parentCount);
+    case ElementClass::Arc: return std::make_unique<ArcElement>(type, parentCount);
+    case ElementClass::Plane: return std::make_unique<PlaneElement>(type, parentCount);
+    case ElementClass::Polygon: return std::make_unique<PolygonElement>(type, parentCount);
+    case ElementClass::RegularPolygon:
+        return std::make_unique<RegularPolygonElement>(type, parentCount);
+    case ElementClass::Polyhedron: return std::make_unique<PolyhedronElement>(type, parentCount);
+    case ElementClass::Sphere: return std::make_unique<SphereElement>(type, parentCount);
+    case ElementClass::Locus: return std::make_unique<LocusElement>(type, parentCount);
+    case ElementClass::SurfaceLocus:
+        return std::make_unique<SurfaceLocusElement>(type, parentCount);
+    case ElementClass::Number: return std::make_unique<NumberElement>(type, parentCount);
+    case ElementClass::Measurement: return std::make_unique<MeasurementElement>(type, parentCount);
+    case ElementClass::Parameter: return std::make_unique<ParameterElement>(type, parentCount);
+    case ElementClass::CalculatedNumber:
+        return std::make_unique<CalculatedNumberElement>(type, parentCount);
+    case ElementClass::Coordinates: return std::make_unique<CoordinatesElement>(type, parentCount);
+    case ElementClass::Text: return std::make_unique<TextElement>(type, parentCount);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Element> createElement(int32_t type, int32_t size, int32_t shape, uint32_t colour,
+                                       int32_t defaultParentCount) {
+    std::unique_ptr<Element> e = makeOfClass(type, parentCountOf(type, defaultParentCount));
+    if (!e)
+        return nullptr;
+    e->size = size;
+    e->shape = shape;
+    // A text's colours live inside its rich text.
+    e->colour = e->kind == EK_TEXT ? NO_COLOUR : colour;
+    return e;
+}
+
+std::unique_ptr<Element> createForReading(int32_t type, int32_t parentCount) {
+    std::unique_ptr<Element> e = createElement(type, 0, 0, 0, parentCount);
+    if (e && type == ET_CALCULATED_NUMBER)
+        e->colour = CALCULATED_NUMBER_GREY;
+    return e;
+}
+
+int subElementCount(const Element& element) {
+    switch (element.kind) {
+    case EK_COORDINATES: return 3;
+    case EK_REGULAR_POLYGON: return static_cast<const RegularPolygonElement&>(element).sideCount;
+    case EK_POLYHEDRON: {
+        const auto& p = static_cast<const PolyhedronElement&>(element);
+        return p.generatedVertexCount + p.faceCount;
+    }
+    default: return 0;
+    }
+}
+
+} // namespace kaln

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+
+#include "model/element.h"
+
+namespace kaln {
+
+class PlaneElement : public Element {
+public:
+    PlaneElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
+    std::unique_ptr<Element> clone() const override { return std::make_unique<PlaneElement>(*this); }
+    void compute(ElementList& list, AngleUnit unit) override;
+    PlanePoints supportingPlane() const override { return planePoints; }
+    bool pointParameters(Vec3 point, double& u, double& v) const override;
+
+    PlanePoints planePoints;
+    // The square drawn for the plane, written by drawing and read by picking; never copied.
+    std::array<Vec3, 4> corners{};
+
+    PlaneElement(const PlaneElement& o) : Element(o), planePoints(o.planePoints) {}
+};
+
+} // namespace kaln

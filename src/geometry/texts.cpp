@@ -1,0 +1,7 @@
+#include "geometry/texts.h"
+
+namespace kaln {
+
+void TextElement::compute(ElementList&, AngleUnit) { defined = 1; }
+
+} // namespace kaln
