@@ -12,6 +12,7 @@ void printUsage() {
     std::printf("KALN 3D %s\n"
                 "usage:\n"
                 "  kaln3d --version\n"
+                "  kaln3d --dump FILE.k3d\n"
                 "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                 KALN_VERSION_TEXT);
 }
@@ -33,6 +34,8 @@ int runCommandLine(int argc, char** argv) {
         printUsage();
         return 0;
     }
+    if (command == "--dump")
+        return runDumpCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--eval")
         return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());

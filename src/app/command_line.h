@@ -12,4 +12,7 @@ int runCommandLine(int argc, char** argv);
 // kaln3d --eval "EXPR" [--unit rad|deg|grad] [--decimals D]; args are the words after --eval.
 int runEvalCommand(const std::vector<std::string>& args);
 
+// kaln3d --dump FILE.k3d: the construction as JSON on stdout; args are the words after --dump.
+int runDumpCommand(const std::vector<std::string>& args);
+
 } // namespace kaln

@@ -9,6 +9,7 @@
 #include "expr/angle_unit.h"
 #include "geometry/vec3.h"
 #include "model/catalogue.h"
+#include "model/inline_vector.h"
 
 namespace kaln {
 
@@ -41,7 +42,7 @@ public:
     // The parameters of a point lying on the element; false where nothing can be placed.
     virtual bool pointParameters(Vec3 point, double& u, double& v) const;
 
-    Element* next() const { return next_.get(); }
+    Element* next() const { return next_; }
     Element* parent(int slot) const { return parents[static_cast<std::size_t>(slot)]; }
 
     const int32_t type;
@@ -50,8 +51,8 @@ public:
     int32_t index = -1;
     int32_t mark = 0;
     int32_t selectionCarry = 0;
-    std::vector<Element*> parents;
-    std::vector<int32_t> parentIndices;
+    InlineVector<Element*, 3> parents;
+    InlineVector<int32_t, 3> parentIndices;
     int32_t size = 0;
     int32_t shape = 0;
     uint32_t colour = 0;
@@ -67,7 +68,9 @@ protected:
 
 private:
     friend class ElementList;
-    std::unique_ptr<Element> next_;
+    // Maintained by the owning list: the following element and this element's position.
+    Element* next_ = nullptr;
+    int32_t slot_ = -1;
 };
 
 // Follows `next` k times; nth(e, 0) is e.

@@ -1,5 +1,6 @@
 #include "model/element_list.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,107 +8,76 @@
 
 namespace kaln {
 
-ElementList::ElementList(ElementList&& other) noexcept
-    : head_(std::move(other.head_)), tail_(std::exchange(other.tail_, nullptr)) {}
-
-ElementList& ElementList::operator=(ElementList&& other) noexcept {
-    if (this != &other) {
-        clear();
-        head_ = std::move(other.head_);
-        tail_ = std::exchange(other.tail_, nullptr);
-    }
-    return *this;
-}
-
 // ---- structure ------------------------------------------------------------------------
 
-Element* ElementList::linkAfter(Element* before, std::unique_ptr<Element> element) {
-    std::unique_ptr<Element>& slot = before ? before->next_ : head_;
-    element->next_ = std::move(slot);
-    slot = std::move(element);
-    if (!slot->next_)
-        tail_ = slot.get();
-    return slot.get();
+void ElementList::relink(int from) {
+    const int n = size();
+    for (int i = from < 0 ? 0 : from; i < n; ++i) {
+        Element* e = items_[static_cast<std::size_t>(i)].get();
+        e->slot_ = i;
+        e->next_ = i + 1 < n ? items_[static_cast<std::size_t>(i) + 1].get() : nullptr;
+    }
+    if (from > 0 && from <= n)
+        items_[static_cast<std::size_t>(from) - 1]->next_ = from < n ? at(from) : nullptr;
 }
 
-std::unique_ptr<Element> ElementList::unlinkAfter(Element* before) {
-    std::unique_ptr<Element>& slot = before ? before->next_ : head_;
-    if (!slot)
-        return nullptr;
-    std::unique_ptr<Element> taken = std::move(slot);
-    slot = std::move(taken->next_);
-    if (tail_ == taken.get())
-        tail_ = before;
-    return taken;
+void ElementList::removeFlagged(const std::vector<char>& drop) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (drop[i])
+            items_[i].reset();
+        else
+            items_[kept++] = std::move(items_[i]);
+    }
+    items_.resize(kept);
+    relink();
 }
-
-void ElementList::destroyAfter(Element* before) { unlinkAfter(before).reset(); }
 
 Element* ElementList::append(std::unique_ptr<Element> element) {
     if (!element)
         return nullptr;
-    element->next_.reset();
-    return linkAfter(tail_, std::move(element));
+    Element* e = element.get();
+    e->next_ = nullptr;
+    e->slot_ = size();
+    if (!items_.empty())
+        items_.back()->next_ = e;
+    items_.push_back(std::move(element));
+    return e;
 }
 
 void ElementList::appendList(ElementList&& other) {
-    if (!other.head_)
-        return;
-    Element* otherTail = other.tail_;
-    if (tail_)
-        tail_->next_ = std::move(other.head_);
-    else
-        head_ = std::move(other.head_);
-    tail_ = otherTail;
-    other.tail_ = nullptr;
+    const int from = size();
+    items_.reserve(items_.size() + other.items_.size());
+    for (auto& e : other.items_)
+        items_.push_back(std::move(e));
+    other.items_.clear();
+    relink(from);
 }
 
 void ElementList::removeElement(Element* element, bool withSubElements) {
-    if (!element)
+    if (!owns(element))
         return;
-    if (withSubElements) {
-        for (int i = subElementCount(*element); i > 0 && element->next_; --i)
-            destroyAfter(element);
-    }
-    Element* before = predecessor(element);
-    if (before || head_.get() == element)
-        destroyAfter(before);
+    const int first = element->slot_;
+    int count = 1 + (withSubElements ? subElementCount(*element) : 0);
+    if (first + count > size())
+        count = size() - first;
+    items_.erase(items_.begin() + first, items_.begin() + first + count);
+    relink(first);
 }
 
 void ElementList::truncateFrom(Element* element) {
-    if (!element)
+    if (!owns(element))
         return;
-    Element* before = predecessor(element);
-    if (!before && head_.get() != element)
-        return;
-    // Unlink the run first, then destroy it link by link so a long run cannot exhaust the
-    // stack through nested destructors.
-    std::unique_ptr<Element> run = std::move(before ? before->next_ : head_);
-    tail_ = before;
-    while (run)
-        run = std::move(run->next_);
+    const int first = element->slot_;
+    items_.resize(static_cast<std::size_t>(first));
+    if (!items_.empty())
+        items_.back()->next_ = nullptr;
 }
 
-void ElementList::clear() {
-    std::unique_ptr<Element> run = std::move(head_);
-    tail_ = nullptr;
-    while (run)
-        run = std::move(run->next_);
-}
+void ElementList::clear() { items_.clear(); }
 
 Element* ElementList::predecessor(const Element* element) const {
-    Element* before = nullptr;
-    for (Element* e = head(); e; before = e, e = e->next())
-        if (e == element)
-            return before;
-    return nullptr;
-}
-
-int ElementList::countAll() const {
-    int n = 0;
-    for (Element* e = head(); e; e = e->next())
-        ++n;
-    return n;
+    return owns(element) ? at(element->slot_ - 1) : nullptr;
 }
 
 int ElementList::countSelected() const {
@@ -147,48 +117,35 @@ Element* ElementList::nthDefined(int k, bool showHidden) const {
 
 void ElementList::renumber() {
     int32_t i = 0;
-    for (Element* e = head(); e; e = e->next())
+    for (auto& e : items_)
         e->index = i++;
 }
 
 Element* ElementList::findByIndex(int i) {
     renumber();
-    for (Element* e = head(); e; e = e->next())
-        if (e->index == i)
-            return e;
-    return nullptr;
+    return at(i);
 }
 
 void ElementList::moveToEnd(Element* element) {
-    if (!element || element == tail_)
+    if (!owns(element) || element == tail())
         return;
-    Element* before = predecessor(element);
-    if (!before && head_.get() != element)
-        return;
-    append(unlinkAfter(before));
+    const auto from = items_.begin() + element->slot_;
+    std::rotate(from, from + 1, items_.end());
+    relink(element->slot_);
 }
 
 void ElementList::moveMarkedToEnd() {
-    // Collect the marked elements in order, then relink them at the end.
-    ElementList moved;
-    Element* before = nullptr;
-    Element* e = head();
-    while (e) {
-        if (e->mark) {
-            e->mark = 0;
-            moved.append(unlinkAfter(before));
-        } else {
-            before = e;
-        }
-        e = before ? before->next() : head();
-    }
-    appendList(std::move(moved));
+    std::stable_partition(items_.begin(), items_.end(),
+                          [](const std::unique_ptr<Element>& e) { return !e->mark; });
+    for (auto& e : items_)
+        e->mark = 0;
+    relink();
 }
 
 // ---- marks and dependencies -----------------------------------------------------------
 
 void ElementList::clearMarks() {
-    for (Element* e = head(); e; e = e->next())
+    for (auto& e : items_)
         e->mark = 0;
 }
 
@@ -197,9 +154,12 @@ void ElementList::markDependents(Element* element, bool clearFirst) {
         clearMarks();
     if (!element)
         return;
+    if (!owns(element))
+        return;
     element->mark = 1;
     // Parents come first, so one forward pass reaches every descendant.
-    for (Element* e = element->next(); e; e = e->next()) {
+    for (std::size_t i = static_cast<std::size_t>(element->slot_) + 1; i < items_.size(); ++i) {
+        Element* e = items_[i].get();
         if (e->mark)
             continue;
         for (Element* p : e->parents) {
@@ -240,15 +200,10 @@ void ElementList::markAncestors(Element* element, bool clearFirst) {
 }
 
 void ElementList::removeMarked() {
-    Element* before = nullptr;
-    Element* e = head();
-    while (e) {
-        if (e->mark)
-            destroyAfter(before);
-        else
-            before = e;
-        e = before ? before->next() : head();
-    }
+    std::vector<char> drop(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        drop[i] = items_[i]->mark != 0;
+    removeFlagged(drop);
 }
 
 void ElementList::deleteWithDependents(Element* element) {
@@ -322,7 +277,7 @@ bool ElementList::selectionAcceptsShape() const { return anySelected(*this, hasS
 
 void ElementList::prepareIndices() {
     renumber();
-    for (Element* e = head(); e; e = e->next())
+    for (auto& e : items_)
         for (int32_t s = 0; s < e->parentCount; ++s) {
             Element* p = e->parents[static_cast<std::size_t>(s)];
             e->parentIndices[static_cast<std::size_t>(s)] = p ? p->index : -1;
@@ -330,24 +285,19 @@ void ElementList::prepareIndices() {
 }
 
 void ElementList::rebindParents() {
-    std::vector<Element*> byPosition;
-    for (Element* e = head(); e; e = e->next())
-        byPosition.push_back(e);
-    const auto n = static_cast<int32_t>(byPosition.size());
-    for (Element* e : byPosition)
-        for (int32_t s = 0; s < e->parentCount; ++s) {
-            int32_t i = e->parentIndices[static_cast<std::size_t>(s)];
+    for (auto& e : items_)
+        for (int32_t s = 0; s < e->parentCount; ++s)
             e->parents[static_cast<std::size_t>(s)] =
-                i >= 0 && i < n ? byPosition[static_cast<std::size_t>(i)] : nullptr;
-        }
+                at(e->parentIndices[static_cast<std::size_t>(s)]);
 }
 
 ElementList ElementList::copyList(ElementList& source) {
     source.prepareIndices();
     ElementList copy;
-    Element* last = nullptr;
-    for (Element* e = source.head(); e; e = e->next())
-        last = copy.linkAfter(last, cloneElement(*e));
+    copy.items_.reserve(source.items_.size());
+    for (auto& e : source.items_)
+        copy.items_.push_back(cloneElement(*e));
+    copy.relink();
     copy.rebindParents();
     return copy;
 }
@@ -372,23 +322,36 @@ bool blocked(const Element& e, bool forgiveLocus) {
 
 } // namespace
 
+// Steps over the sub-elements of compounds, which their owner computes.
+static int topLevelSpan(const Element& e) {
+    return e.kind == EK_COORDINATES || e.kind == EK_REGULAR_POLYGON || e.kind == EK_POLYHEDRON
+               ? 1 + subElementCount(e)
+               : 1;
+}
+
 void ElementList::recompute(AngleUnit unit) {
-    for (Element* e = head(); e; e = nextSkipping(e, false, false)) {
-        if (blocked(*e, true))
-            e->defined = 0;
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n;) {
+        Element& e = *items_[i];
+        if (blocked(e, true))
+            e.defined = 0;
         else
-            e->compute(*this, unit);
+            e.compute(*this, unit);
+        i += static_cast<std::size_t>(topLevelSpan(e));
     }
 }
 
 void ElementList::recomputeMarked(AngleUnit unit) {
-    for (Element* e = head(); e; e = nextSkipping(e, false, false)) {
-        if (!e->mark || isLocus(*e))
-            continue;
-        if (blocked(*e, false))
-            e->defined = 0;
-        else
-            e->compute(*this, unit);
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n;) {
+        Element& e = *items_[i];
+        if (e.mark && !isLocus(e)) {
+            if (blocked(e, false))
+                e.defined = 0;
+            else
+                e.compute(*this, unit);
+        }
+        i += static_cast<std::size_t>(topLevelSpan(e));
     }
 }
 

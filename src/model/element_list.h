@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "expr/angle_unit.h"
 #include "model/element.h"
@@ -14,15 +15,20 @@ namespace kaln {
 class ElementList {
 public:
     ElementList() = default;
-    ~ElementList() { clear(); }
-    ElementList(ElementList&& other) noexcept;
-    ElementList& operator=(ElementList&& other) noexcept;
+    ElementList(ElementList&& other) noexcept = default;
+    ElementList& operator=(ElementList&& other) noexcept = default;
     ElementList(const ElementList&) = delete;
     ElementList& operator=(const ElementList&) = delete;
 
-    Element* head() const { return head_.get(); }
-    Element* tail() const { return tail_; }
-    bool empty() const { return !head_; }
+    Element* head() const { return items_.empty() ? nullptr : items_.front().get(); }
+    Element* tail() const { return items_.empty() ? nullptr : items_.back().get(); }
+    bool empty() const { return items_.empty(); }
+    int size() const { return static_cast<int>(items_.size()); }
+    // The element at list position i (no renumbering needed); null outside the list.
+    Element* at(int i) const {
+        return i >= 0 && i < size() ? items_[static_cast<std::size_t>(i)].get() : nullptr;
+    }
+    void reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
 
     // Structure.
     Element* append(std::unique_ptr<Element> element);
@@ -31,7 +37,7 @@ public:
     void truncateFrom(Element* element);
     void clear();
     Element* predecessor(const Element* element) const;
-    int countAll() const;
+    int countAll() const { return size(); }
     int countSelected() const;
     Element* firstSelected() const;
     int countDefined(bool showHidden) const;
@@ -76,13 +82,16 @@ public:
     template <class Pred> void removeTopLevelIf(Pred drop);
 
 private:
-    // Unlinks and destroys the element after `before` (the head when `before` is null).
-    void destroyAfter(Element* before);
-    Element* linkAfter(Element* before, std::unique_ptr<Element> element);
-    std::unique_ptr<Element> unlinkAfter(Element* before);
+    bool owns(const Element* e) const {
+        return e && e->slot_ >= 0 && e->slot_ < size() &&
+               items_[static_cast<std::size_t>(e->slot_)].get() == e;
+    }
+    // Restores the links and positions from `from` on after the vector changed.
+    void relink(int from = 0);
+    // Removes every element whose flag in `drop` (indexed by position) is set.
+    void removeFlagged(const std::vector<char>& drop);
 
-    std::unique_ptr<Element> head_;
-    Element* tail_ = nullptr;
+    std::vector<std::unique_ptr<Element>> items_;
 };
 
 // The next element of a walk: steps over the numbers of a coordinates display and the
@@ -90,22 +99,19 @@ private:
 Element* nextSkipping(const Element* element, bool intoCoordinates, bool intoCompounds);
 
 template <class Pred> void ElementList::removeTopLevelIf(Pred drop) {
-    Element* before = nullptr;
-    Element* e = head();
-    while (e) {
-        if (drop(*e)) {
-            int n = 1 + subElementCount(*e);
-            for (int i = 0; i < n && (before ? before->next() : head()); ++i)
-                destroyAfter(before);
-            e = before ? before->next() : head();
-        } else {
-            Element* after = nextSkipping(e, false, false);
-            while (e->next() != after) // step to the last sub-element
-                e = e->next();
-            before = e;
-            e = after;
-        }
+    std::vector<char> flags(items_.size(), 0);
+    for (int i = 0; i < size();) {
+        Element& e = *items_[static_cast<std::size_t>(i)];
+        const int span = (e.kind == EK_COORDINATES || e.kind == EK_REGULAR_POLYGON ||
+                          e.kind == EK_POLYHEDRON)
+                             ? 1 + subElementCount(e)
+                             : 1;
+        const bool dropIt = drop(e);
+        for (int k = i; k < i + span && k < size(); ++k)
+            flags[static_cast<std::size_t>(k)] = dropIt;
+        i += span;
     }
+    removeFlagged(flags);
 }
 
 } // namespace kaln

@@ -268,7 +268,7 @@ TEST(ElementListTest, CopiesAreIndependentAndUnselected) {
     EXPECT_EQ(a2->position, (Vec3{1, 2, 3}));
     EXPECT_EQ(s2->parents[0], a2);
     EXPECT_EQ(s2->parents[1], copy.head()->next());
-    EXPECT_EQ(s2->parentIndices, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(s2->parentIndices, (InlineVector<int32_t, 3>{0, 1}));
 
     a2->position = {7, 7, 7};
     *a2->name = "B";
