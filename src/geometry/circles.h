@@ -19,4 +19,13 @@ public:
     CircleElement(const CircleElement&) = default;
 };
 
+// The centre of the circle through three non-collinear points: where the perpendicular bisector
+// planes of p1p2 and p1p3 meet `plane`, the points' planeEquation. 0 (centre untouched) when
+// that system is singular.
+ResultCode circumcentre(Vec3 p1, Vec3 p2, Vec3 p3, const PlaneEquation& plane, Vec3& centre);
+
+// The angle in [0, 2π) that turns `from` into `to` about the axis direction moved to `centre`,
+// right-handed. 0 (angle untouched) when either point is within POINT_EPSILON of the centre.
+ResultCode angleAroundAxis(Vec3 from, Vec3 centre, PointPair axis, Vec3 to, double& angle);
+
 } // namespace kaln

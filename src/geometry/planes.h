@@ -21,4 +21,9 @@ public:
     PlaneElement(const PlaneElement& o) : Element(o), planePoints(o.planePoints) {}
 };
 
+// The coordinates (u, v) of a point x of the plane as lengths along p1 − p0 and p2 − p0 from
+// p0, so that x = p0 + u·unit(p1 − p0) + v·unit(p2 − p0). The two directions need not be
+// perpendicular. Shared by planes and polygons.
+void obliqueCoordinates(const PlanePoints& plane, Vec3 x, double& u, double& v);
+
 } // namespace kaln

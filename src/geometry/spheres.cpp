@@ -1,10 +1,62 @@
 #include "geometry/spheres.h"
 
+#include "geometry/parents.h"
+#include "geometry/transforms.h"
+#include "geometry/vector_math.h"
+
 namespace kaln {
 
-// Computation not written yet: the element stays undefined.
-void SphereElement::compute(ElementList&, AngleUnit) { defined = 0; }
+void SphereElement::compute(ElementList&, AngleUnit unit) {
+    if (type == ET_SPHERE) {
+        centre = positionOf(parent(0));
+        surfacePoint = positionOf(parent(1));
+        // A sphere of radius 0 stays defined; it simply cannot be hit or intersected.
+        radius = distance(centre, surfacePoint);
+        defined = 1;
+        return;
+    }
+    ImageTransform t;
+    if (!isImageType(type) || !prepareImageTransform(*this, unit, t)) {
+        defined = 0;
+        return;
+    }
+    const auto* source = static_cast<const SphereElement*>(parent(0));
+    radius = source->radius;
+    Vec3 c;
+    Vec3 s;
+    defined = transformPoint(t, source->centre, c) && transformPoint(t, source->surfacePoint, s);
+    if (!defined)
+        return;
+    centre = c;
+    surfacePoint = s;
+}
 
-bool SphereElement::pointParameters(Vec3, double&, double&) const { return false; }
+// Longitude u in [0, 2π) from +x towards +y, and latitude v in [−π/2, π/2], positive above the
+// horizontal plane through the centre.
+bool SphereElement::pointParameters(Vec3 point, double& u, double& v) const {
+    const Vec3 up = centre + Vec3{0, 0, 1};
+    const Vec3 reference = centre + Vec3{radius, 0, 0};
+    const Vec3 horizontal = pointAlong(centre, {point.x, point.y, centre.z}, radius);
+
+    u = 0.0; // straight above or below the centre
+    if (angleAtVertex(reference, centre, horizontal, u)) {
+        Vec3 turned = horizontal;
+        rotateAboutAxis(centre, up, reference, u, turned);
+        if (distance(turned, horizontal) > POINT_EPSILON)
+            u = FULL_TURN - u;
+    }
+
+    // Turned back into the half-plane of the reference point, the latitude is a plain angle.
+    Vec3 meridian = point;
+    rotateAboutAxis(centre, up, point, -u, meridian);
+    v = 0.0;
+    if (angleAtVertex(meridian, centre, reference, v)) {
+        Vec3 turned = reference;
+        rotateAboutAxis(centre, centre - Vec3{0, 1, 0}, meridian, -v, turned);
+        if (distance(turned, reference) > POINT_EPSILON)
+            v = -v;
+    }
+    return true;
+}
 
 } // namespace kaln
