@@ -2,6 +2,9 @@
 
 namespace kaln {
 
-void TextElement::compute(ElementList&, AngleUnit) { defined = 1; }
+// A text has no parents: nothing can make it undefined.
+void TextElement::compute(ElementList&, AngleUnit) {
+    defined = 1;
+}
 
 } // namespace kaln

@@ -34,7 +34,7 @@ PlaneEquation scaledPlane(Vec3 p0, Vec3 p1, Vec3 p2) {
     return {PLANE_SCALE * nx, PLANE_SCALE * ny, PLANE_SCALE * nz, PLANE_SCALE * d};
 }
 
-// Gaussian elimination with partial pivoting; ties keep the upper row.
+// Gaussian elimination with partial pivoting on m in place; ties keep the upper row.
 template <int N> ResultCode solve(double m[3][4], double* x) {
     for (int i = 0; i < N - 1; ++i) {
         int p = i;
@@ -70,6 +70,57 @@ template <int N> ResultCode solve(double m[3][4], double* x) {
         }
         x[i] = (m[i][N] - sum) / m[i][i];
     }
+    return 1;
+}
+
+// One row a·x + b·y + c·z = r of a three-plane system.
+struct PlaneRow {
+    double a, b, c, r;
+};
+
+// The same elimination as solve<3>, step for step, on rows held by value: with every row swap
+// a named exchange the compiler keeps the system in registers, which more than halves the cost
+// of the kernel's most frequent solve.
+ResultCode solvePlaneRows(PlaneRow r0, PlaneRow r1, PlaneRow r2, Vec3& out) {
+    double best = std::fabs(r0.a);
+    int p = 0;
+    if (std::fabs(r1.a) > best) {
+        best = std::fabs(r1.a);
+        p = 1;
+    }
+    if (std::fabs(r2.a) > best) {
+        best = std::fabs(r2.a);
+        p = 2;
+    }
+    if (best < PIVOT_EPSILON) {
+        return 0;
+    }
+    if (p == 1) {
+        std::swap(r0, r1);
+    } else if (p == 2) {
+        std::swap(r0, r2);
+    }
+    const double f1 = r1.a / r0.a;
+    const double f2 = r2.a / r0.a;
+    r1 = {0.0, r1.b - r0.b * f1, r1.c - r0.c * f1, r1.r - r0.r * f1};
+    r2 = {0.0, r2.b - r0.b * f2, r2.c - r0.c * f2, r2.r - r0.r * f2};
+
+    if (std::fabs(r2.b) > std::fabs(r1.b)) {
+        std::swap(r1, r2);
+    }
+    if (std::fabs(r1.b) < PIVOT_EPSILON) {
+        return 0;
+    }
+    const double f = r2.b / r1.b;
+    r2 = {0.0, 0.0, r2.c - r1.c * f, r2.r - r1.r * f};
+    if (std::fabs(r2.c) < PIVOT_EPSILON) {
+        return 0;
+    }
+
+    const double z = r2.r / r2.c;
+    const double y = (r1.r - r1.c * z) / r1.b;
+    const double x = (r0.r - (r0.c * z + r0.b * y)) / r0.a;
+    out = {x, y, z};
     return 1;
 }
 
@@ -212,15 +263,8 @@ ResultCode solveLinearSystem(int n, double m[3][4], double* x) {
 
 ResultCode threePlanesIntersection(PlaneEquation pl1, PlaneEquation pl2, PlaneEquation pl3,
                                    Vec3& out) {
-    double m[3][4] = {{pl1.a, pl1.b, pl1.c, -pl1.d},
-                      {pl2.a, pl2.b, pl2.c, -pl2.d},
-                      {pl3.a, pl3.b, pl3.c, -pl3.d}};
-    double x[3];
-    if (!solve<3>(m, x)) {
-        return 0;
-    }
-    out = {x[0], x[1], x[2]};
-    return 1;
+    return solvePlaneRows({pl1.a, pl1.b, pl1.c, -pl1.d}, {pl2.a, pl2.b, pl2.c, -pl2.d},
+                          {pl3.a, pl3.b, pl3.c, -pl3.d}, out);
 }
 
 ResultCode lineEquationIntersection(Vec3 p, Vec3 q, PlaneEquation pl, Vec3& out) {

@@ -329,15 +329,24 @@ static int topLevelSpan(const Element& e) {
                : 1;
 }
 
+// A blocked compound takes its sub-elements with it, so nothing computed for an earlier
+// position stays on screen.
+void ElementList::markUndefined(std::size_t first, std::size_t span) {
+    const std::size_t end = std::min(first + span, items_.size());
+    for (std::size_t k = first; k < end; ++k)
+        items_[k]->defined = 0;
+}
+
 void ElementList::recompute(AngleUnit unit) {
     const std::size_t n = items_.size();
     for (std::size_t i = 0; i < n;) {
         Element& e = *items_[i];
+        const auto span = static_cast<std::size_t>(topLevelSpan(e));
         if (blocked(e, true))
-            e.defined = 0;
+            markUndefined(i, span);
         else
             e.compute(*this, unit);
-        i += static_cast<std::size_t>(topLevelSpan(e));
+        i += span;
     }
 }
 
@@ -345,13 +354,14 @@ void ElementList::recomputeMarked(AngleUnit unit) {
     const std::size_t n = items_.size();
     for (std::size_t i = 0; i < n;) {
         Element& e = *items_[i];
+        const auto span = static_cast<std::size_t>(topLevelSpan(e));
         if (e.mark && !isLocus(e)) {
             if (blocked(e, false))
-                e.defined = 0;
+                markUndefined(i, span);
             else
                 e.compute(*this, unit);
         }
-        i += static_cast<std::size_t>(topLevelSpan(e));
+        i += span;
     }
 }
 

@@ -88,6 +88,7 @@ private:
     }
     // Restores the links and positions from `from` on after the vector changed.
     void relink(int from = 0);
+    void markUndefined(std::size_t first, std::size_t span);
     // Removes every element whose flag in `drop` (indexed by position) is set.
     void removeFlagged(const std::vector<char>& drop);
 

@@ -391,6 +391,35 @@ TEST(VectorMathSolver, EqualPivotCandidatesKeepTheUpperRow) {
     EXPECT_EQ(larger[0][3], 7);
 }
 
+TEST(VectorMathSolver, ThreePlanesIntersectionSolvesLikeTheLinearSolver) {
+    // Random systems, with some made singular or near-singular by repeating a row direction.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> coef(-5.0, 5.0);
+    for (int i = 0; i < 2000; ++i) {
+        PlaneEquation pl[3];
+        for (PlaneEquation& p : pl) {
+            p = {coef(gen), coef(gen), coef(gen), coef(gen)};
+        }
+        if (i % 5 == 0) {
+            const double k = i % 10 == 0 ? 2.0 : 2.0 + 1e-12;
+            pl[2] = {k * pl[i % 2].a, k * pl[i % 2].b, 2.0 * pl[i % 2].c, pl[2].d};
+        }
+        if (i % 7 == 0) {
+            pl[1].a = pl[0].a; // equal pivot candidates
+        }
+        double m[3][4] = {{pl[0].a, pl[0].b, pl[0].c, -pl[0].d},
+                          {pl[1].a, pl[1].b, pl[1].c, -pl[1].d},
+                          {pl[2].a, pl[2].b, pl[2].c, -pl[2].d}};
+        double x[3] = {};
+        Vec3 out;
+        const ResultCode expected = solveLinearSystem(3, m, x);
+        ASSERT_EQ(threePlanesIntersection(pl[0], pl[1], pl[2], out), expected) << i;
+        if (expected) {
+            ASSERT_EQ(out, (Vec3{x[0], x[1], x[2]})) << i;
+        }
+    }
+}
+
 TEST(VectorMathSolver, ThreePlanesIntersectionSatisfiesAllThree) {
     Vec3 out;
     ASSERT_EQ(threePlanesIntersection({1, 0, 0, -1}, {0, 2, 0, -4}, {0, 0, 1, -3}, out), 1);

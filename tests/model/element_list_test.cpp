@@ -143,6 +143,22 @@ TEST(ElementListTest, RecomputeBlocksEverythingAfterAnUndefinedParent) {
     EXPECT_EQ(sibling->defined, 1);
 }
 
+TEST(ElementListTest, BlockedCompoundTakesItsSubElementsAlong) {
+    Builder b;
+    auto* a = b.point(1, 0, 0);
+    auto* o = b.point(0, 0, 0);
+    auto* z = b.point(0, 0, 1);
+    auto* axis = b.add(ET_LINE, {o, z});
+    auto* owner = addRegularPolygon(b, a, axis, 4);
+    b.recompute();
+    for (Element* e = owner; e; e = e->next())
+        EXPECT_EQ(e->defined, 1);
+    z->position = o->position; // the axis collapses and blocks the polygon
+    b.recompute();
+    for (Element* e = owner; e; e = e->next())
+        EXPECT_EQ(e->defined, 0) << e->type;
+}
+
 TEST(ElementListTest, LocusIsSweptWhileOnlyItsTracedElementIsUndefined) {
     struct Case {
         int tracedDefined, driverDefined;
