@@ -62,8 +62,9 @@ private:
 
     void addBlock(int block) {
         const double h = block * 0.01;
-        // Four points in one horizontal plane, so that their lines meet.
-        Element* free = point(next(), next(), h);
+        // Four points in one horizontal plane, so that their lines meet; the first is the
+        // midpoint of the previous block's crossing and a free point placed to keep it there.
+        Element* free = point(next(), next(), previous_ ? 2 * h - previousHeight_ : h);
         Element* p1 = previous_ ? add(ET_MIDPOINT, {previous_, free}) : free;
         Element* p2 = point(next() + 2, next(), h);
         Element* p3 = point(next(), next() + 2, h);
@@ -95,6 +96,7 @@ private:
                 list.append(std::move(e));
         }
         previous_ = meet;
+        previousHeight_ = h;
         previousPlane_ = plane;
     }
 
@@ -116,6 +118,7 @@ private:
     Element* zAxis_ = nullptr;
     Element* angle_ = nullptr;
     Element* previous_ = nullptr;
+    double previousHeight_ = 0.0;
     Element* previousPlane_ = nullptr;
 };
 
