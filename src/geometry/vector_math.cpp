@@ -444,14 +444,39 @@ ResultCode rotateAboutAxis(Vec3 a, Vec3 b, Vec3 p, double angle, Vec3& out) {
 
 // ---- Circles and spheres --------------------------------------------------------------------
 
+namespace {
+
+// A circle's plane: through the centre, normal to the axis. This is the plane that
+// perpendicularPlanePoints spans for the axis and the centre; working with its normal directly
+// spares constructing three points only to recover that normal from them.
+struct CirclePlane {
+    Vec3 centre;
+    Vec3 normal; // n − m of a non-degenerate axis
+
+    // The crossing of line pq; 0 for a degenerate line or one parallel to the plane.
+    ResultCode meetLine(Vec3 p, Vec3 q, Vec3& out) const {
+        if (!pointsDistinct(p, q) || perpendicular({p, q}, {ORIGIN, normal})) {
+            return 0;
+        }
+        const Vec3 d = q - p;
+        out = p + (inner(normal, centre - p) / inner(normal, d)) * d;
+        return 1;
+    }
+
+    Vec3 foot(Vec3 x) const {
+        return x - (inner(normal, x - centre) / inner(normal, normal)) * normal;
+    }
+
+    bool contains(Vec3 x) const { return distance(x, foot(x)) < POINT_EPSILON; }
+};
+
+} // namespace
+
 ResultCode nearestPointOnCircle(Vec3 x, Vec3 o, Vec3 r, Vec3 m, Vec3 n, double& dist, Vec3& point) {
-    PlanePoints plane;
-    if (!perpendicularPlanePoints(m, n, o, plane)) {
+    if (!pointsDistinct(m, n)) {
         return 0;
     }
-    Vec3 f;
-    double unused = 0.0;
-    footOnPlane(x, plane.p0, plane.p1, plane.p2, f, unused);
+    const Vec3 f = CirclePlane{o, n - m}.foot(x);
     point = pointAlong(o, f, distance(o, r));
     dist = distance(x, point);
     return 1;
@@ -481,12 +506,14 @@ ResultCode lineSphereIntersection(Vec3 p, Vec3 q, Vec3 o, Vec3 s, Vec3& out1, Ve
 
 ResultCode lineCircleIntersection(Vec3 p, Vec3 q, Vec3 o, double r, Vec3 m, Vec3 n, Vec3& out1,
                                   Vec3& out2) {
-    PlanePoints plane;
-    perpendicularPlanePoints(m, n, o, plane);
-    if (linePlaneIntersection(p, q, plane.p0, plane.p1, plane.p2, out1)) {
+    if (!pointsDistinct(m, n)) {
+        return 0; // no plane
+    }
+    const CirclePlane plane{o, n - m};
+    if (plane.meetLine(p, q, out1)) {
         return std::fabs(distance(o, out1) - r) <= POINT_EPSILON ? 1 : 0;
     }
-    if (!pointOnPlane(p, plane.p0, plane.p1, plane.p2)) {
+    if (!plane.contains(p)) {
         return 0;
     }
     // The line lies in the circle's plane.

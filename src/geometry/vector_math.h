@@ -2,8 +2,8 @@
 
 // The geometry kernel's vector-math library: stateless free functions over points passed by
 // value. Outputs go to caller-supplied references and are written only on success unless a
-// function's comment says otherwise; success is reported as a ResultCode. Nothing allocates
-// except the polygon functions, and those only beyond a small stack buffer.
+// function's comment says otherwise; success is reported as a ResultCode. Nothing allocates:
+// these run for every element at every mouse move.
 
 #include "geometry/vec3.h"
 
@@ -45,9 +45,13 @@ inline double distance2D(double x1, double y1, double x2, double y2) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-inline double pairLength(PointPair s) { return distance(s.start, s.end); }
+inline double pairLength(PointPair s) {
+    return distance(s.start, s.end);
+}
 
-inline bool pointsDistinct(Vec3 p, Vec3 q) { return distance(p, q) > POINT_EPSILON; }
+inline bool pointsDistinct(Vec3 p, Vec3 q) {
+    return distance(p, q) > POINT_EPSILON;
+}
 
 // (end1 − start1)·(end2 − start2)
 inline double dot(PointPair s1, PointPair s2) {
@@ -84,12 +88,18 @@ inline bool pointInRect(int x, int y, int left, int top, int right, int bottom) 
 // ---- Vectors and pairs ----------------------------------------------------------------------
 // Directions are returned as pairs starting at the origin.
 
-inline PointPair freeVector(PointPair s) { return {Vec3{}, s.end - s.start}; }
+inline PointPair freeVector(PointPair s) {
+    return {Vec3{}, s.end - s.start};
+}
 
-inline PointPair moveTo(PointPair s, Vec3 r) { return {r, r + (s.end - s.start)}; }
+inline PointPair moveTo(PointPair s, Vec3 r) {
+    return {r, r + (s.end - s.start)};
+}
 
 // Scales the end, not the direction: meant for free vectors.
-inline PointPair scaleEnd(PointPair s, double k) { return {s.start, k * s.end}; }
+inline PointPair scaleEnd(PointPair s, double k) {
+    return {s.start, k * s.end};
+}
 
 // A vector whose length counts as 0 is returned unscaled.
 inline PointPair normalize(PointPair s) {
@@ -101,14 +111,16 @@ inline PointPair normalize(PointPair s) {
     return {Vec3{}, Vec3{v.x / len, v.y / len, v.z / len}};
 }
 
-inline PointPair unitVector(Vec3 v) { return normalize({Vec3{}, v}); }
+inline PointPair unitVector(Vec3 v) {
+    return normalize({Vec3{}, v});
+}
 
 // Unit of d1 × d2 for the directions of the two pairs.
 inline PointPair unitCross(PointPair s1, PointPair s2) {
     const Vec3 d1 = s1.end - s1.start;
     const Vec3 d2 = s2.end - s2.start;
-    return unitVector({d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z,
-                       d1.x * d2.y - d1.y * d2.x});
+    return unitVector(
+        {d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z, d1.x * d2.y - d1.y * d2.x});
 }
 
 inline PointPair vectorSum(PointPair s1, PointPair s2) {
@@ -116,7 +128,9 @@ inline PointPair vectorSum(PointPair s1, PointPair s2) {
 }
 
 // p + d·unit(q − p); when p and q coincide the raw difference is used, so the result is p.
-inline Vec3 pointAlong(Vec3 p, Vec3 q, double d) { return p + d * normalize({p, q}).end; }
+inline Vec3 pointAlong(Vec3 p, Vec3 q, double d) {
+    return p + d * normalize({p, q}).end;
+}
 
 // A unit direction perpendicular to the pair's, chosen from the direction alone so that derived
 // planes and circles do not jump while their parents move.
@@ -131,7 +145,9 @@ inline PlanePoints horizontalPlanePoints(double z) {
 }
 
 // The pair whose start is the second argument.
-inline PointPair reversedPair(Vec3 e, Vec3 s) { return {s, e}; }
+inline PointPair reversedPair(Vec3 e, Vec3 s) {
+    return {s, e};
+}
 
 // ---- Planes, lines and feet -----------------------------------------------------------------
 
@@ -161,7 +177,8 @@ bool pointOnPlane(Vec3 x, Vec3 p0, Vec3 p1, Vec3 p2);
 // out2 its foot on line 2; 0: a degenerate line.
 ResultCode closestPointsOfLines(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& out1, Vec3& out2,
                                 double& dist);
-// 1 when the lines meet; out receives the point on line 1 even when they do not.
+// 1 when the lines meet, out being the point. out is written for any pair of proper lines: for
+// skew lines it is the point of line 1 nearest to line 2, for parallel ones a point of line 2.
 ResultCode linesIntersect(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& out);
 // (X, X + unit direction) with X the line's point nearest to the origin; 0 for parallel planes.
 ResultCode planesIntersectionLine(PlaneEquation pl1, PlaneEquation pl2, PointPair& out);
@@ -184,8 +201,7 @@ ResultCode rotateAboutAxis(Vec3 a, Vec3 b, Vec3 p, double angle, Vec3& out);
 // centre o and a point s on it. The order of two results is part of each contract.
 
 // The circle has centre o and passes through r.
-ResultCode nearestPointOnCircle(Vec3 x, Vec3 o, Vec3 r, Vec3 m, Vec3 n, double& dist,
-                                Vec3& point);
+ResultCode nearestPointOnCircle(Vec3 x, Vec3 o, Vec3 r, Vec3 m, Vec3 n, double& dist, Vec3& point);
 // Two points ordered against the direction of pq: out1 = F − h·u, out2 = F + h·u.
 ResultCode lineSphereIntersection(Vec3 p, Vec3 q, Vec3 o, Vec3 s, Vec3& out1, Vec3& out2);
 // Two points ordered along the direction of pq: out1 = F + h·u, out2 = F − h·u.
@@ -193,8 +209,8 @@ ResultCode lineCircleIntersection(Vec3 p, Vec3 q, Vec3 o, double r, Vec3 m, Vec3
                                   Vec3& out2);
 ResultCode circlePlaneIntersection(Vec3 o, double r, Vec3 m, Vec3 n, Vec3 p0, Vec3 p1, Vec3 p2,
                                    Vec3& out1, Vec3& out2);
-ResultCode circleSphereIntersection(Vec3 o1, double r, Vec3 m, Vec3 n, Vec3 o2, Vec3 s,
-                                    Vec3& out1, Vec3& out2);
+ResultCode circleSphereIntersection(Vec3 o1, double r, Vec3 m, Vec3 n, Vec3 o2, Vec3 s, Vec3& out1,
+                                    Vec3& out2);
 ResultCode circleCircleIntersection(Vec3 o1, double r1, Vec3 m1, Vec3 n1, Vec3 o2, double r2,
                                     Vec3 m2, Vec3 n2, Vec3& out1, Vec3& out2);
 // The circle where two spheres meet; axis = (o1, o2) is written even on failure.
@@ -202,8 +218,8 @@ ResultCode sphereSphereCircle(Vec3 o1, Vec3 s1, Vec3 o2, Vec3 s2, Vec3& centre, 
                               PointPair& axis);
 // The circle where the plane p0 p1 p2 cuts the sphere; axis = the plane's unit normal is written
 // even on failure.
-ResultCode spherePlaneCircle(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 o, Vec3 s, Vec3& centre,
-                             Vec3& point, PointPair& axis);
+ResultCode spherePlaneCircle(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 o, Vec3 s, Vec3& centre, Vec3& point,
+                             PointPair& axis);
 // For x on the circle of the arc from a through b to e: whether x is on the arc.
 bool pointOnArc(Vec3 x, Vec3 a, Vec3 b, Vec3 e);
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kaln {
 namespace {
@@ -33,13 +34,19 @@ std::string str(Vec3 v) {
     return ::testing::AssertionFailure() << str(actual) << " is not " << str(expected);
 }
 
-double len(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-double innerProduct(Vec3 u, Vec3 w) { return u.x * w.x + u.y * w.y + u.z * w.z; }
+double len(Vec3 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+double innerProduct(Vec3 u, Vec3 w) {
+    return u.x * w.x + u.y * w.y + u.z * w.z;
+}
 Vec3 crossProduct(Vec3 u, Vec3 w) {
     return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
 }
 // Distance of x from the plane through p0 with normal n, computed independently of the library.
-double planeDistance(Vec3 x, Vec3 p0, Vec3 n) { return innerProduct(x - p0, n) / len(n); }
+double planeDistance(Vec3 x, Vec3 p0, Vec3 n) {
+    return innerProduct(x - p0, n) / len(n);
+}
 double planeValue(const PlaneEquation& pl, Vec3 x) {
     return pl.a * x.x + pl.b * x.y + pl.c * x.z + pl.d;
 }
@@ -71,8 +78,8 @@ TEST(VectorMathMeasures, PointsDistinctNeedsMoreThanPointEpsilon) {
     struct Case {
         double gap;
         bool distinct;
-    } cases[] = {{0.0, false}, {5e-9, false}, {9e-7, false}, {1e-6, false}, {1.1e-6, true},
-                 {1.0, true}};
+    } cases[] = {{0.0, false},  {5e-9, false},  {9e-7, false},
+                 {1e-6, false}, {1.1e-6, true}, {1.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         EXPECT_EQ(pointsDistinct({0, 0, 0}, {c.gap, 0, 0}), c.distinct);
@@ -158,7 +165,7 @@ TEST(VectorMathMeasures, PointInRectIncludesItsEdges) {
     struct Case {
         int x, y;
         bool inside;
-    } cases[] = {{15, 25, true},  {10, 20, true},  {30, 40, true},  {9, 25, false},
+    } cases[] = {{15, 25, true},  {10, 20, true},  {30, 40, true}, {9, 25, false},
                  {31, 25, false}, {15, 19, false}, {15, 41, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -295,7 +302,8 @@ TEST(VectorMathPlanes, PlanesThroughLineContainItAndArePerpendicular) {
             EXPECT_NEAR(planeValue(pl, p) / scale, 0.0, 1e-9);
             EXPECT_NEAR(planeValue(pl, q) / scale, 0.0, 1e-9);
         }
-        EXPECT_TRUE(perpendicular({ORIGIN, {pl1.a, pl1.b, pl1.c}}, {ORIGIN, {pl2.a, pl2.b, pl2.c}}));
+        EXPECT_TRUE(
+            perpendicular({ORIGIN, {pl1.a, pl1.b, pl1.c}}, {ORIGIN, {pl2.a, pl2.b, pl2.c}}));
     }
     PlaneEquation pl1;
     PlaneEquation pl2;
@@ -494,7 +502,7 @@ TEST(VectorMathLines, FootOnLine) {
         const Vec3 x = rnd.next(), a = rnd.next(), b = rnd.next();
         ASSERT_EQ(footOnLine(x, a, b, foot, dist), 1);
         EXPECT_NEAR(len(crossProduct(foot - a, b - a)) / len(b - a), 0.0, 1e-9); // on the line
-        EXPECT_NEAR(innerProduct(x - foot, b - a) / len(b - a), 0.0, 1e-9); // perpendicular
+        EXPECT_NEAR(innerProduct(x - foot, b - a) / len(b - a), 0.0, 1e-9);      // perpendicular
         EXPECT_NEAR(dist, len(x - foot), 1e-12);
     }
 
@@ -620,9 +628,9 @@ TEST(VectorMathLines, ClampToSegmentWritesOnlyWhenOutside) {
         ResultCode result;
         Vec3 out;
     } cases[] = {
-        {{2, 0, 0}, 1, SENTINEL},  {{3, 1, 1}, 1, SENTINEL}, {{4, 0, 0}, 1, SENTINEL},
-        {{0, 0, 0}, 1, SENTINEL},  {{5, 1, 0}, 0, q},        {{-1, 0, 0}, 0, p},
-        {{-0.01, 9, 0}, 0, p},     {{2, 3, 0}, 0, q}, // equally far from both ends
+        {{2, 0, 0}, 1, SENTINEL}, {{3, 1, 1}, 1, SENTINEL}, {{4, 0, 0}, 1, SENTINEL},
+        {{0, 0, 0}, 1, SENTINEL}, {{5, 1, 0}, 0, q},        {{-1, 0, 0}, 0, p},
+        {{-0.01, 9, 0}, 0, p},    {{2, 3, 0}, 0, q}, // equally far from both ends
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(str(c.x));
@@ -639,7 +647,9 @@ TEST(VectorMathLines, ClampToRayWritesOnlyWhenBehind) {
         ResultCode result;
         Vec3 out;
     } cases[] = {
-        {{100, 5, 0}, 1, SENTINEL}, {{1, 7, 7}, 1, SENTINEL}, {{0.5, 1, 1}, 0, p},
+        {{100, 5, 0}, 1, SENTINEL},
+        {{1, 7, 7}, 1, SENTINEL},
+        {{0.5, 1, 1}, 0, p},
         {{-3, 0, 0}, 0, p},
     };
     for (const Case& c : cases) {
@@ -739,16 +749,16 @@ class VectorMathCircles : public ::testing::Test {
 TEST_F(VectorMathCircles, NearestPointOnCircle) {
     double dist = -1;
     Vec3 point;
-    ASSERT_EQ(nearestPointOnCircle({3, 4, 7}, {0, 0, 0}, {0, 2, 0}, {5, 5, 1}, {5, 5, 2}, dist,
-                                   point),
-              1);
+    ASSERT_EQ(
+        nearestPointOnCircle({3, 4, 7}, {0, 0, 0}, {0, 2, 0}, {5, 5, 1}, {5, 5, 2}, dist, point),
+        1);
     EXPECT_TRUE(near(point, {1.2, 1.6, 0}));
     EXPECT_NEAR(dist, std::sqrt(58.0), 1e-9);
 
     point = SENTINEL;
-    EXPECT_EQ(nearestPointOnCircle({3, 4, 7}, {0, 0, 0}, {0, 2, 0}, {5, 5, 1}, {5, 5, 1}, dist,
-                                   point),
-              0);
+    EXPECT_EQ(
+        nearestPointOnCircle({3, 4, 7}, {0, 0, 0}, {0, 2, 0}, {5, 5, 1}, {5, 5, 1}, dist, point),
+        0);
     EXPECT_EQ(point, SENTINEL);
 }
 
@@ -772,16 +782,16 @@ TEST_F(VectorMathCircles, LineSphereIntersectionOrdersAgainstTheLine) {
 
 TEST_F(VectorMathCircles, LineCircleIntersectionInTheCirclesPlane) {
     Vec3 out1, out2;
-    ASSERT_EQ(lineCircleIntersection({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1},
-                                      out1, out2),
+    ASSERT_EQ(lineCircleIntersection({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1}, out1,
+                                     out2),
               2);
     EXPECT_TRUE(near(out1, {1, 0, 0}));
     EXPECT_TRUE(near(out2, {-1, 0, 0}));
     EXPECT_FALSE(mathErrorFlag);
 
     out1 = out2 = SENTINEL;
-    EXPECT_EQ(lineCircleIntersection({0, 2, 0}, {1, 2, 0}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1},
-                                      out1, out2),
+    EXPECT_EQ(lineCircleIntersection({0, 2, 0}, {1, 2, 0}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1}, out1,
+                                     out2),
               0);
     EXPECT_EQ(out1, SENTINEL);
     EXPECT_EQ(out2, SENTINEL);
@@ -790,7 +800,7 @@ TEST_F(VectorMathCircles, LineCircleIntersectionInTheCirclesPlane) {
 TEST_F(VectorMathCircles, LineCircleTangentWithinSlackGivesTwoCoincidentPoints) {
     Vec3 out1, out2;
     ASSERT_EQ(lineCircleIntersection({0, 1 + 5e-7, 0}, {1, 1 + 5e-7, 0}, {0, 0, 0}, 1, {0, 0, 0},
-                                      {0, 0, 1}, out1, out2),
+                                     {0, 0, 1}, out1, out2),
               2);
     EXPECT_TRUE(near(out1, {0, 1 + 5e-7, 0}, 1e-12));
     EXPECT_EQ(out1, out2);
@@ -800,13 +810,13 @@ TEST_F(VectorMathCircles, LineCircleTangentWithinSlackGivesTwoCoincidentPoints) 
 TEST_F(VectorMathCircles, LineCircleIntersectionCrossingThePlane) {
     Vec3 out1 = SENTINEL, out2 = SENTINEL;
     ASSERT_EQ(lineCircleIntersection({0, 1, -1}, {0, 1, 1}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 3},
-                                      out1, out2),
+                                     out1, out2),
               1);
     EXPECT_TRUE(near(out1, {0, 1, 0}));
     EXPECT_EQ(out2, SENTINEL);
     // A crossing point off the circle is written but not a solution.
-    EXPECT_EQ(lineCircleIntersection({0, 0.5, -1}, {0, 0.5, 1}, {0, 0, 0}, 1, {0, 0, 0},
-                                      {0, 0, 3}, out1, out2),
+    EXPECT_EQ(lineCircleIntersection({0, 0.5, -1}, {0, 0.5, 1}, {0, 0, 0}, 1, {0, 0, 0}, {0, 0, 3},
+                                     out1, out2),
               0);
 }
 
@@ -822,8 +832,8 @@ TEST_F(VectorMathCircles, LineCircleIntersectionOfADegenerateLineInThePlane) {
 TEST_F(VectorMathCircles, CirclePlaneIntersection) {
     const double h = std::sqrt(0.75);
     Vec3 out1, out2;
-    ASSERT_EQ(circlePlaneIntersection({0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1}, {0.5, 0, 0},
-                                      {0.5, 1, 0}, {0.5, 0, 1}, out1, out2),
+    ASSERT_EQ(circlePlaneIntersection({0, 0, 0}, 1, {0, 0, 0}, {0, 0, 1}, {0.5, 0, 0}, {0.5, 1, 0},
+                                      {0.5, 0, 1}, out1, out2),
               2);
     EXPECT_TRUE(near(out1, {0.5, h, 0}) || near(out1, {0.5, -h, 0}));
     EXPECT_TRUE(near(out1 + out2, {1, 0, 0}));
@@ -873,33 +883,97 @@ struct CircleCase {
 TEST_F(VectorMathCircles, CircleCircleIntersection) {
     const double h = std::sqrt(0.75);
     const CircleCase cases[] = {
-        {"coplanar, crossing", {0, 0, 0}, 1, Z_AXIS, {1, 0, 0}, 1, Z_AXIS, 2, {0.5, h, 0},
+        {"coplanar, crossing",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {1, 0, 0},
+         1,
+         Z_AXIS,
+         2,
+         {0.5, h, 0},
          {0.5, -h, 0}},
-        {"coplanar, opposite axes", {0, 0, 0}, 1, Z_AXIS, {1, 0, 0}, 1, {0, 0, -2}, 2,
-         {0.5, h, 0}, {0.5, -h, 0}},
-        {"coplanar, touching externally", {0, 0, 0}, 1, Z_AXIS, {2, 0, 0}, 1, Z_AXIS, 1,
-         {1, 0, 0}, {}},
-        {"coplanar, touching internally", {0, 0, 0}, 2, Z_AXIS, {1, 0, 0}, 1, Z_AXIS, 1,
-         {2, 0, 0}, {}},
-        {"coplanar, second shrunk onto the first", {0, 0, 0}, 1, Z_AXIS, {0, 1, 0}, 0, Z_AXIS, 1,
-         {0, 1, 0}, {}},
+        {"coplanar, opposite axes",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {1, 0, 0},
+         1,
+         {0, 0, -2},
+         2,
+         {0.5, h, 0},
+         {0.5, -h, 0}},
+        {"coplanar, touching externally",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {2, 0, 0},
+         1,
+         Z_AXIS,
+         1,
+         {1, 0, 0},
+         {}},
+        {"coplanar, touching internally",
+         {0, 0, 0},
+         2,
+         Z_AXIS,
+         {1, 0, 0},
+         1,
+         Z_AXIS,
+         1,
+         {2, 0, 0},
+         {}},
+        {"coplanar, second shrunk onto the first",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {0, 1, 0},
+         0,
+         Z_AXIS,
+         1,
+         {0, 1, 0},
+         {}},
         {"coplanar, apart", {0, 0, 0}, 1, Z_AXIS, {3, 0, 0}, 1, Z_AXIS, 0, {}, {}},
         {"concentric", {0, 0, 0}, 1, Z_AXIS, {0, 0, 0}, 2, Z_AXIS, 0, {}, {}},
         {"parallel planes", {0, 0, 0}, 1, Z_AXIS, {0.5, 0, 1}, 1, Z_AXIS, 0, {}, {}},
-        {"crossing planes, both points", {0, 0, 0}, 1, Z_AXIS, {0, 0, 0}, 1, Y_AXIS, 2,
-         {1, 0, 0}, {-1, 0, 0}},
-        {"crossing planes, point at +x only", {0, 0, 0}, 1, Z_AXIS, {3, 0, 0}, 2, Y_AXIS, 1,
-         {1, 0, 0}, {}},
-        {"crossing planes, point at -x only", {0, 0, 0}, 1, Z_AXIS, {-3, 0, 0}, 2, Y_AXIS, 1,
-         {-1, 0, 0}, {}},
+        {"crossing planes, both points",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {0, 0, 0},
+         1,
+         Y_AXIS,
+         2,
+         {1, 0, 0},
+         {-1, 0, 0}},
+        {"crossing planes, point at +x only",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {3, 0, 0},
+         2,
+         Y_AXIS,
+         1,
+         {1, 0, 0},
+         {}},
+        {"crossing planes, point at -x only",
+         {0, 0, 0},
+         1,
+         Z_AXIS,
+         {-3, 0, 0},
+         2,
+         Y_AXIS,
+         1,
+         {-1, 0, 0},
+         {}},
         {"crossing planes, missing", {0, 0, 0}, 1, Z_AXIS, {5, 0, 0}, 1, Y_AXIS, 0, {}, {}},
     };
     for (const CircleCase& c : cases) {
         SCOPED_TRACE(c.name);
         Vec3 out1 = SENTINEL, out2 = SENTINEL;
-        const ResultCode result = circleCircleIntersection(
-            c.o1, c.r1, {1, 1, 1}, Vec3{1, 1, 1} + c.axis1, c.o2, c.r2, {-2, 0, 4},
-            Vec3{-2, 0, 4} + c.axis2, out1, out2);
+        const ResultCode result =
+            circleCircleIntersection(c.o1, c.r1, {1, 1, 1}, Vec3{1, 1, 1} + c.axis1, c.o2, c.r2,
+                                     {-2, 0, 4}, Vec3{-2, 0, 4} + c.axis2, out1, out2);
         EXPECT_EQ(result, c.result);
         if (result == 1) {
             EXPECT_TRUE(near(out1, c.point1, 1e-9));
@@ -929,9 +1003,9 @@ TEST_F(VectorMathCircles, SphereSphereCircle) {
     EXPECT_EQ(axis, (PointPair{{0, 0, 0}, {2, 0, 0}}));
     EXPECT_EQ(sphereSphereCircle({0, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 0, 1}, centre, point, axis),
               0);
-    EXPECT_EQ(sphereSphereCircle({0, 0, 0}, {0, 3, 0}, {0.5, 0, 0}, {0.5, 0, 1}, centre, point,
-                                 axis),
-              0); // one inside the other
+    EXPECT_EQ(
+        sphereSphereCircle({0, 0, 0}, {0, 3, 0}, {0.5, 0, 0}, {0.5, 0, 1}, centre, point, axis),
+        0); // one inside the other
     EXPECT_EQ(sphereSphereCircle({1, 1, 1}, {0, 1, 0}, {1, 1, 1}, {1, 1, 2}, centre, point, axis),
               0);
     EXPECT_EQ(axis, (PointPair{{1, 1, 1}, {1, 1, 1}}));
@@ -942,8 +1016,8 @@ TEST_F(VectorMathCircles, SphereSphereCircle) {
 TEST_F(VectorMathCircles, SpherePlaneCircle) {
     Vec3 centre, point;
     PointPair axis;
-    ASSERT_EQ(spherePlaneCircle({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {0, 0, 0}, {0, 0, 1},
-                                centre, point, axis),
+    ASSERT_EQ(spherePlaneCircle({0, 0, 0.5}, {1, 0, 0.5}, {0, 1, 0.5}, {0, 0, 0}, {0, 0, 1}, centre,
+                                point, axis),
               1);
     EXPECT_EQ(axis.start, ORIGIN);
     EXPECT_TRUE(near(axis.end, Z_AXIS));
@@ -1019,16 +1093,24 @@ TEST(VectorMathPolygons, PlanarBasisCases) {
         ResultCode result;
         PlanePoints basis;
     } cases[] = {
-        {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 1,
+        {"square",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         1,
          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
-        {"repeated first vertex", {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 1,
+        {"repeated first vertex",
+         {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+         1,
          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
-        {"collinear start", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, 1,
+        {"collinear start",
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+         1,
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
         {"only the last vertex distinct", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 0}}, 0, {}},
         {"all on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, 0, {}},
         {"two vertices", {{0, 0, 0}, {1, 0, 0}}, 0, {}},
-        {"off the plane by 5e-7", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 5e-7}}, 1,
+        {"off the plane by 5e-7",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 5e-7}},
+         1,
          {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}},
         {"off the plane by 2e-6", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 2e-6}}, 0, {}},
         {"skew quadrilateral", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}}, 0, {}},
@@ -1058,8 +1140,8 @@ TEST(VectorMathPolygons, PolygonArea2D) {
 }
 
 TEST(VectorMathPolygons, ToBasisProjectsOnUnitDirections) {
-    const Vec3 b = toBasis({1, 2, 3}, {{5, 5, 5}, {7, 5, 5}}, {ORIGIN, {0, 0, 4}},
-                           {ORIGIN, {0, -1, 0}});
+    const Vec3 b =
+        toBasis({1, 2, 3}, {{5, 5, 5}, {7, 5, 5}}, {ORIGIN, {0, 0, 4}}, {ORIGIN, {0, -1, 0}});
     EXPECT_TRUE(near(b, {1, 3, -2}, 1e-15));
 }
 
@@ -1110,7 +1192,7 @@ TEST(VectorMathPolygons, PolygonAreaInATiltedPlane) {
 }
 
 TEST(VectorMathPolygons, PolygonAreaOfALargePolygon) {
-    // A regular 200-gon of circumradius 1, well past any small fixed buffer.
+    // A regular 200-gon of circumradius 1 in the plane y = 5.
     std::vector<Vec3> v(200);
     for (int i = 0; i < 200; ++i) {
         const double t = FULL_TURN * i / 200;
@@ -1186,7 +1268,8 @@ TEST(VectorMathPolygons, RegularPolygonIsRegularAndPerpendicularToItsAxis) {
     const Vec3 axis = n - m;
     Vec3 v[7];
     ASSERT_EQ(regularPolygonVertices(7, o, p, m, n, v), 1);
-    const double radius = len(p - o - (innerProduct(p - o, axis) / innerProduct(axis, axis)) * axis);
+    const double radius =
+        len(p - o - (innerProduct(p - o, axis) / innerProduct(axis, axis)) * axis);
     const double side = 2 * radius * std::sin(PI / 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_NEAR(innerProduct(v[i] - p, axis), 0.0, 1e-9);
