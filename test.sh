@@ -8,7 +8,13 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The window tests need an X server; without a display they get a virtual one. The
+# off-screen rendering tests need none (they use an EGL surfaceless context).
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure -j "$jobs"
+else
+  ctest --test-dir build/test --output-on-failure -j "$jobs"
+fi
 
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALN_SANITIZE=ON -DKALN_CORE_ONLY=ON >/dev/null
 cmake --build build/asan -j "$jobs"
