@@ -23,7 +23,7 @@ ElementList makeChainedList(int count) {
         } else {
             a = b;
             b = list.append(createElement(ET_FREE_POINT, 0, 0, 0));
-            b->name = "P";
+            b->name.emplace(1, 'P');
         }
     }
     return list;

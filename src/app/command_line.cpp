@@ -11,8 +11,10 @@ namespace {
 void printUsage() {
     std::printf("KALN 3D %s\n"
                 "usage:\n"
+                "  kaln3d [FILE.k3d]          (the desktop program)\n"
                 "  kaln3d --version\n"
                 "  kaln3d --dump FILE.k3d\n"
+                "  kaln3d --render FILE.k3d OUT.png [--size WxH]\n"
                 "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                 KALN_VERSION_TEXT);
 }
@@ -36,6 +38,8 @@ int runCommandLine(int argc, char** argv) {
     }
     if (command == "--dump")
         return runDumpCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "--render")
+        return runRenderCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--eval")
         return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());

@@ -1,0 +1,113 @@
+// Scene frames rendered off-screen at 1280 × 800 for mixed constructions of 200, 1 000 and
+// 5 000 elements (points, segments, lines, circles, planes, polygons, spheres, cubes,
+// numbers) with a locus of 500 points.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "mixed_construction.h"
+
+#include "geometry/numbers.h"
+#include "model/construction.h"
+#include "view/gl_format.h"
+#include "view/offscreen_renderer.h"
+
+#include <GL/gl.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+using namespace kaln;
+
+constexpr int WIDTH = 1280;
+constexpr int HEIGHT = 800;
+
+// A point turned about the z axis by a parameter from 0 to 360 degrees, and its locus.
+void addPointLocus(ElementList& list) {
+    auto add = [&list](int32_t type, std::initializer_list<Element*> parents, uint32_t colour) {
+        auto e = createElement(type, 2, 0, colour, static_cast<int32_t>(parents.size()));
+        int slot = 0;
+        for (Element* p : parents)
+            e->parents[static_cast<std::size_t>(slot++)] = p;
+        return list.append(std::move(e));
+    };
+    auto point = [&](double x, double y, double z) {
+        Element* p = add(ET_FREE_POINT, {}, 0xFF);
+        static_cast<PointElement*>(p)->position = {x, y, z};
+        return p;
+    };
+    Element* o = point(0, 0, 0);
+    Element* z = point(0, 0, 1);
+    Element* p = point(2.5, 0.5, 0.5);
+    Element* axis = add(ET_LINE, {o, z}, 0);
+    auto* angle = static_cast<ParameterElement*>(add(ET_PARAMETER, {}, 0));
+    angle->min = 0;
+    angle->max = 360;
+    Element* turned = add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
+    add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
+}
+
+struct Scene {
+    std::unique_ptr<Construction> construction = std::make_unique<Construction>();
+    OffscreenRenderer renderer;
+    bool ready = false;
+
+    explicit Scene(int elements) {
+        bench::MixedConstruction mixed(elements);
+        addPointLocus(mixed.list);
+        mixed.list.recompute(Degrees);
+        construction->installList(std::move(mixed.list));
+        std::string error;
+        ready = renderer.initialize(error);
+    }
+};
+
+// The frame itself, finished on the GPU (here the software rasteriser).
+void BM_RenderFrame(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    if (!scene.ready) {
+        state.SkipWithError("no off-screen OpenGL context");
+        return;
+    }
+    FrameInputs inputs;
+    // The first frame makes the framebuffer and leaves the context current.
+    scene.renderer.render(*scene.construction, inputs, WIDTH, HEIGHT);
+    for (auto _ : state) {
+        scene.renderer.sceneRenderer().renderFrame(*scene.construction, inputs, WIDTH, HEIGHT);
+        glFinish();
+    }
+    state.counters["elements"] = scene.construction->currentList().size();
+    state.SetLabel("ms per frame = Time");
+}
+BENCHMARK(BM_RenderFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The frame read back into an image, as `kaln3d --render` and the pixel tests get it.
+void BM_RenderImage(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    if (!scene.ready) {
+        state.SkipWithError("no off-screen OpenGL context");
+        return;
+    }
+    FrameInputs inputs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.renderer.render(*scene.construction, inputs, WIDTH, HEIGHT));
+}
+BENCHMARK(BM_RenderImage)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Text is laid out by Qt, which needs an application object; without a display the
+// offscreen platform serves (the frames themselves come from EGL).
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    kaln::prepareOpenGlFormat();
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

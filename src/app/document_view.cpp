@@ -1,0 +1,489 @@
+// First, before any Qt header: the calculated numbers have a member named `slots`, which
+// is also a Qt keyword macro.
+#include "geometry/numbers.h"
+#include "geometry/texts.h"
+
+#include "app/document_view.h"
+
+#include <QCursor>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <map>
+
+#include "app/menus.h"
+#include "model/construction.h"
+#include "view/scene_renderer.h"
+
+namespace kaln {
+
+// ---- Cursors ------------------------------------------------------------------------------
+
+int cursorResourceForTool(int tool, bool dragging) {
+    switch (tool) {
+    case tool::SELECT: return dragging ? 164 : 135;
+    case 3: return 188;
+    case 4:
+    case tool::CALCULATE:
+    case tool::PARAMETER: return 135;
+    case 38: return 148;
+    case 39: return 136;
+    case 40: return 160;
+    case 41: return 161;
+    case tool::MOVE_VIEW: return 138;
+    case tool::ZOOM: return 139;
+    case tool::ROTATE_VIEW: return 140;
+    default: return tool >= 1 && tool <= 35 ? 142 : 135;
+    }
+}
+
+namespace {
+
+constexpr int CURSOR_SIZE = 32;
+
+QPen outline(double width = 1.0) {
+    QPen p(Qt::black, width);
+    p.setJoinStyle(Qt::RoundJoin);
+    p.setCapStyle(Qt::RoundCap);
+    return p;
+}
+
+void drawArrow(QPainter& p) {
+    const QPolygonF arrow(
+        {{1, 1}, {1, 18}, {5.5, 14}, {8.5, 21}, {11, 20}, {8, 13.5}, {13.5, 13.5}});
+    p.setPen(outline());
+    p.setBrush(Qt::white);
+    p.drawPolygon(arrow);
+}
+
+void drawHead(QPainter& p, QPointF tip, QPointF direction) {
+    const QPointF side(-direction.y() * 3, direction.x() * 3);
+    const QPointF back = tip - direction * 5;
+    p.drawPolygon(QPolygonF({tip, back + side, back - side}));
+}
+
+void drawFourWayArrow(QPainter& p, QPointF c, double r) {
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
+    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(0, -r + 3), c + QPointF(0, r - 3));
+    p.drawLine(c + QPointF(-r + 3, 0), c + QPointF(r - 3, 0));
+    p.setBrush(Qt::black);
+    p.setPen(QPen(Qt::white, 1));
+    drawHead(p, c + QPointF(0, -r), {0, -1});
+    drawHead(p, c + QPointF(0, r), {0, 1});
+    drawHead(p, c + QPointF(-r, 0), {-1, 0});
+    drawHead(p, c + QPointF(r, 0), {1, 0});
+}
+
+void drawCross(QPainter& p, QPointF c, double r) {
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
+}
+
+// Each picture with its hot spot.
+QPoint drawCursor(QPainter& p, int resource) {
+    const QPointF centre(15.5, 15.5);
+    switch (resource) {
+    case 138: drawFourWayArrow(p, centre, 13); return {15, 15};
+    case 139: {
+        p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(19, 19), QPointF(28, 28));
+        p.setPen(QPen(Qt::white, 4));
+        p.setBrush(QColor(255, 255, 255, 60));
+        p.drawEllipse(QPointF(12, 12), 8, 8);
+        p.setPen(QPen(Qt::black, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 8, 8);
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        return {12, 12};
+    }
+    case 140: {
+        for (auto [colour, width] :
+             {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 1.8}}) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(4, 8, 24, 16), 200 * 16, 140 * 16);
+            p.drawArc(QRectF(4, 8, 24, 16), 20 * 16, 140 * 16);
+        }
+        p.setBrush(Qt::black);
+        p.setPen(QPen(Qt::white, 1));
+        drawHead(p, QPointF(27.5, 13), {0.5, -0.87});
+        drawHead(p, QPointF(4.5, 19), {-0.5, 0.87});
+        p.setPen(outline());
+        p.setBrush(Qt::white);
+        p.drawEllipse(centre, 3, 3);
+        return {15, 15};
+    }
+    case 142: drawCross(p, centre, 10); return {15, 15};
+    case 188:
+        drawCross(p, centre, 10);
+        p.setPen(QPen(Qt::black, 1.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 5, 5);
+        return {15, 15};
+    case 148:
+        p.setPen(QPen(Qt::white, 3));
+        p.drawLine(QPointF(15.5, 6), QPointF(15.5, 25));
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(QPointF(15.5, 6), QPointF(15.5, 25));
+        p.drawLine(QPointF(12, 6), QPointF(19, 6));
+        p.drawLine(QPointF(12, 25), QPointF(19, 25));
+        return {15, 15};
+    case 136:
+        drawArrow(p);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(250, 210, 60));
+        p.drawPolygon(QPolygonF({{15, 28}, {17, 22}, {27, 12}, {30, 15}, {20, 25}}));
+        return {1, 1};
+    case 160:
+        drawArrow(p);
+        p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(18, 18), QPointF(28, 28));
+        p.drawLine(QPointF(28, 18), QPointF(18, 28));
+        return {1, 1};
+    case 161:
+        drawArrow(p);
+        p.setPen(outline());
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(14, 19, 16, 9));
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(22, 23.5), 2.5, 2.5);
+        return {1, 1};
+    case 164:
+        drawArrow(p);
+        drawFourWayArrow(p, QPointF(22, 22), 8);
+        return {1, 1};
+    default: drawArrow(p); return {1, 1};
+    }
+}
+
+} // namespace
+
+QCursor cursorForResource(int resource) {
+    static std::map<int, QCursor> made;
+    const auto it = made.find(resource);
+    if (it != made.end())
+        return it->second;
+    QPixmap pixmap(CURSOR_SIZE, CURSOR_SIZE);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPoint hotSpot = drawCursor(p, resource);
+    p.end();
+    return made.emplace(resource, QCursor(pixmap, hotSpot.x(), hotSpot.y())).first->second;
+}
+
+// ---- DocumentView -------------------------------------------------------------------------
+
+DocumentView::DocumentView(ViewHost& host, QWidget* parent)
+    : QOpenGLWidget(parent), host_(host), renderer_(std::make_unique<SceneRenderer>()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setMinimumSize(64, 48);
+    rotationTimer_.setInterval(AUTO_ROTATION_PERIOD_MS);
+    connect(&rotationTimer_, &QTimer::timeout, this, &DocumentView::rotationTick);
+    updateToolCursor();
+}
+
+DocumentView::~DocumentView() {
+    // The renderer's quadric and caches belong to this widget's context.
+    makeCurrent();
+    renderer_.reset();
+    doneCurrent();
+}
+
+void DocumentView::setConstruction(Construction* construction) {
+    construction_ = construction;
+    rotationTimer_.stop();
+    leftDown_ = rightDown_ = viewMoved_ = false;
+    mode_ = 0;
+    if (construction_ && construction_->view.autoRotate)
+        rotationTimer_.start();
+    update();
+}
+
+double DocumentView::screenScale() const {
+    const QScreen* s = screen();
+    if (!s)
+        return 1.0;
+    return screenScaleFor(qRound(s->geometry().height() * s->devicePixelRatio()));
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void DocumentView::toggleAutoRotate() {
+    if (!construction_)
+        return;
+    if (construction_->view.autoRotate) {
+        stopAutoRotate();
+        return;
+    }
+    construction_->view.autoRotate = 1;
+    host_.selectTool(tool::SELECT);
+    rotationTimer_.start();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::stopAutoRotate() {
+    if (!construction_ || !construction_->view.autoRotate)
+        return;
+    construction_->view.autoRotate = 0;
+    rotationTimer_.stop();
+    // Only where the rotation stops becomes a step of the history.
+    construction_->recordStep(RECORD_VIEW, false);
+    update();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::toggleAxes() {
+    if (!construction_)
+        return;
+    construction_->view.axesShown = construction_->view.axesShown ? 0 : 1;
+    construction_->modified = true;
+    update();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::setProjection(int projection) {
+    if (!construction_)
+        return;
+    construction_->view.projection = projection;
+    construction_->modified = true;
+    update();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::showStandardView(int command) {
+    if (!construction_)
+        return;
+    setStandardView(construction_->view, command);
+    construction_->recordStep(RECORD_VIEW, false);
+    update();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::rotationTick() {
+    if (!construction_ || !construction_->view.autoRotate) {
+        rotationTimer_.stop();
+        return;
+    }
+    autoRotateStep(construction_->view);
+    update();
+}
+
+// ---- painting -----------------------------------------------------------------------------
+
+void DocumentView::initializeGL() {
+    // Every new context (a reparented widget gets one) needs the fixed state again.
+    renderer_ = std::make_unique<SceneRenderer>();
+    renderer_->initialize();
+}
+
+void DocumentView::paintGL() {
+    const qreal ratio = devicePixelRatioF();
+    const int w = qRound(width() * ratio);
+    const int h = qRound(height() * ratio);
+    if (!construction_ || !renderer_) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    FrameInputs inputs;
+    inputs.showHidden = host_.showHiddenElements();
+    inputs.selectionToolActive = host_.currentTool() == tool::SELECT;
+    inputs.showVariableLetters =
+        host_.currentTool() == tool::CALCULATE || host_.currentTool() == tool::PARAMETER;
+    inputs.mouseX = construction_->cursorX;
+    inputs.mouseY = construction_->cursorY;
+    renderer_->renderFrame(*construction_, inputs, w, h);
+}
+
+// ---- mouse --------------------------------------------------------------------------------
+
+QPoint DocumentView::devicePosition(const QMouseEvent* event) const {
+    const QPointF p = event->position() * devicePixelRatioF();
+    return {qRound(p.x()), qRound(p.y())};
+}
+
+void DocumentView::setCursorResource(int resource) {
+    if (resource == cursorResource_)
+        return;
+    cursorResource_ = resource;
+    setCursor(cursorForResource(resource));
+}
+
+void DocumentView::updateToolCursor() {
+    setCursorResource(cursorResourceForTool(host_.currentTool(), false));
+}
+
+int DocumentView::chooseMode() const {
+    const int tool = host_.currentTool();
+    if (rightDown_ && leftDown_)
+        return NAV_ZOOM;
+    if (rightDown_) {
+        const bool pans = tool == tool::ROTATE_VIEW || tool == tool::SELECT ||
+                          tool == tool::CALCULATE || tool == tool::PARAMETER;
+        return pans ? NAV_MOVE_VIEW : NAV_ROTATE_VIEW;
+    }
+    if (leftDown_) {
+        if (tool == tool::MOVE_VIEW || tool == tool::ZOOM || tool == tool::ROTATE_VIEW)
+            return tool;
+        if (tool == tool::SELECT)
+            return NAV_ROTATE_VIEW;
+    }
+    return 0;
+}
+
+void DocumentView::mousePressEvent(QMouseEvent* event) {
+    if (!construction_)
+        return;
+    const QPoint p = devicePosition(event);
+    if (!leftDown_ && !rightDown_)
+        construction_->dragSnapshotTaken = false;
+    if (event->button() == Qt::LeftButton) {
+        leftDown_ = true;
+        lastPosition_ = p;
+        setFocus(Qt::MouseFocusReason);
+    } else if (event->button() == Qt::RightButton) {
+        rightDown_ = true;
+        lastPosition_ = p;
+        setFocus(Qt::MouseFocusReason);
+        update();
+    }
+}
+
+void DocumentView::navigateTo(QPoint position, Qt::KeyboardModifiers modifiers) {
+    previousPosition_ = lastPosition_;
+    lastPosition_ = position;
+    viewMoved_ = true;
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
+    if (mode_ == NAV_MOVE_VIEW && ctrl) {
+        moveAnnotations(position.x() - previousPosition_.x(), position.y() - previousPosition_.y());
+    } else {
+        navigate(construction_->view, static_cast<NavigationMode>(mode_), shift,
+                 previousPosition_.x(), previousPosition_.y(), position.x(), position.y(),
+                 screenScale());
+    }
+    update();
+}
+
+void DocumentView::moveAnnotations(int dx, int dy) {
+    ElementList& list = construction_->currentList();
+    bool any = false;
+    for (Element* e = list.head(); e && !any; e = e->next())
+        any = isAnnotation(e->kind);
+    if (!any)
+        return;
+    if (!construction_->dragSnapshotTaken) {
+        // The moved positions go into a list of their own, so one undo returns them all.
+        construction_->dragSnapshotTaken = true;
+        list.carryFromSelection();
+        construction_->installList(ElementList::copyList(list));
+        construction_->recordStep(RECORD_LIST, false);
+        construction_->currentList().selectionFromCarry();
+    }
+    auto shift = [&](auto& r) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    };
+    for (Element* e = construction_->currentList().head(); e; e = e->next()) {
+        if (e->kind == EK_NUMBER)
+            shift(static_cast<NumberElement*>(e)->labelRect);
+        else if (e->kind == EK_COORDINATES)
+            shift(static_cast<CoordinatesElement*>(e)->labelRect);
+        else if (e->kind == EK_TEXT)
+            shift(static_cast<TextElement*>(e)->labelRect);
+    }
+}
+
+void DocumentView::mouseMoveEvent(QMouseEvent* event) {
+    if (!construction_)
+        return;
+    const QPoint p = devicePosition(event);
+    construction_->cursorX = p.x();
+    construction_->cursorY = p.y();
+    // A button released outside the window never reached us.
+    leftDown_ = leftDown_ && event->buttons().testFlag(Qt::LeftButton);
+    rightDown_ = rightDown_ && event->buttons().testFlag(Qt::RightButton);
+    if ((leftDown_ || rightDown_) && p != lastPosition_) {
+        const int mode = chooseMode();
+        if (mode != 0) {
+            mode_ = mode;
+            setCursorResource(mode == NAV_MOVE_VIEW ? 138 : mode == NAV_ZOOM ? 139 : 140);
+            navigateTo(p, event->modifiers());
+        }
+    }
+    if (!leftDown_ && !rightDown_ && mode_ != 0)
+        finishPress();
+}
+
+void DocumentView::finishPress() {
+    if (viewMoved_ && !construction_->dragSnapshotTaken)
+        construction_->recordStep(RECORD_VIEW, false);
+    viewMoved_ = false;
+    construction_->dragSnapshotTaken = false;
+    mode_ = 0;
+    updateToolCursor();
+    update();
+    host_.commandStatesChanged();
+}
+
+void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!construction_)
+        return;
+    if (event->button() == Qt::LeftButton) {
+        if (leftDown_ && !viewMoved_ && !event->modifiers().testFlag(Qt::ShiftModifier)) {
+            construction_->currentList().setSelectionAll(false, true);
+            update();
+        }
+        leftDown_ = false;
+        if (!rightDown_)
+            finishPress();
+    } else if (event->button() == Qt::RightButton) {
+        rightDown_ = false;
+        if (!leftDown_)
+            finishPress();
+    }
+}
+
+void DocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!construction_)
+        return;
+    // Without an element under the cursor a double click only clears the selection; it
+    // also counts as the second press of the button.
+    construction_->currentList().setSelectionAll(false, true);
+    update();
+    mousePressEvent(event);
+}
+
+// ---- focus --------------------------------------------------------------------------------
+
+void DocumentView::focusInEvent(QFocusEvent* event) {
+    QOpenGLWidget::focusInEvent(event);
+    if (construction_ && construction_->view.autoRotate)
+        rotationTimer_.start();
+}
+
+void DocumentView::focusOutEvent(QFocusEvent* event) {
+    QOpenGLWidget::focusOutEvent(event);
+    rotationTimer_.stop();
+}
+
+} // namespace kaln

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+
+#include "view/camera.h"
+
+// The 3D view of one document window: paints its construction with the scene renderer and
+// turns the mouse into camera navigation, with one undo step per navigation drag and the
+// automatic rotation on its 30 ms timer.
+
+namespace kaln {
+
+class Construction;
+class SceneRenderer;
+
+// What the view needs from the application around it.
+class ViewHost {
+  public:
+    virtual ~ViewHost() = default;
+    virtual int currentTool() const = 0;
+    virtual void selectTool(int tool) = 0;
+    // The application's switch that draws hidden elements.
+    virtual bool showHiddenElements() const = 0;
+    // Something the menus and toolbar reflect (undo, check marks) may have changed.
+    virtual void commandStatesChanged() = 0;
+};
+
+// The cursor resource number a tool shows; `dragging` while an element is dragged.
+int cursorResourceForTool(int tool, bool dragging);
+// The picture of a cursor resource number, drawn in code.
+QCursor cursorForResource(int resource);
+
+inline constexpr int AUTO_ROTATION_PERIOD_MS = 30;
+
+class DocumentView : public QOpenGLWidget {
+    Q_OBJECT
+  public:
+    explicit DocumentView(ViewHost& host, QWidget* parent = nullptr);
+    ~DocumentView() override;
+
+    // The construction shown; null detaches the view before its construction goes.
+    void setConstruction(Construction* construction);
+    Construction* construction() const { return construction_; }
+
+    // View commands of the document window.
+    void toggleAutoRotate();
+    // Switches a running rotation off (recording the view where it stopped).
+    void stopAutoRotate();
+    void toggleAxes();
+    void setProjection(int projection);
+    void showStandardView(int command);
+
+    // A freshly rendered picture of the view at its size in device pixels.
+    QImage grabImage() { return grabFramebuffer(); }
+
+    // Screen height in device pixels / 600, for mouse navigation.
+    double screenScale() const;
+    bool rotationTimerActive() const { return rotationTimer_.isActive(); }
+    int rotationTimerInterval() const { return rotationTimer_.interval(); }
+    // The resource number of the cursor shown over the view.
+    int cursorResource() const { return cursorResource_; }
+    // The mode of the navigation drag in progress, 0 when none.
+    int navigationMode() const { return mode_; }
+    // Refreshes the cursor after the current tool changed.
+    void updateToolCursor();
+
+  protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    QPoint devicePosition(const QMouseEvent* event) const;
+    // The navigation a drag with the buttons held makes under the current tool, 0 for none.
+    int chooseMode() const;
+    void navigateTo(QPoint position, Qt::KeyboardModifiers modifiers);
+    // Ctrl with move view drags the window-anchored numbers and texts instead of the camera.
+    void moveAnnotations(int dx, int dy);
+    // The end of a press: one view step for the whole navigation drag.
+    void finishPress();
+    void setCursorResource(int resource);
+    void rotationTick();
+
+    ViewHost& host_;
+    Construction* construction_ = nullptr;
+    std::unique_ptr<SceneRenderer> renderer_;
+    QTimer rotationTimer_;
+
+    bool leftDown_ = false;
+    bool rightDown_ = false;
+    QPoint lastPosition_;
+    QPoint previousPosition_;
+    int mode_ = 0;
+    bool viewMoved_ = false;
+    int cursorResource_ = 0;
+};
+
+} // namespace kaln

@@ -1,0 +1,544 @@
+#include "app/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/child_frame.h"
+#include "app/language_table.h"
+#include "app/menus.h"
+#include "app/message_service.h"
+#include "model/construction_file.h"
+#include "view/image_export.h"
+
+namespace kaln {
+
+namespace {
+
+QString qtext(int32_t key) {
+    return QString::fromStdString(textOf(key));
+}
+
+// A language's filter description, with the pattern the file dialog reads from it.
+std::string filterEntry(int32_t key, const std::string& pattern) {
+    std::string text = textOf(key);
+    if (text.find("(" + pattern + ")") == std::string::npos)
+        text += " (" + pattern + ")";
+    return text;
+}
+
+std::string constructionFilter(bool withAllFiles) {
+    std::string filter = filterEntry(20009, "*.k3d");
+    if (withAllFiles)
+        filter += ";;" + filterEntry(20008, "*.*");
+    return filter;
+}
+
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+int32_t promptKey(int tool) {
+    switch (tool) {
+    case tool::MOVE_VIEW: return 10045;
+    case tool::ZOOM: return 10046;
+    case tool::ROTATE_VIEW: return 10047;
+    default: return 10500;
+    }
+}
+
+bool isNavigationTool(int command) {
+    return command == cmd::MOVE_VIEW || command == cmd::ZOOM || command == cmd::ROTATE_VIEW;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
+    : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()) {
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("KALN 3D"));
+    mdi_ = new QMdiArea(this);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &CMainFrame::onSubWindowActivated);
+
+    menus_ = new MainMenus(this);
+    connect(menus_, &MainMenus::commandTriggered, this, &CMainFrame::runCommand);
+    connect(menus_->windowMenu(), &QMenu::aboutToShow, this, &CMainFrame::rebuildWindowList);
+
+    languageObserver_ =
+        applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
+    retext();
+    updateCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+    applicationLanguage().removeLoadObserver(languageObserver_);
+    // The constructions outlive no window: let every view go first.
+    for (CChildFrame* child : children_)
+        child->detach();
+}
+
+void CMainFrame::recentFilesChanged() {
+    menus_->rebuildRecentFiles(recent_, applicationLanguage());
+}
+
+void CMainFrame::retext() {
+    menus_->retext(applicationLanguage());
+    menus_->rebuildRecentFiles(recent_, applicationLanguage());
+    updateStatusText();
+}
+
+void CMainFrame::updateStatusText() {
+    menus_->setStatusText(documents_.active() ? qtext(promptKey(currentTool_)) : qtext(20000));
+}
+
+// ---- document windows ---------------------------------------------------------------------
+
+CChildFrame* CMainFrame::childOf(const Construction* construction) const {
+    for (CChildFrame* child : children_)
+        if (child->construction() == construction)
+            return child;
+    return nullptr;
+}
+
+CChildFrame* CMainFrame::activeChild() const {
+    return childOf(documents_.active());
+}
+
+CChildFrame* CMainFrame::openWindow(Construction& construction) {
+    const bool maximized = activeChild() && activeChild()->isMaximized();
+    auto* child =
+        new CChildFrame(construction, *this, [this](CChildFrame& c) { return confirmClose(c); });
+    construction.observer.redraw = [this, child] {
+        child->view().update();
+        updateCommandStates();
+    };
+    children_.push_back(child);
+    mdi_->addSubWindow(child);
+    if (maximized) {
+        child->showMaximized();
+    } else {
+        const QSize area = mdi_->viewport()->size();
+        child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+        child->show();
+    }
+    mdi_->setActiveSubWindow(child);
+    activateChild(child);
+    child->view().setFocus(Qt::OtherFocusReason);
+    return child;
+}
+
+void CMainFrame::activateChild(CChildFrame* child) {
+    documents_.setActive(child ? child->construction() : nullptr);
+    showHidden_ = false;
+    selectTool(tool::SELECT);
+}
+
+void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
+    auto* child = qobject_cast<CChildFrame*>(window);
+    if (child && child->construction()) {
+        if (child->construction() != documents_.active())
+            activateChild(child);
+        return;
+    }
+    // The frame itself losing the focus leaves the active document as it is.
+    if (children_.empty())
+        activateChild(nullptr);
+}
+
+bool CMainFrame::newDocument() {
+    const DocumentResult r = documents_.createNew(defaults_, textOf(20005));
+    if (r.tableFull) {
+        messages().show(textOf(20006), MessageService::Icon::Error);
+        return false;
+    }
+    openWindow(*r.document);
+    return true;
+}
+
+bool CMainFrame::openPath(const std::string& path) {
+    const DocumentResult r = documents_.openPath(path, recent_);
+    if (r.alreadyOpen) {
+        if (CChildFrame* child = childOf(r.document)) {
+            mdi_->setActiveSubWindow(child);
+            activateChild(child);
+        }
+        return true;
+    }
+    if (r.tableFull) {
+        messages().show(textOf(20006), MessageService::Icon::Error);
+        return false;
+    }
+    if (r.result == LOAD_READ) {
+        menus_->rebuildRecentFiles(recent_, applicationLanguage());
+        openWindow(*r.document);
+        return true;
+    }
+    const int32_t key = r.result == LOAD_NEWER_VERSION      ? 20310
+                        : r.result == LOAD_NOT_CONSTRUCTION ? 20315
+                                                            : 20007;
+    messages().show(textOf(key), MessageService::Icon::Warning);
+    return false;
+}
+
+void CMainFrame::openCommand() {
+    selectTool(tool::SELECT);
+    const std::string path = messages().chooseOpenFile(
+        std::string(), QDir::currentPath().toStdString(), constructionFilter(true));
+    if (path.empty())
+        return;
+    // The next file dialog starts where this one ended.
+    QDir::setCurrent(QFileInfo(QString::fromStdString(path)).absolutePath());
+    openPath(path);
+}
+
+void CMainFrame::openRecent(std::size_t index) {
+    if (index >= recent_.size())
+        return;
+    const std::string path = recent_.at(index);
+    openPath(path);
+}
+
+void CMainFrame::clearRecentFiles() {
+    if (messages().askYesNoCancel(textOf(20020)) != MessageService::Answer::Yes)
+        return;
+    recent_.clear();
+    menus_->rebuildRecentFiles(recent_, applicationLanguage());
+}
+
+bool CMainFrame::saveDocument(CChildFrame& child) {
+    Construction* c = child.construction();
+    if (!c)
+        return false;
+    if (c->isNew)
+        return saveDocumentAs(child);
+    if (!writeConstruction(*c, c->path, viewerMode_ ? 1 : 0)) {
+        messages().show(textOf(20300), MessageService::Icon::Error);
+        return false;
+    }
+    updateCommandStates();
+    return true;
+}
+
+bool CMainFrame::saveDocumentAs(CChildFrame& child) {
+    Construction* c = child.construction();
+    if (!c)
+        return false;
+    selectTool(tool::SELECT);
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(c->title)).toStdString();
+    std::string path =
+        messages().chooseSaveFile(std::string(), suggested, constructionFilter(false));
+    if (path.empty())
+        return false;
+    if (std::filesystem::path(path).extension().empty())
+        path += ".k3d";
+    path = absolutePath(path);
+    if (!writeConstruction(*c, path, viewerMode_ ? 1 : 0)) {
+        messages().show(textOf(20300), MessageService::Icon::Error);
+        return false;
+    }
+    c->setPath(path);
+    child.updateCaption();
+    recent_.add(path);
+    menus_->rebuildRecentFiles(recent_, applicationLanguage());
+    updateCommandStates();
+    return true;
+}
+
+bool CMainFrame::confirmClose(CChildFrame& child) {
+    Construction* c = child.construction();
+    if (!c)
+        return true;
+    child.view().stopAutoRotate();
+    if (c->modified) {
+        const std::string question = textOf(20025) + " " + c->title + " ?";
+        switch (messages().askYesNoCancel(question)) {
+        case MessageService::Answer::Yes:
+            // A cancelled or failed save keeps the work and its window.
+            if (!saveDocument(child))
+                return false;
+            break;
+        case MessageService::Answer::No: break;
+        default: return false;
+        }
+    }
+    std::erase(children_, &child);
+    const bool wasActive = documents_.active() == c;
+    child.detach();
+    documents_.close(c);
+    if (wasActive) {
+        auto* next = qobject_cast<CChildFrame*>(mdi_->currentSubWindow());
+        if (!next || next == &child || !next->construction())
+            next = children_.empty() ? nullptr : children_.back();
+        activateChild(next);
+        if (next)
+            mdi_->setActiveSubWindow(next);
+    }
+    updateCommandStates();
+    return true;
+}
+
+bool CMainFrame::closeAll() {
+    while (!children_.empty()) {
+        CChildFrame* child = activeChild() ? activeChild() : children_.back();
+        if (!child->close())
+            return false;
+    }
+    return true;
+}
+
+void CMainFrame::openAtStartup(const std::string& file) {
+    if (file.empty() || !openPath(file))
+        newDocument();
+    if (documents_.active() && documents_.active()->viewerMode)
+        setViewerMode(true);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!closeAll()) {
+        event->ignore();
+        return;
+    }
+    if (fullScreen_)
+        toggleFullScreen();
+    setViewerMode(false);
+    selectTool(tool::SELECT);
+    emit shuttingDown();
+    event->accept();
+}
+
+// ---- tools and modes ----------------------------------------------------------------------
+
+void CMainFrame::selectTool(int tool) {
+    currentTool_ = tool;
+    for (CChildFrame* child : children_)
+        child->view().updateToolCursor();
+    updateStatusText();
+    updateCommandStates();
+}
+
+void CMainFrame::setViewerMode(bool on) {
+    if (on == viewerMode_)
+        return;
+    if (on) {
+        viewerToolbarShown_ = !menus_->mainToolbar()->isHidden();
+        menus_->mainToolbar()->hide();
+    } else {
+        menus_->mainToolbar()->setVisible(viewerToolbarShown_);
+    }
+    viewerMode_ = on;
+    if (documents_.active())
+        selectTool(tool::SELECT);
+    updateCommandStates();
+}
+
+void CMainFrame::toggleFullScreen() {
+    if (!fullScreen_) {
+        fullScreenWasMaximized_ = isMaximized();
+        fullScreenGeometry_ = saveGeometry();
+        fullScreen_ = true;
+        showFullScreen();
+    } else {
+        fullScreen_ = false;
+        showNormal();
+        restoreGeometry(fullScreenGeometry_);
+        if (fullScreenWasMaximized_)
+            showMaximized();
+    }
+    updateCommandStates();
+}
+
+void CMainFrame::rebuildWindowList() {
+    QMenu* menu = menus_->windowMenu();
+    for (QAction* a : windowListActions_) {
+        menu->removeAction(a);
+        a->deleteLater();
+    }
+    windowListActions_.clear();
+    if (children_.empty())
+        return;
+    windowListActions_.push_back(menu->addSeparator());
+    int number = 1;
+    for (CChildFrame* child : children_) {
+        QAction* a =
+            menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(child->windowTitle()));
+        a->setCheckable(true);
+        a->setChecked(child == activeChild());
+        connect(a, &QAction::triggered, this, [this, child] {
+            if (std::find(children_.begin(), children_.end(), child) == children_.end())
+                return;
+            mdi_->setActiveSubWindow(child);
+            activateChild(child);
+        });
+        windowListActions_.push_back(a);
+    }
+}
+
+// ---- pictures of the view ----------------------------------------------------------------
+
+void CMainFrame::copyImage(CChildFrame& child) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    copyImageToClipboard(child.view().grabImage());
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::saveAsBitmap(CChildFrame& child) {
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(child.construction()->title)).toStdString();
+    const std::string chosen =
+        messages().chooseSaveFile(std::string(), suggested, bitmapFileFilter(textOf(20011)));
+    if (chosen.empty())
+        return;
+    const ImageSaveResult result =
+        saveImageFile(child.view().grabImage(), withBitmapExtension(chosen));
+    if (result != ImageSaveResult::Saved)
+        messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
+                                                     ? MessageService::Icon::Error
+                                                     : MessageService::Icon::Warning);
+}
+
+void CMainFrame::print(CChildFrame& child) {
+    DocumentView& view = child.view();
+    printSettings_->print(
+        this, [&view] { return view.grabImage(); }, child.construction()->title);
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+bool CMainFrame::isCommandEnabled(int command) const {
+    const bool document = documents_.active() != nullptr;
+    if (command >= cmd::RECENT_FIRST && command <= cmd::RECENT_LAST)
+        return static_cast<std::size_t>(command - cmd::RECENT_FIRST) < recent_.size();
+    if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST)
+        return document;
+    switch (command) {
+    case cmd::NEW:
+    case cmd::OPEN:
+    case cmd::EXIT:
+    case cmd::RECENT_CLEAR:
+    case cmd::FULL_SCREEN:
+    case cmd::VIEWER_MODE:
+    case cmd::TOOLBAR:
+    case cmd::STATUS_BAR:
+    case cmd::SELECT_TOOL: return true;
+    case cmd::PRINT_OPTIONS: return true;
+    case cmd::SAVE:
+    case cmd::SAVE_AS:
+    case cmd::SAVE_AS_BITMAP:
+    case cmd::PRINT:
+    case cmd::COPY_IMAGE:
+    case cmd::CLOSE:
+    case cmd::SHOW_HIDDEN:
+    case cmd::AUTO_ROTATE:
+    case cmd::AXES:
+    case cmd::CENTRAL_PROJECTION:
+    case cmd::PARALLEL_PROJECTION:
+    case cmd::MOVE_VIEW:
+    case cmd::ZOOM:
+    case cmd::ROTATE_VIEW: return document;
+    case cmd::CASCADE:
+    case cmd::TILE:
+    case cmd::CLOSE_ALL: return !children_.empty();
+    case cmd::UNDO: return document && documents_.active()->canUndo();
+    case cmd::REDO: return document && documents_.active()->canRedo();
+    default: return false; // commands of parts of the program still to come
+    }
+}
+
+void CMainFrame::setCheck(int command, bool checked) {
+    if (QAction* a = menus_->action(command))
+        a->setChecked(checked);
+}
+
+void CMainFrame::updateCommandStates() {
+    for (int command : menus_->commands())
+        menus_->action(command)->setEnabled(isCommandEnabled(command));
+    menus_->updateSubMenuStates();
+    const Construction* c = documents_.active();
+    setCheck(cmd::AUTO_ROTATE, c && c->view.autoRotate);
+    setCheck(cmd::AXES, c && c->view.axesShown);
+    setCheck(cmd::CENTRAL_PROJECTION, c && c->view.projection == 0);
+    setCheck(cmd::PARALLEL_PROJECTION, c && c->view.projection == 1);
+    setCheck(cmd::SHOW_HIDDEN, c && showHidden_);
+    setCheck(cmd::SELECT_TOOL, currentTool_ == tool::SELECT);
+    setCheck(cmd::MOVE_VIEW, currentTool_ == tool::MOVE_VIEW);
+    setCheck(cmd::ZOOM, currentTool_ == tool::ZOOM);
+    setCheck(cmd::ROTATE_VIEW, currentTool_ == tool::ROTATE_VIEW);
+    setCheck(cmd::FULL_SCREEN, fullScreen_);
+    setCheck(cmd::VIEWER_MODE, viewerMode_);
+    setCheck(cmd::TOOLBAR, !menus_->mainToolbar()->isHidden());
+    setCheck(cmd::STATUS_BAR, !statusBar()->isHidden());
+}
+
+void CMainFrame::runCommand(int command) {
+    if (!isCommandEnabled(command)) {
+        updateCommandStates();
+        return;
+    }
+    CChildFrame* child = activeChild();
+    if (command >= cmd::RECENT_FIRST && command <= cmd::RECENT_LAST) {
+        openRecent(static_cast<std::size_t>(command - cmd::RECENT_FIRST));
+    } else if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST) {
+        child->view().showStandardView(command);
+    } else if (isNavigationTool(command)) {
+        selectTool(command == cmd::MOVE_VIEW ? tool::MOVE_VIEW
+                   : command == cmd::ZOOM    ? tool::ZOOM
+                                             : tool::ROTATE_VIEW);
+    } else {
+        switch (command) {
+        case cmd::NEW: newDocument(); break;
+        case cmd::OPEN: openCommand(); break;
+        case cmd::SAVE: saveDocument(*child); break;
+        case cmd::SAVE_AS: saveDocumentAs(*child); break;
+        case cmd::CLOSE: child->close(); break;
+        case cmd::COPY_IMAGE: copyImage(*child); break;
+        case cmd::SAVE_AS_BITMAP: saveAsBitmap(*child); break;
+        case cmd::PRINT: print(*child); break;
+        case cmd::PRINT_OPTIONS:
+            selectTool(tool::SELECT);
+            printSettings_->showPrintOptions(this);
+            break;
+        case cmd::CLOSE_ALL: closeAll(); break;
+        case cmd::EXIT: close(); break;
+        case cmd::RECENT_CLEAR: clearRecentFiles(); break;
+        case cmd::UNDO: documents_.active()->undo(); break;
+        case cmd::REDO: documents_.active()->redo(); break;
+        case cmd::AUTO_ROTATE: child->view().toggleAutoRotate(); break;
+        case cmd::AXES: child->view().toggleAxes(); break;
+        case cmd::CENTRAL_PROJECTION: child->view().setProjection(0); break;
+        case cmd::PARALLEL_PROJECTION: child->view().setProjection(1); break;
+        case cmd::SHOW_HIDDEN:
+            showHidden_ = !showHidden_;
+            child->view().update();
+            break;
+        case cmd::SELECT_TOOL: selectTool(tool::SELECT); break;
+        case cmd::CASCADE: mdi_->cascadeSubWindows(); break;
+        case cmd::TILE: mdi_->tileSubWindows(); break;
+        case cmd::FULL_SCREEN: toggleFullScreen(); break;
+        case cmd::VIEWER_MODE: setViewerMode(!viewerMode_); break;
+        case cmd::TOOLBAR:
+            menus_->mainToolbar()->setVisible(menus_->mainToolbar()->isHidden());
+            break;
+        case cmd::STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
+        default: break;
+        }
+    }
+    updateCommandStates();
+}
+
+} // namespace kaln

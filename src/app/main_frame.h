@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document_view.h"
+#include "model/construction.h"
+#include "model/recent_files.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// The main window: the menu bar, toolbar 132, the status bar and the document windows in
+// its MDI area. It owns the application's table of open constructions and the recent files,
+// and runs the document commands (new, open, save, close) and the view commands of the
+// active document window.
+
+namespace kaln {
+
+class CChildFrame;
+class MainMenus;
+class PrintSettings;
+
+class CMainFrame : public QMainWindow, public ViewHost {
+    Q_OBJECT
+  public:
+    explicit CMainFrame(const DocumentDefaults& defaults = {}, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    DocumentTable& documents() { return documents_; }
+    RecentFiles& recentFiles() { return recent_; }
+    // After the recent files changed from outside (settings read at start).
+    void recentFilesChanged();
+    MainMenus& menus() const { return *menus_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // The window of the active construction, or null.
+    CChildFrame* activeChild() const;
+    const std::vector<CChildFrame*>& childFrames() const { return children_; }
+    CChildFrame* childOf(const Construction* construction) const;
+
+    // Document commands. Each reports its outcome for the caller and the tests.
+    bool newDocument();
+    bool openPath(const std::string& path);
+    bool saveDocument(CChildFrame& child);
+    bool saveDocumentAs(CChildFrame& child);
+    // Closes every document window; false when one stayed open (the user cancelled).
+    bool closeAll();
+    // The command-line file, or a new document when there is none or it cannot be read.
+    void openAtStartup(const std::string& file);
+
+    // Runs a menu or toolbar command as if chosen there (disabled commands do nothing).
+    void runCommand(int command);
+    bool isCommandEnabled(int command) const;
+    void updateCommandStates();
+
+    bool isViewerMode() const { return viewerMode_; }
+    bool isFullScreenMode() const { return fullScreen_; }
+    void setViewerMode(bool on);
+
+    // ViewHost
+    int currentTool() const override { return currentTool_; }
+    void selectTool(int tool) override;
+    bool showHiddenElements() const override { return showHidden_; }
+    void commandStatesChanged() override { updateCommandStates(); }
+
+  signals:
+    // Every document closed and the frame is going: time to save the settings.
+    void shuttingDown();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    CChildFrame* openWindow(Construction& construction);
+    void activateChild(CChildFrame* child);
+    void onSubWindowActivated(QMdiSubWindow* window);
+    // The questions before a document window closes; true lets it close.
+    bool confirmClose(CChildFrame& child);
+    void retext();
+    void updateStatusText();
+    void rebuildWindowList();
+    void openCommand();
+    void openRecent(std::size_t index);
+    void clearRecentFiles();
+    void toggleFullScreen();
+    void copyImage(CChildFrame& child);
+    void saveAsBitmap(CChildFrame& child);
+    void print(CChildFrame& child);
+    void setCheck(int command, bool checked);
+
+    DocumentDefaults defaults_;
+    DocumentTable documents_;
+    RecentFiles recent_;
+    MainMenus* menus_ = nullptr;
+    QMdiArea* mdi_ = nullptr;
+    std::vector<CChildFrame*> children_;
+    std::vector<QAction*> windowListActions_;
+    int languageObserver_ = 0;
+    std::unique_ptr<PrintSettings> printSettings_;
+
+    int currentTool_ = 0;
+    bool showHidden_ = false;
+    bool viewerMode_ = false;
+    bool viewerToolbarShown_ = true;
+    bool fullScreen_ = false;
+    bool fullScreenWasMaximized_ = false;
+    QByteArray fullScreenGeometry_;
+};
+
+} // namespace kaln

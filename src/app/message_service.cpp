@@ -1,0 +1,97 @@
+#include "app/message_service.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace kaln {
+
+namespace {
+
+const QString PROGRAM_TITLE = QStringLiteral("KALN 3D");
+
+QMessageBox::Icon boxIcon(MessageService::Icon icon) {
+    switch (icon) {
+    case MessageService::Icon::Information: return QMessageBox::Information;
+    case MessageService::Icon::Warning: return QMessageBox::Warning;
+    case MessageService::Icon::Error: return QMessageBox::Critical;
+    case MessageService::Icon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The extension of the filter's first pattern ("k3d" from "... (*.k3d);;..."): a name typed
+// without one gets it, as the file dialogs always did.
+QString defaultSuffix(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class DialogMessageService final : public MessageService {
+  public:
+    void show(const std::string& text, Icon icon) override {
+        QMessageBox box(boxIcon(icon), PROGRAM_TITLE, QString::fromStdString(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+
+    Answer askYesNoCancel(const std::string& text) override {
+        QMessageBox box(QMessageBox::Question, PROGRAM_TITLE, QString::fromStdString(text),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Yes);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return Answer::Cancel;
+        }
+    }
+
+    std::string chooseOpenFile(const std::string& title, const std::string& folder,
+                               const std::string& filter) override {
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),
+                           QString::fromStdString(folder), QString::fromStdString(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(defaultSuffix(dialog.nameFilters().value(0)));
+        return run(dialog);
+    }
+
+    std::string chooseSaveFile(const std::string& title, const std::string& suggested,
+                               const std::string& filter) override {
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title), QString(),
+                           QString::fromStdString(filter));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix(dialog.nameFilters().value(0)));
+        // Asks before replacing an existing file (QFileDialog's default, kept explicit).
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        dialog.selectFile(QString::fromStdString(suggested));
+        return run(dialog);
+    }
+
+  private:
+    static std::string run(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return dialog.selectedFiles().front().toStdString();
+    }
+};
+
+MessageService* installedService = nullptr;
+
+} // namespace
+
+MessageService& messages() {
+    static DialogMessageService dialogs;
+    return installedService ? *installedService : dialogs;
+}
+
+void installMessageService(MessageService* service) {
+    installedService = service;
+}
+
+} // namespace kaln

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// Every message box, file dialog and question the program puts to the user goes through
+// this one interface, so tests can answer them without a person.
+
+namespace kaln {
+
+class MessageService {
+public:
+    enum class Icon { Information, Warning, Error, Question };
+    enum class Answer { Yes, No, Cancel, Ok };
+
+    virtual ~MessageService() = default;
+    virtual void show(const std::string& text, Icon icon) = 0;
+    // Yes / No / Cancel question (the modified-document prompt and the like).
+    virtual Answer askYesNoCancel(const std::string& text) = 0;
+    // File dialogs: an empty result means cancelled. `filter` uses Qt's filter syntax.
+    virtual std::string chooseOpenFile(const std::string& title, const std::string& folder,
+                                       const std::string& filter) = 0;
+    virtual std::string chooseSaveFile(const std::string& title, const std::string& suggested,
+                                       const std::string& filter) = 0;
+};
+
+// The application's service (the real dialogs unless a test installed its own).
+MessageService& messages();
+// Installs `service` for the application; null restores the real dialogs.
+void installMessageService(MessageService* service);
+
+} // namespace kaln

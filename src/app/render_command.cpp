@@ -1,0 +1,166 @@
+// kaln3d --render FILE.k3d OUT.png [--size WxH]: reads a construction, recomputes it with its
+// own angle unit and renders its saved view off-screen into an image file, without a display.
+
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGlobal>
+
+#include "app/command_line.h"
+#include "model/construction.h"
+#include "model/construction_file.h"
+#include "view/image_export.h"
+#include "view/offscreen_renderer.h"
+
+namespace kaln {
+
+namespace {
+
+enum RenderExit : int {
+    RENDER_OK = 0,
+    RENDER_OUTPUT_FAILED = 1,
+    RENDER_CANNOT_OPEN = 2, // also wrong arguments, as for the other commands
+    RENDER_NEWER_VERSION = 3,
+    RENDER_NOT_CONSTRUCTION = 4,
+    RENDER_FAILED = 5,
+};
+
+constexpr int DEFAULT_RENDER_WIDTH = 1024;
+constexpr int DEFAULT_RENDER_HEIGHT = 768;
+// Larger frames exceed what off-screen buffers of common drivers allow.
+constexpr int MAX_RENDER_SIDE = 16384;
+
+struct RenderArguments {
+    std::string input;
+    std::string output;
+    int width = DEFAULT_RENDER_WIDTH;
+    int height = DEFAULT_RENDER_HEIGHT;
+};
+
+bool parseSide(std::string_view text, int& side) {
+    int v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || v < 1 || v > MAX_RENDER_SIDE)
+        return false;
+    side = v;
+    return true;
+}
+
+// "WxH" with both sides between 1 and MAX_RENDER_SIDE.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return false;
+    int w = 0;
+    int h = 0;
+    if (!parseSide(text.substr(0, x), w) || !parseSide(text.substr(x + 1), h))
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+bool parseArguments(const std::vector<std::string>& args, RenderArguments& out,
+                    std::string& error) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--size") {
+            if (i + 1 >= args.size() || !parseSize(args[i + 1], out.width, out.height)) {
+                error = "--size needs WxH, each side from 1 to " + std::to_string(MAX_RENDER_SIDE);
+                return false;
+            }
+            ++i;
+        } else if (args[i].starts_with("--")) {
+            error = "unknown option " + args[i] + " for --render";
+            return false;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (files.size() != 2) {
+        error = "--render needs a construction file and an output image";
+        return false;
+    }
+    out.input = files[0];
+    out.output = files[1];
+    return true;
+}
+
+} // namespace
+
+int runRenderCommand(const std::vector<std::string>& args) {
+    RenderArguments a;
+    std::string error;
+    if (!parseArguments(args, a, error)) {
+        std::fprintf(stderr, "kaln3d: %s\n", error.c_str());
+        return RENDER_CANNOT_OPEN;
+    }
+
+    Construction construction;
+    switch (readConstruction(construction, a.input)) {
+    case LOAD_READ: break;
+    case LOAD_CANNOT_OPEN:
+        std::fprintf(stderr, "kaln3d: cannot open %s\n", a.input.c_str());
+        return RENDER_CANNOT_OPEN;
+    case LOAD_NEWER_VERSION:
+        std::fprintf(stderr, "kaln3d: %s was written by a newer version of KALN 3D\n",
+                     a.input.c_str());
+        return RENDER_NEWER_VERSION;
+    case LOAD_NOT_CONSTRUCTION:
+        std::fprintf(stderr, "kaln3d: %s is not a construction file\n", a.input.c_str());
+        return RENDER_NOT_CONSTRUCTION;
+    }
+    construction.setPath(a.input);
+    construction.isNew = false;
+    construction.currentList().recompute(construction.angleUnit);
+
+    // Qt's own diagnostics (a missing runtime folder and the like) would break the promise
+    // of silence on success and of one line on failure.
+    const QtMessageHandler previousHandler =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    struct RestoreHandler {
+        QtMessageHandler handler;
+        ~RestoreHandler() { qInstallMessageHandler(handler); }
+    } restoreHandler{previousHandler};
+
+    // Labels and texts are drawn with Qt's fonts, which need a GUI application; the
+    // off-screen platform gives one without any display.
+    std::unique_ptr<QGuiApplication> application;
+    int argc = 3;
+    char program[] = "kaln3d";
+    char platformOption[] = "-platform";
+    char platform[] = "offscreen";
+    char* argv[] = {program, platformOption, platform, nullptr};
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QGuiApplication>(argc, argv);
+
+    OffscreenRenderer renderer;
+    if (!renderer.initialize(error)) {
+        std::fprintf(stderr, "kaln3d: rendering failed: %s\n", error.c_str());
+        return RENDER_FAILED;
+    }
+    const QImage frame = renderer.render(construction, FrameInputs{}, a.width, a.height);
+    if (frame.isNull() || frame.width() != a.width || frame.height() != a.height) {
+        std::fprintf(stderr, "kaln3d: rendering failed: no frame of %dx%d\n", a.width, a.height);
+        return RENDER_FAILED;
+    }
+
+    switch (saveImageFile(frame, a.output, imageFormatForPath(a.output, ImageFormat::Png))) {
+    case ImageSaveResult::Saved: return RENDER_OK;
+    case ImageSaveResult::SurfaceFailed:
+        std::fprintf(stderr, "kaln3d: rendering failed: the image cannot be encoded\n");
+        return RENDER_FAILED;
+    case ImageSaveResult::CannotCreateFile:
+        std::fprintf(stderr, "kaln3d: cannot write %s\n", a.output.c_str());
+        return RENDER_OUTPUT_FAILED;
+    }
+    return RENDER_FAILED;
+}
+
+} // namespace kaln

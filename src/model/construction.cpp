@@ -1,0 +1,205 @@
+#include "model/construction.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "model/recent_files.h"
+
+namespace kaln {
+
+namespace {
+
+void call(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+
+char foldCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The full path of a file named on the command line or chosen in a dialog.
+std::string fullPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+} // namespace
+
+bool samePathIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return foldCase(x) == foldCase(y); });
+}
+
+// ---- Construction -------------------------------------------------------------------------
+
+Construction::Construction(const DocumentDefaults& defaults)
+    : backgroundColour(defaults.backgroundColour), hiddenColour(defaults.hiddenColour),
+      selectionColour(defaults.selectionColour), antialiasing(defaults.antialiasing),
+      labelFont(defaults.labelFont), labelColour(defaults.labelColour),
+      pending_(std::make_unique<ElementList>()), current_(pending_.get()) {}
+
+void Construction::releasePendingList() {
+    if (!pending_ || current_ == pending_.get())
+        return;
+    if (pendingReferenced_)
+        retained_.push_back(std::move(pending_));
+    pending_.reset();
+    pendingReferenced_ = false;
+}
+
+void Construction::installList(ElementList list) {
+    auto installed = std::make_unique<ElementList>(std::move(list));
+    current_ = installed.get();
+    releasePendingList();
+    pending_ = std::move(installed);
+    pendingReferenced_ = false;
+}
+
+void Construction::commitList(ElementList list, bool redraw) {
+    installList(std::move(list));
+    recordStep(RECORD_LIST, redraw);
+}
+
+void Construction::notifyRedraw() {
+    call(observer.redraw);
+    call(observer.refreshListPane);
+}
+
+void Construction::recordStep(int32_t kind, bool redraw) {
+    // A rotating view changes every 30 ms; only where it stops becomes a step.
+    if (view.autoRotate && kind == RECORD_VIEW)
+        return;
+    const CameraWords camera = cameraOf(view);
+    if (history_.repeatsCurrent(UndoRecord(kind, camera, current_)))
+        return;
+    modified = true;
+    if (redraw)
+        notifyRedraw();
+
+    const bool takesPending = pending_ && current_ == pending_.get();
+    if (takesPending && ownsList(kind)) {
+        history_.push(UndoRecord(kind, camera, current_, std::move(pending_)));
+        pendingReferenced_ = false;
+    } else {
+        if (takesPending)
+            pendingReferenced_ = true;
+        history_.push(UndoRecord(kind, camera, current_));
+    }
+}
+
+void Construction::applyRecord(const UndoRecord& record) {
+    setCamera(view, record.camera());
+    current_ = record.list();
+    releasePendingList();
+    hovered = nullptr;
+    hoveredFlag = false;
+    call(observer.restartTool);
+    notifyRedraw();
+}
+
+void Construction::undo() {
+    if (const UndoRecord* r = history_.undo())
+        applyRecord(*r);
+}
+
+void Construction::redo() {
+    if (const UndoRecord* r = history_.redo())
+        applyRecord(*r);
+}
+
+void Construction::resetHistory() {
+    ElementList saved = ElementList::copyList(*current_);
+    hovered = nullptr;
+    hoveredFlag = false;
+    elementUnderEdit = nullptr;
+    intersectionCandidate.reset();
+    current_ = nullptr;
+    history_.clear();
+    pending_.reset();
+    retained_.clear();
+    installList(std::move(saved));
+    current_->recompute(angleUnit);
+    recordStep(RECORD_INITIAL, true);
+}
+
+void Construction::setPath(const std::string& newPath) {
+    path = newPath;
+    title = std::filesystem::path(newPath).stem().string();
+}
+
+// ---- DocumentTable ------------------------------------------------------------------------
+
+Construction* DocumentTable::add(std::unique_ptr<Construction> document) {
+    // The first state of a document is a step of its own, yet not a modification.
+    document->recordStep(RECORD_INITIAL, true);
+    document->modified = false;
+    documents_.push_back(std::move(document));
+    active_ = documents_.back().get();
+    return active_;
+}
+
+DocumentResult DocumentTable::createNew(const DocumentDefaults& defaults,
+                                        std::string_view untitledText) {
+    DocumentResult r;
+    if (documents_.size() >= MAX_DOCUMENTS) {
+        r.tableFull = true;
+        return r;
+    }
+    ++counter_;
+    auto document = std::make_unique<Construction>(defaults);
+    document->title = std::string(untitledText) + " " + std::to_string(counter_);
+    r.document = add(std::move(document));
+    r.result = LOAD_READ;
+    return r;
+}
+
+DocumentResult DocumentTable::createFromPath(const std::string& path) {
+    DocumentResult r;
+    if (documents_.size() >= MAX_DOCUMENTS) {
+        r.tableFull = true;
+        return r;
+    }
+    auto document = std::make_unique<Construction>();
+    document->isNew = false;
+    document->setPath(fullPath(path));
+    r.result = readConstruction(*document, document->path);
+    if (r.result != LOAD_READ)
+        return r;
+    document->currentList().recompute(document->angleUnit);
+    r.document = add(std::move(document));
+    return r;
+}
+
+DocumentResult DocumentTable::openPath(const std::string& path, RecentFiles& recent) {
+    const std::string full = fullPath(path);
+    if (Construction* open = findByPath(full)) {
+        active_ = open;
+        DocumentResult r;
+        r.result = LOAD_READ;
+        r.alreadyOpen = true;
+        r.document = open;
+        return r;
+    }
+    DocumentResult r = createFromPath(full);
+    if (r.result == LOAD_READ)
+        recent.add(full);
+    return r;
+}
+
+Construction* DocumentTable::findByPath(std::string_view path) const {
+    for (const auto& d : documents_)
+        if (!d->isNew && samePathIgnoringCase(d->path, path))
+            return d.get();
+    return nullptr;
+}
+
+void DocumentTable::close(Construction* document) {
+    if (active_ == document)
+        active_ = nullptr;
+    std::erase_if(documents_, [&](const auto& d) { return d.get() == document; });
+}
+
+} // namespace kaln

@@ -1,0 +1,26 @@
+#include "model/recent_files.h"
+
+#include <algorithm>
+
+#include "model/construction.h"
+
+namespace kaln {
+
+void RecentFiles::add(const std::string& path) {
+    std::erase_if(entries_,
+                  [&](const std::string& entry) { return samePathIgnoringCase(entry, path); });
+    if (entries_.size() >= MAX_RECENT_FILES)
+        entries_.resize(MAX_RECENT_FILES - 1);
+    entries_.insert(entries_.begin(), path);
+}
+
+void RecentFiles::appendStored(const std::string& path) {
+    if (entries_.size() < MAX_RECENT_FILES)
+        entries_.push_back(path);
+}
+
+std::string RecentFiles::menuLabel(std::size_t i) const {
+    return "&" + std::to_string(i) + " " + entries_[i];
+}
+
+} // namespace kaln

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geometry/loci.h"
+#include "geometry/vec3.h"
+#include "view/camera.h"
+#include "view/drawn_geometry.h"
+
+// The OpenGL primitives every element is drawn with: screen and solid points, tubes and
+// lines with depth fog, arrows and axes, plane squares, tessellated polygons, circles as
+// tori, arcs as chains of chords, transparent spheres and the sampled loci. Each primitive
+// restores the switches it changes (lighting, two-sided lighting, blending, fog, culling,
+// diffuse material) and leaves polygon mode and line width as it set them.
+//
+// One object per OpenGL context: it owns the shared quadric, the tessellator and the
+// display lists of the unit quadrics (spheres, tubes, cones), built once per context and
+// replayed scaled, so that every frame re-emits only the vertices that change.
+
+namespace kaln {
+
+// Colours are 0x00BBGGRR; this value means "no colour".
+inline constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
+
+// Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
+// diffuse material alphas lit surfaces take while they draw.
+inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
+inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
+inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
+
+// Lines and rays are drawn this far to each side of their first point.
+inline constexpr double LINE_HALF_LENGTH = 49.0;
+
+class DrawPrimitives {
+public:
+    DrawPrimitives();
+    ~DrawPrimitives();
+    DrawPrimitives(const DrawPrimitives&) = delete;
+    DrawPrimitives& operator=(const DrawPrimitives&) = delete;
+
+    // Makes the shared quadric and the display lists on the current context. Lists of an
+    // earlier context are forgotten, not deleted: they went with that context.
+    void initialize();
+    // Deletes the display lists; call with their context current.
+    void release();
+    bool initialized() const;
+
+    // Starts a frame whose clear colour (red, green, blue in 0..1) is the fog colour, with
+    // the switches of the frame's antialiasing.
+    // The transform tells which faces of the quadrics face the viewer.
+    void beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
+                    float clearBlue, bool antialiasing);
+    void endFrame();
+    // The primitives hand their switches to OpenGL only when geometry goes out; anything
+    // else drawing in between (texts) brings them up to date first.
+    void applyState();
+
+    // Receives "Tessellation Error: <GLU error>\n" for a polygon the tessellator refuses,
+    // at most once per frame so that a bad polygon cannot flood the user.
+    void setTessellationErrorHandler(std::function<void(const std::string&)> handler);
+
+    // Depth fog around straight elements, only in central projection (0).
+    void fogOn(int projection);
+    void fogOff();
+
+    void drawPoint(Vec3 position, uint32_t colour, int sizeIndex, int shapeIndex);
+    void drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex, int shapeIndex,
+                     int projection);
+    // sizeIndex −1 draws an axis arrow, its shaft and head scaled by `axesLength`.
+    void drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIndex, int shapeIndex,
+                   int projection, double axesLength);
+    void drawAxes(bool arrowStyle, double axesLength, int projection);
+    void drawPlaneSquare(const std::array<Vec3, 4>& corners, uint32_t colour);
+    void drawPolygon(std::span<const Vec3> vertices, Vec3 normal, uint32_t colour);
+    void drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uint32_t colour, int sizeIndex,
+                    int shapeIndex);
+    void drawTorus(double tubeRadius, int tubeSides, double ringRadius, int ringSegments);
+    void drawArc(Vec3 start, Vec3 axis1, Vec3 axis2, double angle, uint32_t colour, int sizeIndex,
+                 int shapeIndex, int projection);
+    void drawSphere(Vec3 centre, double radius, uint32_t colour);
+
+    // The sampled loci; a sample's `defined` is its valid flag.
+    void drawTrace(std::span<const LocusSample> samples, uint32_t colour, int sizeIndex,
+                   int shapeIndex, int projection);
+    void drawSweptSegments(std::span<const LocusSample> samples, uint32_t colour);
+    void drawSweptCircles(std::span<const LocusRing> rings, std::span<const LocusSample> samples,
+                          uint32_t colour);
+    void drawSurfaceGrid(int rows, int columns, std::span<const SurfaceCell> grid,
+                         uint32_t colour);
+
+    // The marker of the 3D cursor: the lines from its feet on the three coordinate planes,
+    // stippled where its coordinate is negative.
+    void drawCursorMarker(Vec3 cursor, uint32_t selectionColour, uint32_t backgroundColour);
+
+    // The per-context state: quadric, tessellator, display lists, scratch buffers.
+    struct Cache;
+
+private:
+    std::unique_ptr<Cache> cache_;
+};
+
+// Polygon vertices as they go to the tessellator: each within 0.0001 of its predecessor is
+// dropped, the last one too when it closes onto the first, and every coordinate is cut
+// towards zero to 8 decimals.
+void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out);
+
+} // namespace kaln

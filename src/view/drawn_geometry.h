@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+#include "geometry/vec3.h"
+
+// The sizes and subdivisions that drawing and picking share, so that what is hit is what is
+// shown: size tables by size index, chord counts of circles and arcs, the square drawn for
+// a plane.
+
+namespace kaln {
+
+class LocusElement;
+class PlaneElement;
+
+float flatPointSize(int sizeIndex);    // pixels
+float solidPointRadius(int sizeIndex); // scene units
+float flatLineWidth(int sizeIndex);    // pixels
+float solidTubeRadius(int sizeIndex);  // scene units
+double planeHalfSide(int sizeIndex);   // scene units
+
+// Chords of a drawn circle of radius r, and of a drawn arc of length L.
+int circleChordCount(double radius);
+int arcChordCount(double arcLength);
+
+// Consecutive locus samples this far apart or more are a jump of the locus, left open.
+inline constexpr double LOCUS_JUMP_DISTANCE = 19.0;
+
+// Whether samples i and j of a locus are joined: both defined and their first points (for a
+// circle locus the first points of their rings) closer than LOCUS_JUMP_DISTANCE.
+bool locusSamplesJoined(const LocusElement& locus, int i, int j);
+
+// The four corners of the square drawn for a plane (they are stored in the element's
+// corners by drawing and read by its hit test).
+std::array<Vec3, 4> planeSquareCorners(const PlaneElement& plane);
+
+} // namespace kaln

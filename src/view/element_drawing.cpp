@@ -1,0 +1,314 @@
+#include "view/element_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "expr/number_format.h"
+#include "geometry/arcs.h"
+#include "geometry/circles.h"
+#include "geometry/loci.h"
+#include "geometry/planes.h"
+#include "geometry/points.h"
+#include "geometry/polygons.h"
+#include "geometry/spheres.h"
+#include "geometry/straight.h"
+#include "geometry/texts.h"
+#include "geometry/vector_math.h"
+#include "view/drawn_geometry.h"
+#include "view/projection.h"
+
+namespace kaln {
+
+namespace {
+
+// How far name labels are pulled from their anchor towards the viewer, so that a label is
+// not buried inside its own element.
+constexpr double POINT_LABEL_PULL = 0.5;
+constexpr double LABEL_PULL = 0.1;
+constexpr double NO_PULL = -1.0;
+// A sphere's label floats this far above its top.
+constexpr double SPHERE_LABEL_LIFT = 0.1;
+
+bool hasName(const Element& e) { return e.name.has_value() && !e.name->empty(); }
+
+std::string shownName(const Element& e) {
+    return e.showLabel && hasName(e) ? *e.name : std::string();
+}
+
+// The number sub-elements of a coordinates display, null when the list is cut short.
+std::array<NumberElement*, 3> coordinateNumbers(const CoordinatesElement& display) {
+    std::array<NumberElement*, 3> numbers{};
+    Element* e = display.next();
+    for (auto& n : numbers) {
+        if (!e || e->kind != EK_NUMBER)
+            return {};
+        n = static_cast<NumberElement*>(e);
+        e = e->next();
+    }
+    return numbers;
+}
+
+void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
+    const std::string text = numberLabelText(number, c.invalidValueText);
+    LabelRect& r = number.labelRect;
+    const TextSize size =
+        c.text.drawScreenText(text, r.left, r.top, number.font, colour, OVERLAY_DEPTH_NUMBER);
+    r.right = r.left + size.width;
+    r.bottom = r.top + size.height;
+}
+
+void drawCoordinates(CoordinatesElement& display, uint32_t colour, ElementDrawContext& c) {
+    const std::string text = coordinatesLabelText(display, c.invalidValueText);
+    LabelRect& r = display.labelRect;
+    const TextSize size = c.text.drawScreenText(text, r.left, r.top, display.font, colour,
+                                                OVERLAY_DEPTH_COORDINATES);
+    r.right = r.left + size.width;
+    r.bottom = r.top + size.height;
+
+    // The part after the name falls into thirds that pick the x, y and z numbers.
+    const std::string name = shownName(display);
+    const int nameWidth = name.empty() ? 0 : c.text.measure(name, display.font).width;
+    const int third = (size.width - nameWidth) / 3;
+    int left = r.left + nameWidth;
+    for (NumberElement* n : coordinateNumbers(display)) {
+        if (!n)
+            break;
+        n->labelRect = {left, r.top, left + third, r.bottom};
+        left += third;
+    }
+}
+
+void drawLocus(Element& e, uint32_t colour, ElementDrawContext& c) {
+    DrawPrimitives& p = c.primitives;
+    if (e.type == ET_LOCUS_OF_POINT_ON_SURFACE) {
+        auto& surface = static_cast<SurfaceLocusElement&>(e);
+        p.drawSurfaceGrid(surface.rowCount, surface.columnCount, surface.grid, colour);
+        return;
+    }
+    if (e.type != ET_LOCUS_OF_POINT && e.type != ET_LOCUS_OF_SEGMENT &&
+        e.type != ET_LOCUS_OF_CIRCLE)
+        return;
+    const auto& locus = static_cast<const LocusElement&>(e);
+    const Element* traced = e.parent(0);
+    if (!traced)
+        return;
+    const std::span<const LocusSample> samples(
+        locus.samples.data(),
+        std::min(locus.samples.size(), static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+    switch (traced->kind) {
+    case EK_POINT: p.drawTrace(samples, colour, e.size, e.shape, c.projection); break;
+    case EK_VECTOR:
+    case EK_SEGMENT: p.drawSweptSegments(samples, colour); break;
+    case EK_CIRCLE: p.drawSweptCircles(locus.rings, samples, colour); break;
+    default: break;
+    }
+}
+
+// A compound owner shows its selection through its sub-elements.
+void copySelectionToSubElements(Element& owner) {
+    Element* e = owner.next();
+    for (int k = subElementCount(owner); k > 0 && e; --k, e = e->next())
+        e->selected = owner.selected;
+}
+
+bool isCompoundOwner(int kind) { return kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON; }
+
+} // namespace
+
+std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText) {
+    std::string text = shownName(number);
+    if (number.valueValid)
+        text += formatNumber(number.value, number.decimals);
+    else
+        text += invalidValueText;
+    return text;
+}
+
+std::string coordinatesLabelText(const CoordinatesElement& display,
+                                 std::string_view invalidValueText) {
+    std::string text = shownName(display);
+    const auto numbers = coordinateNumbers(display);
+    if (!numbers[0])
+        return text;
+    const int decimals = numbers[0]->decimals;
+    text += '(';
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        if (numbers[i]->valueValid)
+            text += formatNumber(numbers[i]->value, decimals);
+        else
+            text += invalidValueText;
+    }
+    text += ')';
+    return text;
+}
+
+void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
+    DrawPrimitives& p = c.primitives;
+    switch (e.kind) {
+    case EK_POINT:
+        p.drawPoint(static_cast<const PointElement&>(e).position, colour, e.size, e.shape);
+        break;
+    case EK_VECTOR: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        p.drawArrow(s.first, s.second, colour, e.size, e.shape, c.projection, 1.0);
+        break;
+    }
+    case EK_SEGMENT: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        p.drawSegment(s.first, s.second, colour, e.size, e.shape, c.projection);
+        break;
+    }
+    case EK_LINE: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        p.drawSegment(pointAlong(s.first, s.second, -LINE_HALF_LENGTH),
+                      pointAlong(s.first, s.second, LINE_HALF_LENGTH), colour, e.size, e.shape,
+                      c.projection);
+        break;
+    }
+    case EK_RAY: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        p.drawSegment(s.first, pointAlong(s.first, s.second, LINE_HALF_LENGTH), colour, e.size,
+                      e.shape, c.projection);
+        break;
+    }
+    case EK_CIRCLE: {
+        const auto& circle = static_cast<const CircleElement&>(e);
+        p.drawCircle(circle.centre, circle.radius, unitVector(circle.axis.end - circle.axis.start).end,
+                     colour, e.size, e.shape);
+        break;
+    }
+    case EK_ARC: {
+        const auto& arc = static_cast<const ArcElement&>(e);
+        p.drawArc(arc.startPoint, arc.axis.start, arc.axis.end, arc.sweep, colour, e.size, e.shape,
+                  c.projection);
+        break;
+    }
+    case EK_PLANE: {
+        auto& plane = static_cast<PlaneElement&>(e);
+        plane.corners = planeSquareCorners(plane);
+        p.drawPlaneSquare(plane.corners, colour);
+        break;
+    }
+    case EK_POLYGON: {
+        const auto& polygon = static_cast<const PolygonElement&>(e);
+        const PlanePoints& pp = polygon.planePoints;
+        const std::size_t n = std::min(polygon.vertices.size(),
+                                       static_cast<std::size_t>(std::max(polygon.vertexCount, 0)));
+        p.drawPolygon(std::span<const Vec3>(polygon.vertices.data(), n),
+                      planeUnitNormal(pp.p0, pp.p1, pp.p2).end, colour);
+        break;
+    }
+    case EK_REGULAR_POLYGON:
+    case EK_POLYHEDRON: copySelectionToSubElements(e); break;
+    case EK_SPHERE: {
+        const auto& sphere = static_cast<const SphereElement&>(e);
+        p.drawSphere(sphere.centre, sphere.radius, colour);
+        break;
+    }
+    case EK_LOCUS_CURVE:
+    case EK_LOCUS_SURFACE: drawLocus(e, colour, c); break;
+    case EK_NUMBER: drawNumber(static_cast<NumberElement&>(e), colour, c); break;
+    case EK_COORDINATES: drawCoordinates(static_cast<CoordinatesElement&>(e), colour, c); break;
+    case EK_TEXT: {
+        auto& text = static_cast<TextElement&>(e);
+        c.text.drawRichText(colour, text.labelRect, text.composedPixelsPerInch, text.content,
+                            c.screenPixelsPerInch);
+        break;
+    }
+    default: break;
+    }
+}
+
+bool labelAnchor(const Element& e, Vec3& anchor, double& pull) {
+    switch (e.kind) {
+    case EK_POINT:
+        anchor = static_cast<const PointElement&>(e).position;
+        pull = POINT_LABEL_PULL;
+        return true;
+    case EK_VECTOR:
+    case EK_SEGMENT:
+    case EK_LINE:
+    case EK_RAY: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        anchor = midpoint(s.first, s.second);
+        pull = LABEL_PULL;
+        return true;
+    }
+    case EK_CIRCLE: {
+        const auto& circle = static_cast<const CircleElement&>(e);
+        reflectInPoint(circle.startPoint, circle.centre, anchor);
+        pull = LABEL_PULL;
+        return true;
+    }
+    case EK_ARC: {
+        const auto& arc = static_cast<const ArcElement&>(e);
+        anchor = arc.startPoint;
+        rotateAboutAxis(arc.axis.start, arc.axis.end, arc.startPoint, arc.sweep / 2, anchor);
+        pull = LABEL_PULL;
+        return true;
+    }
+    case EK_PLANE:
+        anchor = static_cast<const PlaneElement&>(e).corners[0];
+        pull = LABEL_PULL;
+        return true;
+    case EK_POLYGON: {
+        const PlanePoints& pp = static_cast<const PolygonElement&>(e).planePoints;
+        anchor = midpoint(pp.p2, midpoint(pp.p0, pp.p1));
+        pull = LABEL_PULL;
+        return true;
+    }
+    case EK_SPHERE: {
+        const auto& sphere = static_cast<const SphereElement&>(e);
+        anchor = sphere.centre + Vec3{0, 0, sphere.radius + SPHERE_LABEL_LIFT};
+        pull = NO_PULL;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void drawElementLabel(const Element& e, const ListDrawStyle& style, ElementDrawContext& c) {
+    Vec3 anchor;
+    double pull = NO_PULL;
+    if (!hasName(e) || !labelAnchor(e, anchor, pull))
+        return;
+    Vec3 point = anchor;
+    if (pull >= 0.0) {
+        Vec3 nearPoint;
+        if (!nearPlanePoint(c.transform, anchor, nearPoint))
+            return;
+        point = pointAlong(anchor, nearPoint, pull);
+    }
+    c.text.drawSpaceText(*e.name, point, style.labelFont, style.labelColour, style.glyphLabels);
+}
+
+void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& c) {
+    auto shown = [&style](const Element& e) {
+        return e.defined && (e.visible || style.showHidden);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool surfaces = pass == 1;
+        for (Element* e = list.head(); e; e = nextSkipping(e, false, true)) {
+            if (isSurfaceLike(e->kind) != surfaces) {
+                // The vertices of a compound are drawn in the first pass: they take its
+                // selection now rather than a frame late.
+                if (!surfaces && isCompoundOwner(e->kind) && shown(*e))
+                    copySelectionToSubElements(*e);
+                continue;
+            }
+            if (!shown(*e))
+                continue;
+            const uint32_t colour = e->selected  ? style.selectionColour
+                                    : e->visible ? e->colour
+                                                 : style.hiddenColour;
+            drawElement(*e, colour, c);
+            if (e->showLabel && hasName(*e))
+                drawElementLabel(*e, style, c);
+        }
+    }
+}
+
+} // namespace kaln

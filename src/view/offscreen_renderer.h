@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QImage>
+
+#include "model/construction.h"
+#include "view/scene_renderer.h"
+
+// Frames rendered without any window or display: an EGL surfaceless Mesa context with a
+// framebuffer object. Serves `kaln3d --render`, the pixel tests and the render benchmark.
+
+namespace kaln {
+
+class OffscreenRenderer {
+public:
+    OffscreenRenderer();
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // Creates the context; false (with a reason) when no OpenGL context can be had.
+    bool initialize(std::string& error);
+
+    // One frame of `construction` at width × height, read back top row first.
+    QImage render(Construction& construction, const FrameInputs& inputs, int width, int height);
+
+    // The scene renderer behind the frames (its tessellation error handler, for one).
+    SceneRenderer& sceneRenderer() { return renderer_; }
+
+private:
+    struct Context;
+    std::unique_ptr<Context> context_;
+    SceneRenderer renderer_;
+};
+
+} // namespace kaln

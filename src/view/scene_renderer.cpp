@@ -1,0 +1,210 @@
+#include "view/scene_renderer.h"
+
+#include <cctype>
+#include <cmath>
+
+#include <GL/gl.h>
+
+#include "geometry/numbers.h"
+#include "view/camera.h"
+#include "view/draw_primitives.h"
+#include "view/element_drawing.h"
+#include "view/projection.h"
+#include "view/scene_text.h"
+
+namespace kaln {
+
+namespace {
+
+// The letters that name a calculation's variables, in parent order.
+constexpr std::string_view VARIABLE_LETTERS = "ABCDEFGHIJKLMNOPQRSTUVW";
+
+// The cursor message sits below and to the right of the mouse pointer, nearer with the
+// small construction cursor.
+constexpr int MESSAGE_OFFSET_X = 12;
+constexpr int MESSAGE_OFFSET_Y = 18;
+constexpr int CONSTRUCTION_CURSOR_MESSAGE_OFFSET = 8;
+
+constexpr GLenum DRAW_FRAMEBUFFER_BINDING = 0x8CA6;
+
+void setFixedState() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthRange(0.0, 1.0);
+
+    glEnable(GL_LIGHTING);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+    // A directional light along +z of eye space: it always shines from the viewer.
+    const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat diffuse[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+
+    // The current colour drives only the ambient reflectance; the diffuse alpha is the
+    // alpha of every lit surface.
+    glEnable(GL_COLOR_MATERIAL);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+    const GLfloat specular[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.0f);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_LINE_SMOOTH);
+    glDisable(GL_FOG);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+
+    // Outlines only; every filled primitive switches to fill itself.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+
+    glShadeModel(GL_SMOOTH);
+    // A framebuffer object has no back buffer; it draws into its own attachment.
+    GLint framebuffer = 0;
+    glGetIntegerv(DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    if (framebuffer == 0 && doubleBuffered)
+        glDrawBuffer(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void setAntialiasing(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_LINE_SMOOTH);
+    } else {
+        glDisable(GL_BLEND);
+        glDisable(GL_POINT_SMOOTH);
+        glDisable(GL_LINE_SMOOTH);
+    }
+}
+
+float channel(uint32_t colour, int shift) {
+    return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+}
+
+} // namespace
+
+struct SceneRenderer::State {
+    DrawPrimitives primitives;
+    SceneText text;
+};
+
+SceneRenderer::SceneRenderer() : state_(std::make_unique<State>()) {}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::initialize() {
+    setFixedState();
+    state_->primitives.initialize();
+}
+
+void SceneRenderer::release() {
+    state_->primitives.release();
+    state_->text.clearCaches();
+}
+
+void SceneRenderer::setTessellationErrorHandler(std::function<void(const std::string&)> handler) {
+    state_->primitives.setTessellationErrorHandler(std::move(handler));
+}
+
+void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& inputs, int width,
+                                int height) {
+    DrawPrimitives& primitives = state_->primitives;
+    SceneText& text = state_->text;
+    const ViewState& view = construction.view;
+
+    applyProjection(view, width, height);
+    const SceneTransform transform = sceneTransform(view, width, height);
+
+    setAntialiasing(construction.antialiasing != 0);
+
+    const uint32_t background = construction.backgroundColour;
+    const float red = channel(background, 0);
+    const float green = channel(background, 8);
+    const float blue = channel(background, 16);
+    glClearColor(red, green, blue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0);
+    text.beginFrame(transform, background & 0x00FFFFFF, &primitives);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    applyCamera(view);
+
+    ElementDrawContext context{primitives, text, transform, view.projection,
+                               inputs.invalidValueText, inputs.screenPixelsPerInch};
+
+    if (view.axesShown)
+        primitives.drawAxes(view.axesArrows != 0, view.axesLength, view.projection);
+
+    for (Element* pick : inputs.picks)
+        if (pick && pick->defined)
+            drawElement(*pick, construction.selectionColour, context);
+
+    if (inputs.cursor && (construction.cursorShown || inputs.selectionToolActive)) {
+        if (updateCursorPoint(transform, inputs.mouseX, inputs.mouseY, *inputs.cursor,
+                              construction.cursorShown))
+            primitives.drawCursorMarker(inputs.cursor->cursorPoint, construction.selectionColour,
+                                        background);
+    }
+
+    ListDrawStyle style;
+    style.showHidden = inputs.showHidden;
+    style.hiddenColour = construction.hiddenColour;
+    style.selectionColour = construction.selectionColour;
+    style.labelFont = construction.labelFont;
+    style.labelColour = construction.labelColour;
+    style.glyphLabels = inputs.glyphLabels;
+    drawElementList(construction.currentList(), style, context);
+
+    if (!inputs.cursorMessage.empty()) {
+        const int dx = inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
+        const int dy = inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
+        text.drawScreenText(inputs.cursorMessage, inputs.mouseX + dx, inputs.mouseY + dy,
+                            inputs.cursorMessageFont, inputs.cursorMessageColour,
+                            OVERLAY_DEPTH_MESSAGE);
+    }
+
+    Element* underEdit = construction.elementUnderEdit;
+    const bool editingCalculation = underEdit && underEdit->type == ET_CALCULATED_NUMBER;
+    if (inputs.showVariableLetters || editingCalculation) {
+        std::span<Element* const> variables = inputs.variables;
+        if (editingCalculation)
+            variables = std::span<Element* const>(underEdit->parents.data(),
+                                                  underEdit->parents.size());
+        const std::size_t count = std::min(variables.size(), VARIABLE_LETTERS.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            Element* variable = variables[i];
+            if (!variable || variable->kind != EK_NUMBER)
+                continue;
+            const bool coordinate = variable->type == ET_COORDINATE_X ||
+                                    variable->type == ET_COORDINATE_Y ||
+                                    variable->type == ET_COORDINATE_Z;
+            // A variable whose display is hidden is shown while its letter is.
+            Element* shownBy = coordinate ? variable->parent(0) : variable;
+            if (shownBy && !shownBy->visible && shownBy->defined)
+                drawElement(*shownBy, construction.hiddenColour, context);
+            const LabelRect& r = static_cast<const NumberElement*>(variable)->labelRect;
+            const int x = coordinate ? r.left + (r.right - r.left) / 3 : r.right;
+            const int y = coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
+            const char letter[2] = {
+                static_cast<char>(std::tolower(static_cast<unsigned char>(VARIABLE_LETTERS[i]))),
+                '\0'};
+            text.drawScreenText(letter, x, y, inputs.variableLetterFont,
+                                construction.selectionColour, OVERLAY_DEPTH_MESSAGE);
+        }
+    }
+
+    primitives.endFrame();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glFlush();
+}
+
+} // namespace kaln

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "model/construction.h"
+#include "view/cursor.h"
+
+// One scene frame of a construction on the current OpenGL context: projection, background,
+// camera, axes, the tool's picks, the 3D cursor, every element in two passes, the labels and
+// overlays. The same renderer serves the document windows, image export, printing and
+// `kaln3d --render`.
+
+namespace kaln {
+
+struct FrameInputs {
+    bool showHidden = false;                 // the application's "view hidden elements" switch
+    std::span<Element* const> picks;         // the current tool's picks, drawn in the selection colour
+    CursorState* cursor = nullptr;           // the application-wide 3D cursor, when a tool uses it
+    bool selectionToolActive = true;
+    int mouseX = 0;                          // window pixels, y downwards
+    int mouseY = 0;
+    std::string cursorMessage;               // drawn next to the mouse when not empty
+    uint32_t cursorMessageColour = 0;
+    FontRecord cursorMessageFont;            // the "FontMC" font
+    bool constructionCursor = false;         // the construction cursor is up: message nearer the mouse
+    bool showVariableLetters = false;        // calculator or parameter tool active
+    std::span<Element* const> variables;     // the calculator's variables, A first
+    FontRecord variableLetterFont = DocumentDefaults::defaultLabelFont(); // the "Font_nom" font
+    std::string invalidValueText;            // shown by numbers without a valid value
+    bool glyphLabels = false;                // name labels as letters only, without a box
+    int screenPixelsPerInch = 96;            // vertical resolution rich texts are scaled to
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Sets the fixed OpenGL state on the current context and makes the shared quadric.
+    // Call once for every new context, with the context current.
+    void initialize();
+
+    // Draws one frame of `construction` on a width × height area of the current context.
+    // Updates what drawing records in the elements (plane corners, label rectangles).
+    void renderFrame(Construction& construction, const FrameInputs& inputs, int width, int height);
+
+    // Frees the per-context caches; call with the context current (before it goes).
+    void release();
+
+    // Receives the message of a polygon the tessellator refuses, at most once per frame.
+    void setTessellationErrorHandler(std::function<void(const std::string&)> handler);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_; // the per-context caches (quadric, tessellated geometry)
+};
+
+} // namespace kaln

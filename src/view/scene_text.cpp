@@ -1,0 +1,289 @@
+#include "view/scene_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <GL/gl.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include "view/draw_primitives.h"
+#include "view/projection.h"
+#include "view/rich_text.h"
+
+namespace kaln {
+
+namespace {
+
+// A record with height 0 asks for the default size.
+constexpr int DEFAULT_FONT_PIXELS = 12;
+// Laid-out rich texts kept between frames; a text is laid out again only when it changes.
+constexpr std::size_t RICH_TEXT_CACHE_LIMIT = 64;
+constexpr std::size_t FONT_CACHE_LIMIT = 32;
+constexpr int RICH_TEXT_FRAME_WIDTH = 2;
+
+QColor colourOf(uint32_t c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct CachedFont {
+    FontRecord record;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Puts `block` (bottom row first) at the current raster position, leaving out `skipColumns`
+// columns on the left and `skipRows` rows at the bottom.
+void drawBlock(const QImage& block, int skipColumns, int skipRows) {
+    const int width = block.width() - skipColumns;
+    const int height = block.height() - skipRows;
+    if (width <= 0 || height <= 0)
+        return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, block.width());
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, skipColumns);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, skipRows);
+    glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, block.constBits());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+}
+
+// Draws only the letters of a block on a transparent ground, as bitmap glyphs would: the
+// rest neither tints nor hides what lies behind.
+void drawBlockOver(const QImage& block) {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    drawBlock(block, 0, 0);
+    glDisable(GL_ALPHA_TEST);
+}
+
+bool rasterPositionValid() {
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    return valid == GL_TRUE;
+}
+
+} // namespace
+
+QFont fontFromRecord(const FontRecord& record) {
+    const auto end = std::find(record.faceName.begin(), record.faceName.end(), '\0');
+    QFont font(QString::fromLatin1(record.faceName.data(),
+                                   static_cast<qsizetype>(end - record.faceName.begin())));
+    int pixels = record.height == 0 ? DEFAULT_FONT_PIXELS : std::abs(record.height);
+    if (record.height > 0) {
+        // A positive height is the cell height, internal leading included.
+        QFont probe = font;
+        probe.setPixelSize(pixels);
+        const int cell = QFontMetrics(probe).height();
+        if (cell > 0)
+            pixels = std::max(1, static_cast<int>(std::lround(pixels * double(pixels) / cell)));
+    }
+    font.setPixelSize(std::max(1, pixels));
+    const int weight = record.weight <= 0 ? 400 : std::clamp(record.weight, 100, 900);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(record.italic != 0);
+    font.setUnderline(record.underline != 0);
+    font.setStrikeOut(record.strikeOut != 0);
+    return font;
+}
+
+std::string cursorMessageName(std::string_view name) {
+    std::string_view s = trimmed(name);
+    if (!s.empty() && s.back() == '=')
+        s.remove_suffix(1);
+    return std::string(trimmed(s));
+}
+
+struct SceneText::Impl {
+    SceneTransform transform;
+    uint32_t clearColour = 0;
+    DrawPrimitives* primitives = nullptr;
+
+    void applyPendingState() const {
+        if (primitives)
+            primitives->applyState();
+    }
+    std::vector<CachedFont> fonts;
+    std::unordered_map<std::string, QImage> richTexts;
+
+    const CachedFont& font(const FontRecord& record) {
+        for (const CachedFont& f : fonts)
+            if (f.record == record)
+                return f;
+        if (fonts.size() >= FONT_CACHE_LIMIT)
+            fonts.clear();
+        QFont qfont = fontFromRecord(record);
+        fonts.push_back({record, qfont, QFontMetrics(qfont)});
+        return fonts.back();
+    }
+
+    // The text written at (0, 0) on a box of the background colour, or on nothing.
+    QImage textBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
+                     TextSize& size) {
+        size = {f.metrics.horizontalAdvance(text), f.metrics.height()};
+        if (size.width <= 0 || size.height <= 0)
+            return {};
+        QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(transparent ? QColor(Qt::transparent) : colourOf(clearColour));
+        QPainter painter(&image);
+        if (transparent) {
+            // Glyphs are whole pixels or none, so that no half-covered pixel darkens a
+            // surface drawn later behind the letters.
+            QFont glyphFont = f.font;
+            glyphFont.setStyleStrategy(QFont::NoAntialias);
+            painter.setFont(glyphFont);
+        } else {
+            painter.setFont(f.font);
+        }
+        painter.setPen(colourOf(colour));
+        painter.drawText(0, f.metrics.ascent(), text);
+        painter.end();
+        return image.mirrored(false, true);
+    }
+
+    // Raster position at window point (x, y) (OpenGL, y upwards) and `depth`, with the
+    // columns and rows that fall left of or below the window left out.
+    void placeInWindow(const QImage& block, int x, int y, double depth) {
+        int skipColumns = 0;
+        int skipRows = 0;
+        // A raster position outside the window would be discarded with the whole block, so
+        // the block starts on the first column or row and the part beyond the edge is cut.
+        if (x <= 0) {
+            skipColumns = 1 - x;
+            x = 1;
+        }
+        if (y <= 0) {
+            skipRows = 1 - y;
+            y = 1;
+        }
+        if (skipColumns >= block.width() || skipRows >= block.height())
+            return;
+        Vec3 point;
+        if (!unprojectPoint(transform, {double(x), double(y), depth}, point))
+            return;
+        applyPendingState();
+        glRasterPos3d(point.x, point.y, point.z);
+        drawBlock(block, skipColumns, skipRows);
+    }
+
+    const QImage& richText(std::string_view rtf, int width, int composedPixelsPerInch) {
+        std::string key(rtf);
+        key += '\x1f';
+        key += std::to_string(width);
+        key += '\x1f';
+        key += std::to_string(composedPixelsPerInch);
+        const auto found = richTexts.find(key);
+        if (found != richTexts.end())
+            return found->second;
+        if (richTexts.size() >= RICH_TEXT_CACHE_LIMIT)
+            richTexts.clear();
+        return richTexts.emplace(std::move(key), renderRichText(rtf, width, composedPixelsPerInch))
+            .first->second;
+    }
+};
+
+SceneText::SceneText() : impl_(std::make_unique<Impl>()) {}
+SceneText::~SceneText() = default;
+
+void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour,
+                           DrawPrimitives* primitives) {
+    impl_->transform = transform;
+    impl_->clearColour = clearColour;
+    impl_->primitives = primitives;
+}
+
+void SceneText::clearCaches() {
+    impl_->fonts.clear();
+    impl_->richTexts.clear();
+}
+
+TextSize SceneText::measure(std::string_view text, const FontRecord& font) {
+    const CachedFont& f = impl_->font(font);
+    return {f.metrics.horizontalAdvance(qtext(text)), f.metrics.height()};
+}
+
+TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontRecord& font,
+                                  uint32_t colour, bool transparent) {
+    const CachedFont& f = impl_->font(font);
+    impl_->applyPendingState();
+    glRasterPos3d(point.x, point.y, point.z);
+    if (!rasterPositionValid())
+        return measure(text, font);
+    TextSize size;
+    const QImage block = impl_->textBlock(qtext(text), f, colour, transparent, size);
+    if (block.isNull())
+        return size;
+    if (transparent)
+        drawBlockOver(block);
+    else
+        drawBlock(block, 0, 0);
+    return size;
+}
+
+TextSize SceneText::drawScreenText(std::string_view text, int x, int y, const FontRecord& font,
+                                   uint32_t colour, double depth) {
+    const CachedFont& f = impl_->font(font);
+    TextSize size;
+    const QImage block = impl_->textBlock(qtext(text), f, colour, false, size);
+    if (block.isNull())
+        return size;
+    const int viewportHeight = impl_->transform.viewport[3];
+    impl_->placeInWindow(block, x, viewportHeight - y - size.height, depth);
+    return size;
+}
+
+void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composedPixelsPerInch,
+                             std::string_view rtf, int screenPixelsPerInch) {
+    const int composed = composedPixelsPerInch > 0 ? composedPixelsPerInch : 96;
+    const double scale = double(screenPixelsPerInch) / composed;
+    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+        // Not laid out yet: the text takes its natural extent.
+        const QImage& natural = impl_->richText(rtf, 0, composed);
+        rect.right = rect.left + static_cast<int32_t>(natural.width() / scale);
+        rect.bottom = rect.top + static_cast<int32_t>(natural.height() / scale);
+    }
+    const int width = static_cast<int>((rect.right - rect.left) * scale);
+    const int height = static_cast<int>((rect.bottom - rect.top) * scale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
+    box.fill(colourOf(impl_->clearColour));
+    QPainter painter(&box);
+    const QImage& text = impl_->richText(rtf, width, composed);
+    if (!text.isNull())
+        painter.drawImage(0, 0, text);
+    if (frameColour != NO_COLOUR) {
+        painter.setPen(QPen(colourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
+        const QPoint frame[] = {{1, 1}, {width - 1, 1}, {width - 1, height - 1},
+                                {1, height - 1}, {1, 1}};
+        painter.drawPolyline(frame, 5);
+    }
+    painter.end();
+
+    const int viewportHeight = impl_->transform.viewport[3];
+    impl_->placeInWindow(box.mirrored(false, true), rect.left, viewportHeight - rect.bottom,
+                         PICK_FAR_DEPTH);
+}
+
+} // namespace kaln

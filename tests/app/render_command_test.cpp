@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "geometry/compounds.h"
+#include "model/catalogue.h"
+#include "model/construction.h"
+#include "model/construction_file.h"
+#include "support/builder.h"
+
+namespace kaln {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string errors;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::vector<uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A cube on the z axis, saved with a background that no element or axis colour shares.
+constexpr uint32_t TEST_BACKGROUND = 0x00603010;
+
+void writeCubeFile(const fs::path& path) {
+    test::Builder b;
+    Element* a = b.point(0, 0, 0);
+    Element* c = b.point(0, 0, 1);
+    Element* axis = b.add(ET_LINE, {a, c});
+    Element* first = b.point(1, 0, 0);
+    for (auto& e : makePolyhedron(ET_CUBE, first, axis, {1, 0, 0x000000C0}, {2, 1, 0x0000FF00}))
+        b.list.append(std::move(e));
+    Construction construction;
+    construction.backgroundColour = TEST_BACKGROUND;
+    construction.installList(std::move(b.list));
+    ASSERT_TRUE(writeConstruction(construction, path, 0));
+}
+
+class RenderCommand : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("kaln_render_" + std::to_string(::getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // The shipped example when there is one, else a cube of our own.
+        const fs::path example = fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d";
+        if (fs::exists(example)) {
+            input = example;
+        } else {
+            input = folder / "cube.k3d";
+            writeCubeFile(input);
+        }
+        ConstructionFileData data;
+        ASSERT_EQ(readConstructionFile(input, data), LOAD_READ);
+        background = data.header.backgroundColour;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the real program with no display of any kind reachable.
+    RunResult run(const std::string& arguments) {
+        const fs::path errorFile = folder / "stderr.txt";
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                    quoted(KALN3D_EXECUTABLE) + " --render " + arguments +
+                                    " >/dev/null 2>" + quoted(errorFile.string());
+        RunResult result;
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status))
+            result.exitCode = WEXITSTATUS(status);
+        const std::vector<uint8_t> e = fileBytes(errorFile);
+        result.errors.assign(e.begin(), e.end());
+        return result;
+    }
+
+    void expectBackgroundAt(const QImage& image, int x, int y) const {
+        const QRgb p = image.pixel(x, y);
+        const int r = static_cast<int>(background & 0xFF);
+        const int g = static_cast<int>(background >> 8 & 0xFF);
+        const int b = static_cast<int>(background >> 16 & 0xFF);
+        EXPECT_NEAR(qRed(p), r, 2) << x << ", " << y;
+        EXPECT_NEAR(qGreen(p), g, 2) << x << ", " << y;
+        EXPECT_NEAR(qBlue(p), b, 2) << x << ", " << y;
+    }
+
+    fs::path folder;
+    fs::path input;
+    uint32_t background = 0;
+};
+
+TEST_F(RenderCommand, DefaultSizePngWithoutADisplay) {
+    const fs::path out = folder / "cube.png";
+    const RunResult r = run(quoted(input.string()) + " " + quoted(out.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+
+    const QImage image(QString::fromStdString(out.string()), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 1024);
+    EXPECT_EQ(image.height(), 768);
+    expectBackgroundAt(image, 0, 0);
+    expectBackgroundAt(image, 1023, 767);
+    // The cube in the middle of the view is drawn: not every pixel is background.
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; y += 4)
+        for (int x = 0; x < image.width() && !drawn; x += 4)
+            drawn = image.pixel(x, y) != image.pixel(0, 0);
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(RenderCommand, SizeOptionAndBitmapByExtension) {
+    const fs::path out = folder / "small.bmp";
+    const RunResult r =
+        run(quoted(input.string()) + " " + quoted(out.string()) + " --size 321x200");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::vector<uint8_t> b = fileBytes(out);
+    ASSERT_EQ(b.size(), 54u + 964u * 200u); // 321 pixels: rows of 964 bytes
+    EXPECT_EQ(b[0], 'B');
+    const QImage image(QString::fromStdString(out.string()));
+    ASSERT_EQ(image.size(), QSize(321, 200));
+    expectBackgroundAt(image, 320, 0);
+}
+
+struct FailureCase {
+    const char* name;
+    int exitCode;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenderCommandFailures : public RenderCommand,
+                              public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RenderCommandFailures, ExitCodeAndOneLineMessage) {
+    const FailureCase c = GetParam();
+    const fs::path out = folder / "out.png";
+    std::string arguments = quoted(input.string()) + " " + quoted(out.string());
+    const std::string name = c.name;
+    if (name == "missing") {
+        arguments = quoted((folder / "none.k3d").string()) + " " + quoted(out.string());
+    } else if (name == "notConstruction") {
+        writeBytes(folder / "text.k3d", {'h', 'e', 'l', 'l', 'o', '\n'});
+        arguments = quoted((folder / "text.k3d").string()) + " " + quoted(out.string());
+    } else if (name == "newer") {
+        std::vector<uint8_t> bytes = fileBytes(input);
+        const std::size_t versionAt = 4 + 4 + sizeof FILE_PRODUCT;
+        ASSERT_GT(bytes.size(), versionAt + 4);
+        const uint32_t newer = (FILE_FORMAT_VERSION / 1000 + 1) * 1000;
+        for (int i = 0; i < 4; ++i)
+            bytes[versionAt + static_cast<std::size_t>(i)] = static_cast<uint8_t>(newer >> (8 * i));
+        writeBytes(folder / "newer.k3d", bytes);
+        arguments = quoted((folder / "newer.k3d").string()) + " " + quoted(out.string());
+    } else if (name == "badSize") {
+        arguments += " --size 0x100";
+    } else if (name == "oneFile") {
+        arguments = quoted(input.string());
+    } else if (name == "unwritable") {
+        arguments = quoted(input.string()) + " " + quoted((folder / "no" / "out.png").string());
+    }
+
+    const RunResult r = run(arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+    ASSERT_FALSE(r.errors.empty());
+    EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << r.errors;
+    EXPECT_FALSE(fs::exists(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderCommandCases, RenderCommandFailures,
+                         testing::Values(FailureCase{"missing", 2}, FailureCase{"newer", 3},
+                                         FailureCase{"notConstruction", 4},
+                                         FailureCase{"badSize", 2}, FailureCase{"oneFile", 2},
+                                         FailureCase{"unwritable", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kaln

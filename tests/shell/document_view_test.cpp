@@ -1,0 +1,259 @@
+#include "shell/shell_fixture.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QImage>
+
+#include <cmath>
+
+namespace kaln::test {
+namespace {
+
+using DocumentViewTest = ShellWindowTest;
+
+const QPoint CENTRE(200, 150);
+
+TEST_F(DocumentViewTest, ALeftDragInTheSelectionToolTurnsTheViewAndAddsOneUndoStep) {
+    DocumentView& v = newShownDocument();
+    const ViewState before = doc()->view;
+    const std::size_t stepsBefore = steps();
+
+    drag(&v, Qt::LeftButton, CENTRE, CENTRE + QPoint(120, 40), 6);
+
+    EXPECT_NE(doc()->view.turn, before.turn);
+    EXPECT_GT(doc()->view.tilt, before.tilt); // downwards raises the tilt
+    EXPECT_EQ(steps(), stepsBefore + 1);
+    EXPECT_TRUE(doc()->modified);
+    EXPECT_TRUE(action(cmd::UNDO)->isEnabled());
+    EXPECT_EQ(v.navigationMode(), 0);
+    EXPECT_EQ(v.cursorResource(), 135);
+
+    frame->runCommand(cmd::UNDO);
+    EXPECT_EQ(doc()->view, before);
+    EXPECT_TRUE(action(cmd::REDO)->isEnabled());
+    frame->runCommand(cmd::REDO);
+    EXPECT_NE(doc()->view.turn, before.turn);
+}
+
+TEST_F(DocumentViewTest, TheRotationFollowsTheScreenScale) {
+    DocumentView& v = newShownDocument();
+    const float turn = doc()->view.turn;
+    const int dx = static_cast<int>(std::lround(100 * v.screenScale()));
+    drag(&v, Qt::LeftButton, CENTRE, CENTRE + QPoint(dx, 0), 1);
+    // 400 screen-scaled pixels to the right make half a turn.
+    EXPECT_NEAR(doc()->view.turn - turn, dx * 180.0 / (400.0 * v.screenScale()), 1e-3);
+    EXPECT_NEAR(doc()->view.turn - turn, 45.0, 0.5);
+}
+
+TEST_F(DocumentViewTest, ARightDragInTheSelectionToolPansTheView) {
+    DocumentView& v = newShownDocument();
+    const ViewState before = doc()->view;
+    drag(&v, Qt::RightButton, CENTRE, CENTRE + QPoint(60, 30));
+    EXPECT_NE(doc()->view.panX, before.panX);
+    EXPECT_NE(doc()->view.panY, before.panY);
+    EXPECT_EQ(doc()->view.turn, before.turn);
+    EXPECT_EQ(steps(), 2u);
+}
+
+TEST_F(DocumentViewTest, ARightDragUnderTheMoveViewToolTurnsTheView) {
+    DocumentView& v = newShownDocument();
+    frame->runCommand(cmd::MOVE_VIEW);
+    const ViewState before = doc()->view;
+    drag(&v, Qt::RightButton, CENTRE, CENTRE + QPoint(60, 0));
+    EXPECT_NE(doc()->view.turn, before.turn);
+    EXPECT_EQ(doc()->view.panX, before.panX);
+}
+
+TEST_F(DocumentViewTest, ALeftDragUnderTheZoomToolChangesTheDistanceOnly) {
+    DocumentView& v = newShownDocument();
+    frame->runCommand(cmd::ZOOM);
+    const ViewState before = doc()->view;
+    drag(&v, Qt::LeftButton, CENTRE, CENTRE + QPoint(0, 80));
+    EXPECT_LT(doc()->view.viewDistance, before.viewDistance); // down: farther away
+    EXPECT_LT(doc()->view.viewDistance, 0.0f);
+    EXPECT_EQ(doc()->view.turn, before.turn);
+}
+
+TEST_F(DocumentViewTest, BothButtonsZoomAndTheWholePressIsOneStep) {
+    DocumentView& v = newShownDocument();
+    const ViewState before = doc()->view;
+    mouse(&v, QEvent::MouseButtonPress, CENTRE, Qt::LeftButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseMove, CENTRE + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseButtonPress, CENTRE + QPoint(20, 0), Qt::RightButton,
+          Qt::LeftButton | Qt::RightButton);
+    mouse(&v, QEvent::MouseMove, CENTRE + QPoint(20, -60), Qt::NoButton,
+          Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(v.navigationMode(), NAV_ZOOM);
+    EXPECT_EQ(v.cursorResource(), 139);
+    mouse(&v, QEvent::MouseButtonRelease, CENTRE + QPoint(20, -60), Qt::RightButton,
+          Qt::LeftButton);
+    EXPECT_EQ(steps(), 1u); // not yet: the left button is still down
+    mouse(&v, QEvent::MouseButtonRelease, CENTRE + QPoint(20, -60), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_GT(doc()->view.viewDistance, before.viewDistance); // up: closer
+    EXPECT_NE(doc()->view.turn, before.turn);
+}
+
+TEST_F(DocumentViewTest, ADragThatEndsWhereItStartedAddsNoStep) {
+    DocumentView& v = newShownDocument();
+    mouse(&v, QEvent::MouseButtonPress, CENTRE, Qt::LeftButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseMove, CENTRE + QPoint(50, 0), Qt::NoButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseMove, CENTRE, Qt::NoButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseButtonRelease, CENTRE, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_FALSE(doc()->modified);
+    EXPECT_FALSE(action(cmd::UNDO)->isEnabled());
+}
+
+TEST_F(DocumentViewTest, CtrlWithMoveViewDragsTheWindowAnchoredNumbersInOneStep) {
+    Construction c;
+    Builder b;
+    auto* number = b.add<NumberElement>(ET_PARAMETER, {});
+    number->labelRect = {40, 50, 90, 65};
+    c.installList(std::move(b.list));
+    const std::string path = tempPath("numbers.k3d");
+    ASSERT_TRUE(writeConstruction(c, path, 0));
+    ASSERT_TRUE(frame->openPath(path));
+    DocumentView& v = view();
+    ASSERT_TRUE(waitFor([&] { return v.isVisible(); }));
+    const ViewState camera = doc()->view;
+
+    // The right button pans under the selection tool; with Ctrl it moves the numbers.
+    drag(&v, Qt::RightButton, CENTRE, CENTRE + QPoint(30, -20), 3, Qt::ControlModifier);
+    auto* moved = static_cast<NumberElement*>(doc()->currentList().at(0));
+    EXPECT_EQ(moved->labelRect.left, 70);
+    EXPECT_EQ(moved->labelRect.top, 30);
+    EXPECT_EQ(doc()->view, camera);
+    EXPECT_EQ(steps(), 2u);
+
+    frame->runCommand(cmd::UNDO);
+    auto* back = static_cast<NumberElement*>(doc()->currentList().at(0));
+    EXPECT_EQ(back->labelRect.left, 40);
+    EXPECT_EQ(back->labelRect.top, 50);
+}
+
+TEST_F(DocumentViewTest, AClickWithoutMovingClearsTheSelection) {
+    const std::string path = sampleFile();
+    ASSERT_TRUE(frame->openPath(path));
+    DocumentView& v = view();
+    ASSERT_TRUE(waitFor([&] { return v.isVisible(); }));
+    doc()->currentList().setSelectionAll(true, true);
+    mouse(&v, QEvent::MouseButtonPress, CENTRE, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    mouse(&v, QEvent::MouseButtonRelease, CENTRE, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(doc()->currentList().countSelected(), 3); // Shift keeps it
+    mouse(&v, QEvent::MouseButtonPress, CENTRE, Qt::LeftButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseButtonRelease, CENTRE, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(doc()->currentList().countSelected(), 0);
+    EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(DocumentViewTest, AutomaticRotationRunsOnA30MsTimerAndRecordsOnlyWhereItStops) {
+    DocumentView& v = newShownDocument();
+    EXPECT_EQ(action(cmd::AUTO_ROTATE)->shortcut(), QKeySequence(Qt::Key_F5));
+    frame->runCommand(cmd::ZOOM);
+    const float turn = doc()->view.turn;
+
+    action(cmd::AUTO_ROTATE)->trigger(); // F5
+    EXPECT_TRUE(v.rotationTimerActive());
+    EXPECT_EQ(v.rotationTimerInterval(), 30);
+    EXPECT_EQ(doc()->view.autoRotate, 1);
+    EXPECT_TRUE(action(cmd::AUTO_ROTATE)->isChecked());
+    EXPECT_EQ(frame->currentTool(), tool::SELECT);
+
+    ASSERT_TRUE(waitFor([&] { return std::abs(doc()->view.turn - turn) >= 3.0f; }));
+    // Turning by one degree a tick at speed 2, and dragging meanwhile, records nothing.
+    drag(&v, Qt::LeftButton, CENTRE, CENTRE + QPoint(30, 0));
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_FALSE(action(cmd::UNDO)->isEnabled());
+
+    action(cmd::AUTO_ROTATE)->trigger();
+    EXPECT_FALSE(v.rotationTimerActive());
+    EXPECT_EQ(doc()->view.autoRotate, 0);
+    EXPECT_FALSE(action(cmd::AUTO_ROTATE)->isChecked());
+    EXPECT_EQ(steps(), 2u);
+    const float stopped = doc()->view.turn;
+    processFor(100);
+    EXPECT_EQ(doc()->view.turn, stopped);
+
+    frame->runCommand(cmd::UNDO);
+    EXPECT_EQ(doc()->view.turn, turn);
+}
+
+TEST_F(DocumentViewTest, TheRotationTimerRunsOnlyWhileTheViewHasTheFocus) {
+    DocumentView& v = newShownDocument();
+    frame->runCommand(cmd::AUTO_ROTATE);
+    ASSERT_TRUE(v.rotationTimerActive());
+    // The focus changes as the window system reports them (Xvfb has no window manager to
+    // move the real focus between windows).
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&v, &out);
+    EXPECT_FALSE(v.rotationTimerActive());
+    EXPECT_EQ(doc()->view.autoRotate, 1);
+    EXPECT_EQ(steps(), 1u);
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(&v, &in);
+    EXPECT_TRUE(v.rotationTimerActive());
+}
+
+TEST_F(DocumentViewTest, AWindowOpenedOnARotatingConstructionStartsItsTimer) {
+    Construction c;
+    c.view.autoRotate = 1;
+    const std::string path = tempPath("spinning.k3d");
+    ASSERT_TRUE(writeConstruction(c, path, 0));
+    ASSERT_TRUE(frame->openPath(path));
+    EXPECT_TRUE(view().rotationTimerActive());
+    const float turn = doc()->view.turn;
+    ASSERT_TRUE(waitFor([&] { return doc()->view.turn != turn; }));
+
+    // Closing switches it off first, which records where it stopped: the prompt follows.
+    answers.answers.push_back(MessageService::Answer::No);
+    frame->runCommand(cmd::CLOSE);
+    EXPECT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(frame->childFrames().size(), 0u);
+}
+
+TEST_F(DocumentViewTest, StandardViewsAreUndoStepsAxesAndProjectionAreNot) {
+    newShownDocument();
+    frame->runCommand(cmd::VIEW_FIRST + 1); // XY (up)
+    EXPECT_EQ(doc()->view.tilt, 0.0f);
+    EXPECT_EQ(doc()->view.turn, 0.0f);
+    EXPECT_EQ(steps(), 2u);
+
+    frame->runCommand(cmd::AXES);
+    EXPECT_EQ(doc()->view.axesShown, 0);
+    EXPECT_FALSE(action(cmd::AXES)->isChecked());
+    frame->runCommand(cmd::PARALLEL_PROJECTION);
+    EXPECT_EQ(doc()->view.projection, 1);
+    EXPECT_TRUE(action(cmd::PARALLEL_PROJECTION)->isChecked());
+    EXPECT_FALSE(action(cmd::CENTRAL_PROJECTION)->isChecked());
+    EXPECT_EQ(steps(), 2u);
+    EXPECT_TRUE(doc()->modified);
+
+    frame->runCommand(cmd::UNDO);
+    EXPECT_EQ(doc()->view.tilt, -60.0f);
+    EXPECT_EQ(doc()->view.turn, -135.0f);
+}
+
+TEST_F(DocumentViewTest, TheViewRendersThePictureTheExportCommandsTake) {
+    DocumentView& v = newShownDocument();
+    const QImage image = v.grabImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), qRound(v.width() * v.devicePixelRatioF()));
+    EXPECT_EQ(image.height(), qRound(v.height() * v.devicePixelRatioF()));
+}
+
+TEST_F(DocumentViewTest, SaveAsBitmapWritesTheViewIntoABitmapFile) {
+    DocumentView& v = newShownDocument();
+    const std::string path = tempPath("picture");
+    answers.saveAnswers.push_back(path);
+    frame->runCommand(cmd::SAVE_AS_BITMAP);
+    ASSERT_EQ(answers.saveFilters.size(), 1u);
+    EXPECT_NE(answers.saveFilters[0].find(textOf(20011)), std::string::npos);
+    const QImage back(QString::fromStdString(path + ".bmp"));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.width(), qRound(v.width() * v.devicePixelRatioF()));
+    EXPECT_TRUE(answers.shown.empty());
+}
+
+} // namespace
+} // namespace kaln::test

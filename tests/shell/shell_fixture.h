@@ -1,0 +1,195 @@
+#pragma once
+
+// What the window tests share: a message service the test answers, a main frame shown on
+// the screen with the English texts, small construction files, and mouse, key and wait
+// helpers that deliver events the way the window system does.
+
+#include <gtest/gtest.h>
+
+// The model before Qt: an element class has a member named like a Qt keyword macro.
+#include "geometry/numbers.h"
+#include "model/construction.h"
+#include "model/construction_file.h"
+#include "support/builder.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/child_frame.h"
+#include "app/document_view.h"
+#include "app/language_table.h"
+#include "app/main_frame.h"
+#include "app/menus.h"
+#include "app/message_service.h"
+
+namespace kaln::test {
+
+// Answers every question from queues filled by the test and records what was shown.
+class ScriptedMessages final : public MessageService {
+  public:
+    struct Shown {
+        std::string text;
+        Icon icon;
+    };
+
+    void show(const std::string& text, Icon icon) override { shown.push_back({text, icon}); }
+    Answer askYesNoCancel(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty())
+            return Answer::Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string chooseOpenFile(const std::string&, const std::string& folder,
+                               const std::string& filter) override {
+        openFolders.push_back(folder);
+        openFilters.push_back(filter);
+        return next(openAnswers);
+    }
+    std::string chooseSaveFile(const std::string&, const std::string& suggested,
+                               const std::string& filter) override {
+        saveSuggestions.push_back(suggested);
+        saveFilters.push_back(filter);
+        return next(saveAnswers);
+    }
+
+    std::vector<Shown> shown;
+    std::vector<std::string> questions;
+    std::deque<Answer> answers;
+    std::deque<std::string> openAnswers; // an empty answer cancels the dialog
+    std::deque<std::string> saveAnswers;
+    std::vector<std::string> openFolders, openFilters, saveSuggestions, saveFilters;
+
+  private:
+    static std::string next(std::deque<std::string>& queue) {
+        if (queue.empty())
+            return {};
+        std::string s = queue.front();
+        queue.pop_front();
+        return s;
+    }
+};
+
+// Runs the event loop until `done` holds or `ms` pass; returns `done()`.
+inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+inline void processFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+// A mouse event as the window system sends it: spontaneous, with the buttons held after it.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                  Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+// Press at `from`, move in `steps` to `to`, release: one navigation drag.
+inline void drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to, int steps = 4,
+                 Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    mouse(w, QEvent::MouseButtonPress, from, button, button, mods);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + (to - from) * i / steps;
+        mouse(w, QEvent::MouseMove, p, Qt::NoButton, button, mods);
+    }
+    mouse(w, QEvent::MouseButtonRelease, to, button, Qt::NoButton, mods);
+}
+
+// Writes a small construction (two free points and their segment) to `path`.
+inline bool writeSampleConstruction(const std::filesystem::path& path, float turn = -135.0f) {
+    Construction c;
+    Builder b;
+    auto* a = b.point(0, 0, 0);
+    auto* d = b.point(1, 1, 1);
+    b.add(ET_SEGMENT, {a, d});
+    b.recompute();
+    c.installList(std::move(b.list));
+    c.view.turn = turn;
+    return writeConstruction(c, path, 0);
+}
+
+class ShellWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"))
+            << "no English.lng in " << applicationLanguage().folder();
+        installMessageService(&answers);
+        ASSERT_TRUE(dir.isValid());
+        frame = std::make_unique<CMainFrame>();
+        frame->resize(900, 700);
+        frame->show();
+        ASSERT_TRUE(
+            waitFor([&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }));
+        frame->activateWindow();
+    }
+
+    void TearDown() override {
+        // Whatever the test left modified is dropped without questions.
+        for (CChildFrame* child : frame->childFrames())
+            if (child->construction())
+                child->construction()->modified = false;
+        frame->closeAll();
+        frame.reset();
+        processFor(10);
+        installMessageService(nullptr);
+    }
+
+    std::string tempPath(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string sampleFile(const std::string& name = "sample.k3d", float turn = -135.0f) {
+        const std::string path = tempPath(name);
+        EXPECT_TRUE(writeSampleConstruction(path, turn));
+        return path;
+    }
+
+    CChildFrame* active() const { return frame->activeChild(); }
+    Construction* doc() const { return frame->documents().active(); }
+    DocumentView& view() const { return active()->view(); }
+    QAction* action(int command) const { return frame->menus().action(command); }
+    std::size_t steps() const { return doc()->history().count(); }
+
+    // A document window with a visible view, ready for the mouse.
+    DocumentView& newShownDocument() {
+        EXPECT_TRUE(frame->newDocument());
+        DocumentView& v = view();
+        EXPECT_TRUE(waitFor([&] { return v.isVisible() && v.width() > 100; }));
+        processFor(30);
+        return v;
+    }
+
+    ScriptedMessages answers;
+    QTemporaryDir dir;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+} // namespace kaln::test

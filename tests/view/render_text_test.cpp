@@ -1,0 +1,340 @@
+// Pixel tests of the texts in the scene: name labels, numbers, coordinates displays, rich
+// texts, the cursor message and the variable letters.
+
+#include "geometry/compounds.h"
+#include "geometry/numbers.h"
+#include "geometry/planes.h"
+#include "geometry/texts.h"
+#include "view/element_drawing.h"
+#include "view/scene_renderer.h"
+#include "view/scene_text.h"
+
+#include "view/render_support.h"
+
+#include <QFontMetrics>
+
+namespace kaln {
+namespace {
+
+using test::Builder;
+using test::close;
+using test::countPixels;
+using test::pixel;
+
+class RenderText : public test::OffscreenScene {};
+
+bool isRed(QColor q) { return q.red() > 150 && q.green() < 90 && q.blue() < 90; }
+bool isGreen(QColor q) { return q.green() > 150 && q.red() < 90 && q.blue() < 90; }
+bool isBlue(QColor q) { return q.blue() > 150 && q.red() < 90 && q.green() < 90; }
+
+int countIn(const QImage& image, QRect area, bool (*test)(QColor)) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.rect().contains(x, y) && test(image.pixelColor(x, y)))
+                ++n;
+    return n;
+}
+
+TextSize textExtent(const std::string& text, const FontRecord& font) {
+    const QFontMetrics metrics(fontFromRecord(font));
+    return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+// A distance number between two hidden points 3 apart, labelled at (x, y).
+MeasurementElement* distanceNumber(Builder& b, int x, int y) {
+    Element* p = b.point(0, 0, 0);
+    Element* q = b.point(3, 0, 0);
+    p->visible = q->visible = 0;
+    auto* n = b.add<MeasurementElement>(ET_DISTANCE_POINT_POINT, {p, q});
+    n->labelRect = {x, y, x, y};
+    n->colour = test::RED;
+    n->decimals = 2;
+    return n;
+}
+
+TEST_F(RenderText, NumberLabelRectTakesItsRightAndBottomFromTheDrawnText) {
+    Builder b;
+    MeasurementElement* n = distanceNumber(b, 20, 30);
+    n->name = "d=";
+    auto c = construction(b);
+    const QImage image = render(*c);
+    const TextSize extent = textExtent("d=3.00", n->font);
+    EXPECT_EQ(n->labelRect.left, 20);
+    EXPECT_EQ(n->labelRect.top, 30);
+    EXPECT_EQ(n->labelRect.right, 20 + extent.width);
+    EXPECT_EQ(n->labelRect.bottom, 30 + extent.height);
+    const QRect rect(20, 30, extent.width, extent.height);
+    EXPECT_GT(countIn(image, rect, isRed), 10);
+    EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }), countIn(image, rect, isRed));
+}
+
+TEST_F(RenderText, NumberWithoutValidValueShowsTheInvalidText) {
+    Builder b;
+    Element* p = b.point(0, 0, 0);
+    Element* q = b.point(1, 0, 0);
+    p->visible = q->visible = 0;
+    auto* angle = b.add<MeasurementElement>(ET_ANGLE, {p, p, q});
+    angle->labelRect = {10, 10, 10, 10};
+    auto c = construction(b);
+    ASSERT_FALSE(angle->valueValid);
+    FrameInputs inputs;
+    inputs.invalidValueText = "undefined";
+    render(*c, inputs);
+    EXPECT_EQ(angle->labelRect.right, 10 + textExtent("undefined", angle->font).width);
+    EXPECT_EQ(numberLabelText(*angle, "undefined"), "undefined");
+}
+
+TEST_F(RenderText, NumberIsNeverCoveredByElements) {
+    Builder b;
+    MeasurementElement* n = distanceNumber(b, 150, 120);
+    Element* p0 = b.point(-1, -1, 0);
+    Element* p1 = b.point(1, -1, 0);
+    Element* p2 = b.point(-1, 1, 0);
+    for (Element* e : {p0, p1, p2})
+        e->visible = 0;
+    Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
+    plane->size = 4; // covers the whole window
+    plane->colour = test::WHITE;
+    auto c = construction(b);
+    const QImage image = render(*c);
+    const QRect rect(n->labelRect.left, n->labelRect.top, n->labelRect.right - n->labelRect.left,
+                     n->labelRect.bottom - n->labelRect.top);
+    EXPECT_GT(countIn(image, rect, isRed), 10);
+}
+
+TEST_F(RenderText, CoordinatesDisplaySplitsItsValuesIntoThirds) {
+    Builder b;
+    Element* p = b.point(1, 2, 3);
+    FontRecord font;
+    for (auto& e : makeCoordinates(p, {0, 0, test::RED}, font, 1, 40, 50))
+        b.list.append(std::move(e));
+    auto* display = static_cast<CoordinatesElement*>(p->next());
+    display->name = "P";
+    auto c = construction(b);
+    const QImage image = render(*c);
+    EXPECT_EQ(coordinatesLabelText(*display, "?"), "P(1.0,2.0,3.0)");
+    const TextSize whole = textExtent("P(1.0,2.0,3.0)", font);
+    const int nameWidth = textExtent("P", font).width;
+    EXPECT_EQ(display->labelRect.right, 40 + whole.width);
+    EXPECT_EQ(display->labelRect.bottom, 50 + whole.height);
+    const int third = (whole.width - nameWidth) / 3;
+    Element* number = display->next();
+    for (int i = 0; i < 3; ++i, number = number->next()) {
+        const LabelRect& r = static_cast<NumberElement*>(number)->labelRect;
+        EXPECT_EQ(r.left, 40 + nameWidth + i * third) << i;
+        EXPECT_EQ(r.right, 40 + nameWidth + (i + 1) * third) << i;
+        EXPECT_EQ(r.top, 50);
+        EXPECT_EQ(r.bottom, 50 + whole.height);
+    }
+    EXPECT_GT(countIn(image, QRect(40, 50, whole.width, whole.height), isRed), 10);
+}
+
+TEST_F(RenderText, ScreenTextIsCutNotShiftedAtTheLeftEdge) {
+    QImage images[2];
+    int lefts[2] = {30, -6};
+    for (int i = 0; i < 2; ++i) {
+        Builder b;
+        distanceNumber(b, lefts[i], 100);
+        auto c = construction(b);
+        images[i] = render(*c);
+    }
+    const int shift = lefts[0] - lefts[1];
+    int compared = 0;
+    for (int x = 1; x < 60; ++x)
+        for (int y = 95; y < 130; ++y) {
+            EXPECT_EQ(isRed(images[1].pixelColor(x, y)), isRed(images[0].pixelColor(x + shift, y)))
+                << x << "," << y;
+            compared += isRed(images[1].pixelColor(x, y)) ? 1 : 0;
+        }
+    EXPECT_GT(compared, 5);
+}
+
+TEST_F(RenderText, ScreenTextIsCutAtTheBottomEdge) {
+    Builder b;
+    MeasurementElement* n = distanceNumber(b, 50, test::FRAME_HEIGHT - 6);
+    auto c = construction(b);
+    const QImage image = render(*c);
+    EXPECT_GT(n->labelRect.bottom, test::FRAME_HEIGHT);
+    Builder whole;
+    distanceNumber(whole, 50, 100);
+    auto reference = construction(whole);
+    const QImage referenceImage = render(*reference);
+    // The rows that stay inside the window are the top rows of the text.
+    const int shift = test::FRAME_HEIGHT - 6 - 100;
+    for (int y = test::FRAME_HEIGHT - 6; y < test::FRAME_HEIGHT - 1; ++y)
+        for (int x = 50; x < n->labelRect.right; ++x)
+            EXPECT_EQ(isRed(image.pixelColor(x, y)), isRed(referenceImage.pixelColor(x, y - shift)));
+}
+
+TEST_F(RenderText, NameLabelStandsBesideItsPoint) {
+    Builder b;
+    Element* p = b.point(0.5, 0.5, 0);
+    p->name = "A";
+    p->colour = test::RED;
+    auto c = construction(b);
+    c->labelColour = test::GREEN;
+    const QImage image = render(*c);
+    const QPoint at = pixelOf(*c, {0.5, 0.5, 0});
+    // The label's lower-left corner is at the point; its letters go up and to the right.
+    const int inBox = countIn(image, QRect(at.x() - 1, at.y() - 20, 22, 22), isGreen);
+    EXPECT_GT(inBox, 5);
+    EXPECT_EQ(countPixels(image, [](QColor q) { return isGreen(q); }), inBox);
+}
+
+TEST_F(RenderText, LabelIsDrawnOnlyWhenShown) {
+    Builder b;
+    Element* p = b.point(0.5, 0.5, 0);
+    p->name = "A";
+    p->showLabel = 0;
+    Element* far = b.point(60, 60, 0);
+    far->name = "B";
+    auto c = construction(b);
+    c->labelColour = test::GREEN;
+    EXPECT_EQ(countPixels(render(*c), [](QColor q) { return isGreen(q); }), 0);
+}
+
+TEST_F(RenderText, GlyphLabelsLeaveTheSceneBetweenTheLetters) {
+    for (bool glyphs : {false, true}) {
+        Builder b;
+        Element* p = b.point(0.5, 0.5, 0);
+        p->name = "WWW";
+        p->visible = 0;
+        Element* p0 = b.point(-1, -1, 0);
+        Element* p1 = b.point(1, -1, 0);
+        Element* p2 = b.point(-1, 1, 0);
+        for (Element* e : {p0, p1, p2})
+            e->visible = 0;
+        Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
+        plane->size = 4;
+        plane->colour = test::BLUE;
+        auto c = construction(b);
+        c->labelColour = test::GREEN;
+        FrameInputs inputs;
+        inputs.showHidden = true;
+        c->hiddenColour = test::RED;
+        inputs.glyphLabels = glyphs;
+        const QImage image = render(*c, inputs);
+        const QPoint at = pixelOf(*c, {0.5, 0.5, 0});
+        // Hidden point shown in red; the label box, if any, is black (the background).
+        const int black = countIn(image, QRect(at.x() + 3, at.y() - 12, 20, 10),
+                                  [](QColor q) { return q.red() < 30 && q.green() < 30 && q.blue() < 30; });
+        if (glyphs)
+            EXPECT_EQ(black, 0);
+        else
+            EXPECT_GT(black, 20);
+    }
+}
+
+TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
+    for (bool withPlane : {false, true}) {
+        Builder b;
+        auto* text = b.add<TextElement>(ET_TEXT, {});
+        text->content = "{\\rtf1\\ansi Hello}";
+        text->labelRect = {50, 40, 250, 140};
+        text->colour = test::RED;
+        if (withPlane) {
+            Element* p0 = b.point(-1, -1, 0);
+            Element* p1 = b.point(1, -1, 0);
+            Element* p2 = b.point(-1, 1, 0);
+            for (Element* e : {p0, p1, p2})
+                e->visible = 0;
+            Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
+            plane->size = 4;
+            plane->colour = test::GREEN;
+        }
+        auto c = construction(b);
+        c->backgroundColour = test::BLUE;
+        const QImage image = render(*c);
+        const QColor frame = pixel(image, {51, 41});
+        if (withPlane) {
+            EXPECT_GT(frame.green(), 200) << "the plane covers the text";
+        } else {
+            EXPECT_TRUE(close(frame, Qt::red, 2));
+            // Inside: the background colour box with black letters.
+            EXPECT_TRUE(close(pixel(image, {200, 130}), Qt::blue, 2));
+            EXPECT_GT(countIn(image, QRect(52, 42, 100, 40),
+                              [](QColor q) { return q.blue() < 100 && q.red() < 100; }),
+                      5);
+        }
+    }
+}
+
+TEST_F(RenderText, EmptyRichTextRectangleTakesTheTextsExtent) {
+    Builder b;
+    auto* text = b.add<TextElement>(ET_TEXT, {});
+    text->content = "{\\rtf1\\ansi Hello world}";
+    text->labelRect = {10, 20, 10, 20};
+    auto c = construction(b);
+    render(*c);
+    EXPECT_GT(text->labelRect.right, 40);
+    EXPECT_GT(text->labelRect.bottom, 28);
+}
+
+TEST_F(RenderText, CursorMessageStandsBelowRightOfTheMouse) {
+    for (bool constructionCursor : {false, true}) {
+        Builder b;
+        auto c = construction(b);
+        FrameInputs inputs;
+        inputs.mouseX = 100;
+        inputs.mouseY = 100;
+        inputs.cursorMessage = "Point A";
+        inputs.cursorMessageColour = test::RED;
+        inputs.constructionCursor = constructionCursor;
+        const QImage image = render(*c, inputs);
+        const int offsetX = constructionCursor ? 8 : 12;
+        const int offsetY = constructionCursor ? 8 : 18;
+        const TextSize extent = textExtent("Point A", inputs.cursorMessageFont);
+        const QRect rect(100 + offsetX, 100 + offsetY, extent.width, extent.height);
+        EXPECT_GT(countIn(image, rect, isRed), 10);
+        EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }), countIn(image, rect, isRed));
+    }
+}
+
+TEST_F(RenderText, VariableLettersNameTheCalculationsParents) {
+    Builder b;
+    MeasurementElement* n = distanceNumber(b, 40, 60);
+    n->visible = 0; // shown anyway while its letter is
+    Element* calc = b.add(ET_CALCULATED_NUMBER, {n});
+    static_cast<NumberElement*>(calc)->labelRect = {200, 200, 200, 200};
+    calc->visible = 0;
+    auto c = construction(b);
+    c->elementUnderEdit = calc;
+    c->selectionColour = test::BLUE;
+    c->hiddenColour = test::GREEN;
+    const QImage image = render(*c);
+    const LabelRect& r = n->labelRect;
+    EXPECT_GT(r.right, r.left);
+    EXPECT_GT(countIn(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), isGreen), 5);
+    EXPECT_GT(countIn(image, QRect(r.right, r.top, 14, 16), isBlue), 3);
+}
+
+TEST(RenderTextFonts, FontRecordsMapToPixelSizesAndStyles) {
+    FontRecord record;
+    record.height = -20;
+    record.weight = 700;
+    record.italic = 1;
+    record.underline = 1;
+    record.strikeOut = 1;
+    const QFont font = fontFromRecord(record);
+    EXPECT_EQ(font.family(), "Arial");
+    EXPECT_EQ(font.pixelSize(), 20);
+    EXPECT_EQ(font.weight(), QFont::Bold);
+    EXPECT_TRUE(font.italic());
+    EXPECT_TRUE(font.underline());
+    EXPECT_TRUE(font.strikeOut());
+    record.weight = 0;
+    record.height = 0;
+    EXPECT_EQ(fontFromRecord(record).weight(), QFont::Normal);
+    EXPECT_GT(fontFromRecord(record).pixelSize(), 0);
+}
+
+TEST(RenderTextFonts, CursorMessageNameDropsBlanksAndOneEqualsSign) {
+    EXPECT_EQ(cursorMessageName("a="), "a");
+    EXPECT_EQ(cursorMessageName("  long name = "), "long name");
+    EXPECT_EQ(cursorMessageName("b=="), "b=");
+    EXPECT_EQ(cursorMessageName(""), "");
+}
+
+} // namespace
+} // namespace kaln
