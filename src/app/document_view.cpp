@@ -1,9 +1,7 @@
-// First, before any Qt header: the calculated numbers have a member named `slots`, which
-// is also a Qt keyword macro.
+#include "app/document_view.h"
+
 #include "geometry/numbers.h"
 #include "geometry/texts.h"
-
-#include "app/document_view.h"
 
 #include <QCursor>
 #include <QFocusEvent>

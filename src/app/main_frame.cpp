@@ -318,7 +318,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         toggleFullScreen();
     setViewerMode(false);
     selectTool(tool::SELECT);
-    emit shuttingDown();
+    Q_EMIT shuttingDown();
     event->accept();
 }
 

@@ -68,7 +68,7 @@ class CMainFrame : public QMainWindow, public ViewHost {
     bool showHiddenElements() const override { return showHidden_; }
     void commandStatesChanged() override { updateCommandStates(); }
 
-  signals:
+  Q_SIGNALS:
     // Every document closed and the frame is going: time to save the settings.
     void shuttingDown();
 

@@ -384,7 +384,7 @@ QAction* MainMenus::makeAction(int command, int32_t key, const char* shortcut, b
         a->setShortcut(QKeySequence(sequence));
     }
     a->setIcon(commandIcon(command));
-    connect(a, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
+    connect(a, &QAction::triggered, this, [this, command] { Q_EMIT commandTriggered(command); });
     actions_[command] = a;
     items_.push_back({a, key, label});
     return a;
@@ -569,7 +569,7 @@ void MainMenus::rebuildRecentFiles(const RecentFiles& recent, const LanguageTabl
         auto* a = new QAction(text, recentMenu_);
         a->setObjectName(QString::number(command));
         a->setData(command);
-        connect(a, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
+        connect(a, &QAction::triggered, this, [this, command] { Q_EMIT commandTriggered(command); });
         recentMenu_->addAction(a);
         actions_[command] = a;
         recentActions_.push_back(a);

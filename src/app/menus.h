@@ -128,7 +128,7 @@ class MainMenus : public QObject {
     void setStatusText(const QString& text);
     QString statusText() const;
 
-  signals:
+  Q_SIGNALS:
     void commandTriggered(int command);
 
   private:

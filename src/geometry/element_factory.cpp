@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t CALCULATED_NUMBER_GREY = 192u | (192u << 8) | (192u << 16);
 constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
 
-std::unique_ptr<Element> makeOfClass(int32_t type, int32_t parentCount) {
+std::unique_ptr<Element> makeOfClass(int32_t type, int32_t parentCount, bool forReading) {
     switch (elementClassOf(type)) {
     case ElementClass::None: return nullptr;
     case ElementClass::Point: return std::make_unique<PointElement>(type, parentCount);
@@ -37,9 +37,9 @@ std::unique_ptr<Element> makeOfClass(int32_t type, int32_t parentCount) {
         return std::make_unique<RegularPolygonElement>(type, parentCount);
     case ElementClass::Polyhedron: return std::make_unique<PolyhedronElement>(type, parentCount);
     case ElementClass::Sphere: return std::make_unique<SphereElement>(type, parentCount);
-    case ElementClass::Locus: return std::make_unique<LocusElement>(type, parentCount);
+    case ElementClass::Locus: return std::make_unique<LocusElement>(type, parentCount, !forReading);
     case ElementClass::SurfaceLocus:
-        return std::make_unique<SurfaceLocusElement>(type, parentCount);
+        return std::make_unique<SurfaceLocusElement>(type, parentCount, !forReading);
     case ElementClass::Number: return std::make_unique<NumberElement>(type, parentCount);
     case ElementClass::Measurement: return std::make_unique<MeasurementElement>(type, parentCount);
     case ElementClass::Parameter: return std::make_unique<ParameterElement>(type, parentCount);
@@ -51,11 +51,10 @@ std::unique_ptr<Element> makeOfClass(int32_t type, int32_t parentCount) {
     return nullptr;
 }
 
-} // namespace
-
-std::unique_ptr<Element> createElement(int32_t type, int32_t size, int32_t shape, uint32_t colour,
-                                       int32_t defaultParentCount) {
-    std::unique_ptr<Element> e = makeOfClass(type, parentCountOf(type, defaultParentCount));
+std::unique_ptr<Element> createStyled(int32_t type, int32_t size, int32_t shape, uint32_t colour,
+                                      int32_t defaultParentCount, bool forReading) {
+    std::unique_ptr<Element> e =
+        makeOfClass(type, parentCountOf(type, defaultParentCount), forReading);
     if (!e)
         return nullptr;
     e->size = size;
@@ -65,8 +64,15 @@ std::unique_ptr<Element> createElement(int32_t type, int32_t size, int32_t shape
     return e;
 }
 
+} // namespace
+
+std::unique_ptr<Element> createElement(int32_t type, int32_t size, int32_t shape, uint32_t colour,
+                                       int32_t defaultParentCount) {
+    return createStyled(type, size, shape, colour, defaultParentCount, false);
+}
+
 std::unique_ptr<Element> createForReading(int32_t type, int32_t parentCount) {
-    std::unique_ptr<Element> e = createElement(type, 0, 0, 0, parentCount);
+    std::unique_ptr<Element> e = createStyled(type, 0, 0, 0, parentCount, true);
     if (e && type == ET_CALCULATED_NUMBER)
         e->colour = CALCULATED_NUMBER_GREY;
     return e;

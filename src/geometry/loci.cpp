@@ -76,25 +76,40 @@ int32_t locusSampleCount(int32_t type) {
     }
 }
 
-LocusElement::LocusElement(int32_t type_, int32_t parentCount_)
-    : Element(type_, parentCount_), sampleCount(locusSampleCount(type_)),
-      samples(static_cast<std::size_t>(sampleCount)),
-      rings(type_ == ET_LOCUS_OF_CIRCLE ? static_cast<std::size_t>(sampleCount) : 0) {}
+LocusElement::LocusElement(int32_t type_, int32_t parentCount_, bool allocate)
+    : Element(type_, parentCount_), sampleCount(locusSampleCount(type_)) {
+    if (allocate)
+        allocateBuffers();
+}
 
-SurfaceLocusElement::SurfaceLocusElement(int32_t type_, int32_t parentCount_)
-    : Element(type_, parentCount_),
-      grid(static_cast<std::size_t>(SURFACE_LOCUS_SIZE * SURFACE_LOCUS_SIZE)) {}
+void LocusElement::allocateBuffers() {
+    samples.assign(static_cast<std::size_t>(sampleCount), LocusSample{});
+    rings.assign(type == ET_LOCUS_OF_CIRCLE ? static_cast<std::size_t>(sampleCount) : 0,
+                 LocusRing{});
+}
+
+SurfaceLocusElement::SurfaceLocusElement(int32_t type_, int32_t parentCount_, bool allocate)
+    : Element(type_, parentCount_) {
+    if (allocate)
+        allocateBuffers();
+}
+
+void SurfaceLocusElement::allocateBuffers() {
+    grid.assign(static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount),
+                SurfaceCell{});
+}
 
 void LocusElement::compute(ElementList& list, AngleUnit unit) {
     defined = 1;
     Element& traced = *parent(0);
     Element& driver = *parent(1);
     Sweep sweep;
-    if (sampleCount < 2 || static_cast<int32_t>(samples.size()) < sampleCount ||
-        !curveSweep(driver, sampleCount, sweep)) {
+    if (sampleCount < 2 || !curveSweep(driver, sampleCount, sweep)) {
         defined = 0;
         return;
     }
+    if (static_cast<int32_t>(samples.size()) < sampleCount)
+        allocateBuffers(); // once, for a locus read from a file
     double& parameter = driverParameter(driver);
     const double remembered = parameter;
     list.markDependents(&driver, true);
@@ -162,8 +177,7 @@ void SurfaceLocusElement::compute(ElementList& list, AngleUnit unit) {
     Element& traced = *parent(0);
     Element& driverElement = *parent(1);
     if (driverElement.type != ET_POINT_ON_ELEMENT || driverElement.parent(0)->kind != EK_POLYGON ||
-        rowCount < 2 || columnCount < 2 ||
-        grid.size() < static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount)) {
+        rowCount < 2 || columnCount < 2) {
         defined = 0;
         return;
     }
@@ -179,6 +193,9 @@ void SurfaceLocusElement::compute(ElementList& list, AngleUnit unit) {
         defined = 0;
         return;
     }
+
+    if (grid.size() < static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(columnCount))
+        allocateBuffers(); // once, for a locus read from a file
 
     // The driver is placed directly, so it must not be recomputed from its parameters.
     list.markDependents(&driver, true);

@@ -29,12 +29,15 @@ using LocusRing = std::array<Vec3, RING_POINTS>;
 // ET_LOCUS_OF_POINT, ET_LOCUS_OF_CIRCLE, ET_LOCUS_OF_SEGMENT.
 class LocusElement : public Element {
 public:
-    LocusElement(int32_t type, int32_t parentCount);
+    // With `allocate` clear (elements read from a file) the sample buffers are made by the
+    // first computation, so a file cannot make the reader allocate far more than its size.
+    LocusElement(int32_t type, int32_t parentCount, bool allocate = true);
     std::unique_ptr<Element> clone() const override { return std::make_unique<LocusElement>(*this); }
     void compute(ElementList& list, AngleUnit unit) override;
+    void allocateBuffers();
 
     int32_t sampleCount;
-    std::vector<LocusSample> samples; // sampleCount entries, allocated at creation
+    std::vector<LocusSample> samples; // sampleCount entries once allocated
     std::vector<LocusRing> rings;     // ET_LOCUS_OF_CIRCLE only
 
     LocusElement(const LocusElement&) = default;
@@ -48,15 +51,16 @@ struct SurfaceCell {
 // ET_LOCUS_OF_POINT_ON_SURFACE: the traced point over a grid of driver positions.
 class SurfaceLocusElement : public Element {
 public:
-    SurfaceLocusElement(int32_t type, int32_t parentCount);
+    SurfaceLocusElement(int32_t type, int32_t parentCount, bool allocate = true);
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<SurfaceLocusElement>(*this);
     }
     void compute(ElementList& list, AngleUnit unit) override;
+    void allocateBuffers();
 
     int32_t rowCount = SURFACE_LOCUS_SIZE;
     int32_t columnCount = SURFACE_LOCUS_SIZE;
-    std::vector<SurfaceCell> grid; // cell (i, j) at i * columnCount + j
+    std::vector<SurfaceCell> grid; // cell (i, j) at i * columnCount + j, once allocated
 
     SurfaceLocusElement(const SurfaceLocusElement&) = default;
 };

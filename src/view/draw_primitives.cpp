@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <deque>
 
+// Fog coordinates (OpenGL 1.4) are declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include "geometry/vector_math.h"
@@ -205,6 +208,7 @@ struct BatchVertex {
     GLfloat position[3];
     GLfloat normal[3];
     GLubyte colour[4];
+    GLfloat fog; // the eye distance for fogged geometry, 0 (no fog) for the rest
 };
 
 } // namespace
@@ -216,7 +220,6 @@ struct BatchVertex {
 struct Switches {
     bool lighting = true;
     bool twoSided = true;
-    bool fog = false;
     bool blend = false;
     bool cull = false;
     bool lineSmooth = false;
@@ -269,6 +272,23 @@ struct DrawPrimitives::Cache {
     Switches want;
     Switches applied;
 
+    // Depth fog. Switching OpenGL's fog on and off around every straight element costs a
+    // state validation each time; instead fog stays on for a central-projection frame and
+    // every vertex carries a fog coordinate: its eye distance where fog is wanted, 0 (a fog
+    // factor of exactly 1) elsewhere.
+    bool fogFrame = false;
+    bool fogged = false;
+
+    float fogCoordinate(Vec3 p) const {
+        return fogged ? static_cast<float>(std::fabs(dotProduct(depthAxis, p) + depthOffset)) : 0.0f;
+    }
+    // An immediate-mode vertex with its fog coordinate.
+    void vertexAt(Vec3 p) const {
+        if (fogFrame)
+            glFogCoordf(fogCoordinate(p));
+        glVertex3d(p.x, p.y, p.z);
+    }
+
     // The viewer, for telling the faces of a mesh apart: the eye position (central
     // projection) or the direction towards the viewer (parallel), and the near plane.
     bool parallelView = false;
@@ -277,7 +297,9 @@ struct DrawPrimitives::Cache {
     Vec3 depthAxis{0, 0, 1}; // world direction of eye-space z
     double depthOffset = 0.0;
     double nearDistance = 0.0;
-    std::vector<Vec3> placed; // scratch: a mesh's vertices in the scene
+    std::vector<Vec3> placed;    // scratch: a mesh's vertices in the scene
+    std::vector<GLuint> remap;   // scratch: mesh vertex → batch vertex
+    static constexpr GLuint NOT_IN_BATCH = ~GLuint{0};
 
     void setView(const SceneTransform& t) {
         const auto& m = t.modelView.m;
@@ -328,8 +350,16 @@ struct DrawPrimitives::Cache {
         glVertexPointer(3, GL_FLOAT, sizeof(BatchVertex), batch.data()->position);
         glNormalPointer(GL_FLOAT, sizeof(BatchVertex), batch.data()->normal);
         glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), batch.data()->colour);
+        if (fogFrame) {
+            glEnableClientState(GL_FOG_COORD_ARRAY);
+            glFogCoordPointer(GL_FLOAT, sizeof(BatchVertex), &batch.data()->fog);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices.size()), GL_UNSIGNED_INT,
                        batchIndices.data());
+        if (fogFrame) {
+            glDisableClientState(GL_FOG_COORD_ARRAY);
+            glFogCoordf(0.0f);
+        }
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -343,8 +373,7 @@ struct DrawPrimitives::Cache {
         const Switches& w = want;
         Switches& a = applied;
         const bool changed =
-            all || w.lighting != a.lighting || w.twoSided != a.twoSided || w.fog != a.fog ||
-            w.blend != a.blend || w.cull != a.cull || w.lineSmooth != a.lineSmooth ||
+            all || w.lighting != a.lighting || w.twoSided != a.twoSided || w.blend != a.blend || w.cull != a.cull || w.lineSmooth != a.lineSmooth ||
             w.lineStipple != a.lineStipple || w.cullFace != a.cullFace ||
             w.polygonMode != a.polygonMode || w.lineWidth != a.lineWidth ||
             w.pointSize != a.pointSize || w.diffuseAlpha != a.diffuseAlpha;
@@ -355,8 +384,6 @@ struct DrawPrimitives::Cache {
             setSwitch(GL_LIGHTING, w.lighting);
         if (all || w.twoSided != a.twoSided)
             glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, w.twoSided ? 1 : 0);
-        if (all || w.fog != a.fog)
-            setSwitch(GL_FOG, w.fog);
         if (all || w.blend != a.blend)
             setSwitch(GL_BLEND, w.blend);
         if (all || w.cull != a.cull)
@@ -389,33 +416,54 @@ struct DrawPrimitives::Cache {
     }
 
     // A mesh placed in the scene, in the current colour, under the wanted switches; of
-    // its triangles only those that can show under `faces` are sent.
-    void addMesh(const Mesh& mesh, const Placement& placement, Faces faces = Faces::All) {
+    // its triangles only those that can show under `faces` are sent. A one-sided mesh is
+    // lit on its back with the front's normals, as with two-sided lighting off: its
+    // back-facing triangles get reversed normals, which two-sided lighting reverses again.
+    void addMesh(const Mesh& mesh, const Placement& placement, Faces faces = Faces::All,
+                 bool oneSided = false) {
         // A quadric squashed flat in some direction covers no pixel.
         if (placement.scale.x == 0.0 || placement.scale.y == 0.0 || placement.scale.z == 0.0)
             return;
         apply();
-        if (batch.size() + mesh.positions.size() > BATCH_VERTEX_LIMIT)
+        if (batch.size() + 2 * mesh.positions.size() > BATCH_VERTEX_LIMIT)
             flush();
-        const auto base = static_cast<GLuint>(batch.size());
         placed.resize(mesh.positions.size());
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
-            const Vec3 p = placement.point(mesh.positions[i]);
-            const Vec3 n = placement.normal(mesh.normals[i]);
-            placed[i] = p;
-            batch.push_back({{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y),
-                              static_cast<GLfloat>(p.z)},
-                             {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
-                              static_cast<GLfloat>(n.z)},
-                             {colour[0], colour[1], colour[2], colour[3]}});
-        }
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i)
+            placed[i] = placement.point(mesh.positions[i]);
+        // Only the vertices of triangles sent go into the batch: OpenGL shades every vertex
+        // of the range a draw spans.
+        remap.assign(mesh.positions.size(), NOT_IN_BATCH);
+        auto front = [&](GLuint v) {
+            if (remap[v] == NOT_IN_BATCH) {
+                remap[v] = static_cast<GLuint>(batch.size());
+                push(placed[v], placement.normal(mesh.normals[v]));
+            }
+            return remap[v];
+        };
         const int dropped = faces == Faces::Front ? -1 : faces == Faces::Back ? 1 : 0;
         for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
             const GLuint a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
-            if (dropped != 0 && facing(placed[a], placed[b], placed[c]) == dropped)
+            const int side = dropped != 0 || oneSided ? facing(placed[a], placed[b], placed[c]) : 0;
+            if (dropped != 0 && side == dropped)
                 continue;
-            batchIndices.insert(batchIndices.end(), {base + a, base + b, base + c});
+            if (oneSided && side < 0) {
+                const auto flipped = static_cast<GLuint>(batch.size());
+                for (GLuint v : {a, b, c})
+                    push(placed[v], -1.0 * placement.normal(mesh.normals[v]));
+                batchIndices.insert(batchIndices.end(), {flipped, flipped + 1, flipped + 2});
+                continue;
+            }
+            batchIndices.insert(batchIndices.end(), {front(a), front(b), front(c)});
         }
+    }
+
+    void push(Vec3 p, Vec3 n) {
+        batch.push_back({{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y),
+                          static_cast<GLfloat>(p.z)},
+                         {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
+                          static_cast<GLfloat>(n.z)},
+                         {colour[0], colour[1], colour[2], colour[3]},
+                         fogCoordinate(p)});
     }
 
     // The faces of a closed opaque mesh within `radius` of `centre` that can show: its back
@@ -505,12 +553,20 @@ void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed,
     glFogf(GL_FOG_END, 100.0f);
     glFogf(GL_FOG_DENSITY, 0.02f);
     glFogfv(GL_FOG_COLOR, c.fogColour);
+    c.fogFrame = transform.projectionKind == 0;
+    c.fogged = false;
+    if (c.fogFrame) {
+        glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        glFogCoordf(0.0f);
+        glEnable(GL_FOG);
+    } else {
+        glDisable(GL_FOG);
+    }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     Switches& w = c.want;
     w.lighting = true;
     w.twoSided = true;
-    w.fog = false;
     w.blend = antialiasing;
     w.cull = false;
     w.lineSmooth = antialiasing;
@@ -520,13 +576,25 @@ void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed,
 }
 
 void DrawPrimitives::endFrame() {
-    cache_->apply();
-    cache_->flush();
+    Cache& c = *cache_;
+    c.apply();
+    c.flush();
+    if (c.fogFrame) {
+        glDisable(GL_FOG);
+        glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+        glFogCoordf(0.0f);
+    }
+    c.fogFrame = false;
+    c.fogged = false;
 }
 
 void DrawPrimitives::applyState() {
-    cache_->apply();
-    cache_->flush();
+    Cache& c = *cache_;
+    c.apply();
+    c.flush();
+    // A raster position takes the current fog coordinate: texts are never fogged.
+    if (c.fogFrame)
+        glFogCoordf(0.0f);
 }
 
 void DrawPrimitives::setTessellationErrorHandler(
@@ -538,10 +606,15 @@ void DrawPrimitives::setTessellationErrorHandler(
 
 void DrawPrimitives::fogOn(int projection) {
     if (projection == 0)
-        cache_->want.fog = true;
+        cache_->fogged = cache_->fogFrame;
 }
 
-void DrawPrimitives::fogOff() { cache_->want.fog = false; }
+void DrawPrimitives::fogOff() {
+    Cache& c = *cache_;
+    c.fogged = false;
+    if (c.fogFrame)
+        glFogCoordf(0.0f);
+}
 
 // ---- Points and straight elements -----------------------------------------------------------
 
@@ -582,24 +655,23 @@ void DrawPrimitives::drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex,
             c.want.lineWidth = width;
             c.beginImmediate();
             glBegin(GL_LINES);
-            vertex(a);
-            vertex(b);
+            c.vertexAt(a);
+            c.vertexAt(b);
             glEnd();
             c.want.lighting = lit;
         }
     } else {
         const double length = distance(a, b);
         const double radius = solidTubeRadius(sizeIndex);
-        c.want.twoSided = false;
+        // Two-sided lighting off for the tube, by its one-sided mesh.
         c.want.polygonMode = GL_FILL;
         if (radius > 0.0) {
             // From B (z = 0) to A (z = length): the z axis turned onto B → A.
             Placement at = alongDirection(a, unitFrom(b, a));
             at.origin = a - length * unitFrom(b, a);
             at.scale = {radius, radius, length};
-            c.addMesh(c.tube, at);
+            c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
         }
-        c.want.twoSided = true;
     }
     fogOff();
 }
@@ -618,28 +690,27 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
         c.want.lineWidth = static_cast<float>(shaft);
         c.beginImmediate();
         glBegin(GL_LINES);
-        vertex(tail);
-        vertex(head);
+        c.vertexAt(tail);
+        c.vertexAt(head);
         glEnd();
     }
     const double length = distance(tail, head);
     const double headLength = axis ? length / 10.0 : 0.3;
     const double headRadius = axis ? headLength / 2.0 : 0.1;
 
-    c.want.twoSided = false;
+    // Two-sided lighting off for cone and shaft, by their one-sided meshes.
     c.want.polygonMode = GL_FILL;
     const Vec3 u = unitFrom(tail, head);
     Placement at = alongDirection(head, u);
     // The cone stands on the shaft and ends at the head.
     at.origin = head - headLength * u;
     at.scale = {headRadius, headRadius, headLength};
-    c.addMesh(c.cone, at);
+    c.addMesh(c.cone, at, Faces::All, /*oneSided=*/true);
     if (!flat && shaft > 0.0) {
         at.origin = head - length * u;
         at.scale = {shaft, shaft, length - headLength};
-        c.addMesh(c.tube, at);
+        c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
     }
-    c.want.twoSided = true;
     fogOff();
 }
 
@@ -814,10 +885,10 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
                                 int sizeIndex, int shapeIndex) {
     Cache& c = *cache_;
     c.setColour(colour);
-    c.want.twoSided = false;
     const int segments = circleChordCount(radius);
     if (shapeIndex == 1) {
         const float width = flatLineWidth(sizeIndex);
+        c.want.twoSided = false;
         c.want.polygonMode = GL_LINE;
         if (width > 0.0f) {
             c.want.lineWidth = width;
@@ -834,7 +905,9 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
             drawTorus(0.0, 1, radius, segments);
             glPopMatrix();
         }
+        c.want.twoSided = true;
     } else {
+        // Two-sided lighting off, by the one-sided mesh.
         c.want.polygonMode = GL_FILL;
         const double tubeRadius = solidTubeRadius(sizeIndex);
         if (segments > 0 && tubeRadius > 0.0) {
@@ -849,10 +922,9 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
             torusMesh(tubeRadius, CIRCLE_TUBE_SIDES, radius, segments, c.ringCos.data(),
                       c.ringSin.data(), c.torus);
             c.addMesh(c.torus, alongDirection(centre, unitNormal),
-                      c.closedOpaqueFaces(centre, radius + tubeRadius));
+                      c.closedOpaqueFaces(centre, radius + tubeRadius), /*oneSided=*/true);
         }
     }
-    c.want.twoSided = true;
 }
 
 void DrawPrimitives::drawTorus(double a, int sides, double ringRadius, int segments) {

@@ -19,9 +19,12 @@
 // restores the switches it changes (lighting, two-sided lighting, blending, fog, culling,
 // diffuse material) and leaves polygon mode and line width as it set them.
 //
-// One object per OpenGL context: it owns the shared quadric, the tessellator and the
-// display lists of the unit quadrics (spheres, tubes, cones), built once per context and
-// replayed scaled, so that every frame re-emits only the vertices that change.
+// One object per OpenGL context. It owns the tessellator and the unit meshes of the
+// quadrics (spheres, tubes, cones, with the subdivisions and normals of GLU's), built once;
+// drawing places them on the CPU and collects consecutive ones into one draw. The switches
+// go to OpenGL only when geometry needs them, and straight elements are fogged by a fog
+// coordinate rather than by switching fog: on a software renderer each state change costs
+// as much as hundreds of triangles.
 
 namespace kaln {
 
@@ -44,16 +47,15 @@ public:
     DrawPrimitives(const DrawPrimitives&) = delete;
     DrawPrimitives& operator=(const DrawPrimitives&) = delete;
 
-    // Makes the shared quadric and the display lists on the current context. Lists of an
-    // earlier context are forgotten, not deleted: they went with that context.
+    // Makes the tessellator and the unit meshes; call with the context current.
     void initialize();
-    // Deletes the display lists; call with their context current.
+    // Drops geometry still waiting to be drawn.
     void release();
     bool initialized() const;
 
     // Starts a frame whose clear colour (red, green, blue in 0..1) is the fog colour, with
-    // the switches of the frame's antialiasing.
-    // The transform tells which faces of the quadrics face the viewer.
+    // the switches of the frame's antialiasing; the transform tells which faces of the
+    // quadrics face the viewer and how far each vertex is from it.
     void beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
                     float clearBlue, bool antialiasing);
     void endFrame();

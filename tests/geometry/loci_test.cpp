@@ -264,3 +264,31 @@ TEST(LociTest, EverySweepLeavesTheConstructionBitForBitAsItWas) {
 
 } // namespace
 } // namespace kaln
+
+namespace kaln {
+namespace {
+
+TEST(LociTest, BuffersOfALocusReadFromAFileWaitForItsFirstComputation) {
+    auto read = createForReading(ET_LOCUS_OF_POINT_ON_SURFACE, 2);
+    EXPECT_TRUE(static_cast<SurfaceLocusElement*>(read.get())->grid.empty());
+    auto readCircle = createForReading(ET_LOCUS_OF_CIRCLE, 2);
+    EXPECT_TRUE(static_cast<LocusElement*>(readCircle.get())->samples.empty());
+    auto made = createElement(ET_LOCUS_OF_CIRCLE, 0, 0, 0);
+    EXPECT_EQ(static_cast<LocusElement*>(made.get())->samples.size(), 100u);
+    EXPECT_EQ(static_cast<LocusElement*>(made.get())->rings.size(), 100u);
+
+    test::Builder b;
+    auto* a = b.point(0, 0, 0);
+    auto* c = b.point(1, 0, 0);
+    auto* seg = b.add(ET_SEGMENT, {a, c});
+    auto* driver = b.add<PointOnElement>(ET_POINT_ON_ELEMENT, {seg});
+    auto locus = createForReading(ET_LOCUS_OF_POINT, 2);
+    locus->parents = {driver, driver};
+    auto* l = static_cast<LocusElement*>(b.list.append(std::move(locus)));
+    b.recompute();
+    ASSERT_EQ(l->samples.size(), 500u);
+    expectNear(l->samples[499].first, {1, 0, 0});
+}
+
+} // namespace
+} // namespace kaln

@@ -125,6 +125,18 @@ inline void polyhedra(Construction& doc) {
     m.finish(doc);
 }
 
+inline void cube(Construction& doc) {
+    Maker m;
+    auto* o = m.point(0, 0, 0, "O");
+    auto* z = m.point(0, 0, 1, "Z");
+    auto* axis = m.add(ET_SEGMENT, {o, z});
+    auto* a = m.point(1, 0, 0, "A");
+    Element* solid =
+        m.compound(makePolyhedron(ET_CUBE, a, axis, styleOf(EK_POLYHEDRON), styleOf(EK_POINT)));
+    m.number(ET_CUBE_VOLUME, {solid}, 10, 10)->name = "V = ";
+    m.finish(doc);
+}
+
 inline void hexagonArea(Construction& doc) {
     Maker m;
     auto* o = m.point(0, 0, 0, "O");
@@ -234,6 +246,7 @@ inline void calculatedNumber(Construction& doc) {
 
 inline const std::vector<Example>& all() {
     static const std::vector<Example> list{
+        {"cube.k3d", cube},
         {"polyhedra.k3d", polyhedra},
         {"hexagon_area.k3d", hexagonArea},
         {"circle_three_points.k3d", circleThroughThreePoints},

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-// The model before Qt: an element class has a member named like a Qt keyword macro.
 #include "geometry/numbers.h"
 #include "model/construction.h"
 #include "model/construction_file.h"

@@ -69,6 +69,19 @@ TEST_F(RenderText, NumberLabelRectTakesItsRightAndBottomFromTheDrawnText) {
     EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }), countIn(image, rect, isRed));
 }
 
+TEST_F(RenderText, TextIsNeverFogged) {
+    Builder b;
+    distanceNumber(b, 20, 30);
+    Element* p = b.point(0, 0, 0);
+    Element* q = b.point(1, 0, 0);
+    p->visible = q->visible = 0;
+    Element* s = b.add(ET_SEGMENT, {p, q}); // fogged, drawn just before the number's text
+    s->size = 4;
+    auto c = construction(b); // central projection: fog on
+    const QImage image = render(*c);
+    EXPECT_GT(countPixels(image, [](QColor q) { return q == QColor(255, 0, 0); }), 10);
+}
+
 TEST_F(RenderText, NumberWithoutValidValueShowsTheInvalidText) {
     Builder b;
     Element* p = b.point(0, 0, 0);
