@@ -70,16 +70,25 @@ TEST_F(RenderText, NumberLabelRectTakesItsRightAndBottomFromTheDrawnText) {
 }
 
 TEST_F(RenderText, TextIsNeverFogged) {
-    Builder b;
-    distanceNumber(b, 20, 30);
-    Element* p = b.point(0, 0, 0);
-    Element* q = b.point(1, 0, 0);
-    p->visible = q->visible = 0;
-    Element* s = b.add(ET_SEGMENT, {p, q}); // fogged, drawn just before the number's text
-    s->size = 4;
-    auto c = construction(b); // central projection: fog on
-    const QImage image = render(*c);
-    EXPECT_GT(countPixels(image, [](QColor q) { return q == QColor(255, 0, 0); }), 10);
+    int brightest[2] = {0, 0};
+    for (int projection : {0, 1}) {
+        Builder b;
+        Element* p = b.point(0, 0, 0);
+        Element* q = b.point(1, 0, 0);
+        p->visible = q->visible = 0;
+        Element* s = b.add(ET_SEGMENT, {p, q}); // fogged in central projection, drawn first
+        s->size = 4;
+        s->colour = test::GREEN;
+        MeasurementElement* n = distanceNumber(b, 20, 30);
+        auto c = construction(b, projection);
+        const QImage image = render(*c);
+        const LabelRect& r = n->labelRect;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                brightest[projection] = std::max(brightest[projection], image.pixelColor(x, y).red());
+    }
+    EXPECT_GT(brightest[1], 200);
+    EXPECT_EQ(brightest[0], brightest[1]);
 }
 
 TEST_F(RenderText, NumberWithoutValidValueShowsTheInvalidText) {
