@@ -1,0 +1,232 @@
+#include "tools/construction_tools.h"
+
+#include "geometry/points.h"
+#include "view/cursor.h"
+#include "view/projection.h"
+
+namespace kaln {
+
+ConstructionTools::ConstructionTools(PickState& state, ToolDialogs& dialogs, ToolFrame& frame,
+                                     const ToolDefaults& defaults)
+    : state_(state), dialogs_(dialogs), frame_(frame), defaults_(defaults) {}
+
+void ConstructionTools::setDocument(Construction* document, int width, int height) {
+    document_ = document;
+    setViewSize(width, height);
+}
+
+void ConstructionTools::setViewSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+// ---- small helpers ----------------------------------------------------------------------------
+
+Element* ConstructionTools::hoveredElement() const {
+    return document_ && document_->hoveredFlag ? document_->hovered : nullptr;
+}
+
+void ConstructionTools::clearHovered() {
+    if (!document_)
+        return;
+    document_->hovered = nullptr;
+    document_->hoveredFlag = false;
+}
+
+void ConstructionTools::redraw() const {
+    if (document_ && document_->observer.redraw)
+        document_->observer.redraw();
+}
+
+void ConstructionTools::refreshListPane() const {
+    if (document_ && document_->observer.refreshListPane)
+        document_->observer.refreshListPane();
+}
+
+bool ConstructionTools::shown(const Element& e) const {
+    return e.defined && (e.visible || showHidden_);
+}
+
+// ---- tool modes -------------------------------------------------------------------------------
+
+void ConstructionTools::setToolMode(int32_t tool, bool updateButtons, bool resetHeight) {
+    const ToolInfo* info = toolInfo(tool);
+    if (!info)
+        return;
+    if (isNavigationTool(tool) != isNavigationTool(state_.tool))
+        frame_.releaseToolButton(isNavigationTool(tool) ? CMD_FIRST_TOOLBAR_BUTTON
+                                                        : CMD_SECOND_TOOLBAR_BUTTON);
+    if (updateButtons)
+        frame_.pressToolButton(info->command);
+
+    // The hovered element may be a point made on the fly, which goes with the temporaries.
+    if (document_ && state_.isTemporary(document_->hovered))
+        clearHovered();
+    state_.tool = info->tool;
+    state_.pickCount = 0;
+    CursorState& cursor = state_.cursor;
+    cursor.heightMode = false;
+    cursor.cursorPointValid = false;
+    cursor.cursorPoint.x = 0.0;
+    cursor.cursorPoint.y = 0.0;
+    if (resetHeight)
+        cursor.cursorPoint.z = 0.0;
+    state_.picks.clear();
+    state_.temporaries.clear();
+    state_.kindFilter = info->filter.kinds;
+    state_.intoCompounds = info->filter.intoCompounds;
+    state_.intoCoordinates = info->filter.intoCoordinates;
+
+    frame_.updateCursorShape();
+    frame_.releaseMouse();
+
+    if (!document_)
+        return;
+    document_->currentList().setSelectionAll(false, false);
+    clearHovered();
+    redraw();
+    refreshListPane();
+    if (document_->view.autoRotate && info->tool != TOOL_SELECT)
+        frame_.stopAutoRotation();
+    // What lies under the mouse depends on the new filter.
+    updateHover(document_->cursorX, document_->cursorY);
+}
+
+bool ConstructionTools::acceptsCursorPoints() const {
+    const ToolMode t = state_.tool;
+    if (t == TOOL_FREE_POINT)
+        return true;
+    if (!state_.admits(EK_POINT))
+        return false;
+    if (t == TOOL_REDEFINE_POINT)
+        return state_.pickCount >= 1;
+    return (t >= TOOL_VECTOR && t <= TOOL_ARC) || (t >= TOOL_PLANE && t <= TOOL_POLYHEDRON) ||
+           t == TOOL_MIDPOINT || (t >= TOOL_MEDIATOR_PLANE && t <= TOOL_VECTOR_SUM);
+}
+
+bool ConstructionTools::onlyPointsSelectable() const {
+    return state_.kindFilter == KindSet{EK_POINT};
+}
+
+bool ConstructionTools::pointPlaceable(const Element& element) const {
+    switch (state_.tool) {
+    case TOOL_LOCUS:
+    case TOOL_CENTRAL_SYMMETRY:
+    case TOOL_POINT_BY_NUMBER:
+    case TOOL_DISTANCE:
+    case TOOL_ANGLE:
+    case TOOL_COORDINATES: return false;
+    case TOOL_REDEFINE_POINT:
+        if (state_.pickCount == 0)
+            return false;
+        break;
+    default: break;
+    }
+    const int32_t k = element.kind;
+    if (!((k >= EK_VECTOR && k <= EK_POLYGON) || k == EK_SPHERE))
+        return false;
+    return state_.tool == TOOL_FREE_POINT || onlyPointsSelectable() ||
+           (!state_.admits(k) && state_.admits(EK_POINT));
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+bool ConstructionTools::runCommand(int32_t command) {
+    switch (command) {
+    case CMD_FIXED_POINTS:
+        setToolMode(TOOL_FIXED_POINTS, true, true);
+        if (document_)
+            dialogs_.runFixedPointsDialog(*document_, nullptr);
+        setToolMode(TOOL_SELECT, true, true);
+        return true;
+    case CMD_CALCULATE:
+    case CMD_PARAMETER:
+        setToolMode(command == CMD_CALCULATE ? TOOL_CALCULATE : TOOL_PARAMETER, true, true);
+        if (document_)
+            dialogs_.openCalculator(*document_, command == CMD_PARAMETER, nullptr);
+        return true;
+    case CMD_EDIT_ELEMENT:
+        if (document_ && document_->currentList().countSelected() == 1)
+            editElement(*document_->currentList().firstSelected());
+        else
+            setToolMode(TOOL_EDIT, true, true);
+        return true;
+    case CMD_HIDE_SHOW:
+        if (!document_)
+            return true;
+        if (document_->currentList().countSelected() >= 1) {
+            clearHovered();
+            commitEdit(toggleVisibilityOfSelection(document_->currentList(), document_->angleUnit));
+        } else {
+            setToolMode(TOOL_HIDE_SHOW, true, true);
+        }
+        return true;
+    case CMD_ESCAPE:
+        if (document_) {
+            setToolMode(TOOL_SELECT, true, true);
+            if (document_->view.autoRotate)
+                frame_.stopAutoRotation();
+        }
+        return true;
+    default:
+        if (const std::optional<ToolMode> tool = toolOfCommand(command)) {
+            setToolMode(*tool, true, true);
+            return true;
+        }
+        return false;
+    }
+}
+
+bool ConstructionTools::commandEnabled(int32_t command) const {
+    return document_ && toolOfCommand(command).has_value();
+}
+
+bool ConstructionTools::commandChecked(int32_t command) const {
+    return commandOfTool(state_.tool) == command;
+}
+
+int32_t ConstructionTools::promptKey() const {
+    return document_ ? toolInfo(state_.tool)->prompt : TEXT_NO_DOCUMENT;
+}
+
+int32_t ConstructionTools::helpTopic() const {
+    return document_ ? toolInfo(state_.tool)->helpTopic : 0;
+}
+
+// ---- window mapping ---------------------------------------------------------------------------
+
+SceneTransform ConstructionTools::sceneTransform() const {
+    return kaln::sceneTransform(document_ ? document_->view : ViewState{}, width_, height_);
+}
+
+PickContext ConstructionTools::pickAt(int x, int y) const {
+    PickContext pick;
+    pick.mouseX = x;
+    pick.mouseY = y;
+    pick.ray = pickRay(sceneTransform(), x, y);
+    pick.projectionKind = document_ ? document_->view.projection : 0;
+    return pick;
+}
+
+bool ConstructionTools::updateCursorPoint(int x, int y) {
+    bool unusedShown = false;
+    bool& shownFlag = document_ ? document_->cursorShown : unusedShown;
+    return kaln::updateCursorPoint(sceneTransform(), x, y, state_.cursor, shownFlag);
+}
+
+void ConstructionTools::setHeightMode(bool on) {
+    if (!on)
+        state_.cursor.heightMode = false;
+    else if (state_.cursor.cursorPointValid)
+        state_.cursor.heightMode = true;
+}
+
+void ConstructionTools::commitEdit(ElementList list) {
+    if (!document_)
+        return;
+    // A selection left in the replaced list would come back with undo.
+    document_->currentList().setSelectionAll(false, true);
+    document_->commitList(std::move(list));
+}
+
+} // namespace kaln

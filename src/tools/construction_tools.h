@@ -1,0 +1,199 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/construction.h"
+#include "tools/pick_state.h"
+#include "tools/tool_modes.h"
+#include "tools/tool_services.h"
+#include "view/camera.h"
+#include "view/hit_test.h"
+
+// The construction tools of the active document: choosing a tool, deciding what lies under
+// the mouse, turning left clicks into new elements, and the selection tool's drags and
+// editors. Window positions are pixels of the document window's client area (device
+// pixels, y downwards), the same the renderer draws with.
+
+namespace kaln {
+
+// A window position for a new number or coordinates display.
+struct LabelPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(LabelPosition, LabelPosition) = default;
+};
+
+// Hover distances closer than this count as equal; the later element wins.
+inline constexpr double HOVER_DISTANCE_TOLERANCE = 1e-6;
+
+// A new intersection point of a, b (and the third plane c, or null) following solution 0 or
+// 1, with the given appearance; null when the elements have no intersection type, when two
+// of them are the same element, or when solution 1 is asked of a pair without a circle, an
+// arc or a sphere.
+std::unique_ptr<Element> makeIntersectionPoint(Element* a, Element* b, Element* c, int32_t solution,
+                                               const ElementStyle& style);
+
+// Move view with Ctrl: every window-anchored element (number, coordinates display, text)
+// moves by (dx, dy) pixels instead of the camera. The first move of a press records the list
+// step that the whole press writes into, unless an element drag already did.
+void moveAnnotations(Construction& document, int dx, int dy);
+
+class ConstructionTools {
+  public:
+    ConstructionTools(PickState& state, ToolDialogs& dialogs, ToolFrame& frame,
+                      const ToolDefaults& defaults = ToolDefaults::standard());
+    ConstructionTools(const ConstructionTools&) = delete;
+    ConstructionTools& operator=(const ConstructionTools&) = delete;
+
+    // ---- surroundings ---------------------------------------------------------------------
+
+    // The active document with its window's client size; null when no document is active.
+    // Changing documents does not reset the tool: the window layer then calls
+    // setToolMode(TOOL_SELECT, true, true) as activation demands.
+    void setDocument(Construction* document, int width, int height);
+    void setViewSize(int width, int height);
+    Construction* document() const { return document_; }
+    // The application's switch that shows hidden elements (they can then be picked too).
+    void setShowHidden(bool show) { showHidden_ = show; }
+    bool showHidden() const { return showHidden_; }
+    void setDefaults(const ToolDefaults& defaults) { defaults_ = defaults; }
+    const ToolDefaults& defaults() const { return defaults_; }
+    PickState& pickState() { return state_; }
+    const PickState& pickState() const { return state_; }
+    ToolMode tool() const { return state_.tool; }
+
+    // ---- tool modes -----------------------------------------------------------------------
+
+    // Chooses `tool` with an empty pick state. Menu commands pass both switches on; the
+    // restart after each construction step passes both off, so the 3D cursor keeps its
+    // height. Ignores a number that is no tool.
+    void setToolMode(int32_t tool, bool updateButtons, bool resetHeight);
+    // Picking may make free points at the 3D cursor and offer intersection candidates.
+    bool acceptsCursorPoints() const;
+    bool onlyPointsSelectable() const;
+    // A click on `element` makes a point on it.
+    bool pointPlaceable(const Element& element) const;
+
+    // The menu commands that choose tools (5000-5950) and Esc (32819). False for any other
+    // command.
+    bool runCommand(int32_t command);
+    bool commandEnabled(int32_t command) const;
+    bool commandChecked(int32_t command) const;
+    // The language text of the status bar: 20000 without a document, else the tool's prompt
+    // (to which the window adds " : [", the hovered element's type name and "]").
+    int32_t promptKey() const;
+    // The help context id F1 opens; 0 (the contents) without a document.
+    int32_t helpTopic() const;
+
+    // ---- the mouse --------------------------------------------------------------------------
+
+    SceneTransform sceneTransform() const;
+    PickContext pickAt(int x, int y) const;
+    // Decides what lies under the mouse: on every mouse move without buttons, Shift or Ctrl
+    // and without automatic rotation, after a left button release and after a key release.
+    void updateHover(int x, int y);
+    // Offers the nearest intersection point under the mouse as the document's
+    // intersectionCandidate; its distance from the viewer goes to `distance`.
+    bool findIntersectionCandidate(int x, int y, double* distance = nullptr);
+    // Moves the 3D cursor to the mouse position, as a frame does; true when the marker is to
+    // be drawn.
+    bool updateCursorPoint(int x, int y);
+    // Shift (or Ctrl in a construction tool) switches the 3D cursor to height mode while it
+    // offers a position; releasing the key ends it.
+    void setHeightMode(bool on);
+
+    // The mouse left the view: the 3D cursor offers no position until it is back.
+    void onMouseLeave() { state_.cursor.cursorPointValid = false; }
+
+    // Every left button press in the document window, after the window recorded it.
+    void onLeftClick(int x, int y, bool ctrl);
+    // Where a new number goes: stacked down the left edge below the existing ones, or at the
+    // click when the window has no room left.
+    LabelPosition numberPlacement(int x, int y) const;
+
+    // ---- selection tool ---------------------------------------------------------------------
+
+    // An element drag starts: the hover label goes.
+    void beginElementDrag();
+    // One move of an element drag from the previous to the new mouse position. The first step
+    // of a press records the undo step the whole drag writes into.
+    void dragStep(int x, int y, int previousX, int previousY);
+    // The second click of the redefine-point tool.
+    void redefinePoint(int x, int y);
+    // Opens the editor that fits the element.
+    void editElement(Element& element);
+    // The double-click action on the hovered element; afterwards nothing is selected.
+    void doubleClickAction();
+
+    // The click of one construction step, handed to the tool's step; defined with the steps.
+    struct Click;
+
+  private:
+    Element* hoveredElement() const;
+    void clearHovered();
+    void redraw() const;
+    void refreshListPane() const;
+    bool shown(const Element& e) const;
+    bool hoverCandidate(const Element& e) const;
+
+    std::unique_ptr<Element> makeFreePoint(Vec3 position) const;
+    std::unique_ptr<Element> makePointOn(Element& carrier, int x, int y) const;
+    Element* pointFromCursor(int x, int y);
+    void dropTemporary(Element* point);
+
+    void addFreePoint(int x, int y);
+    void constructionClick(int x, int y, bool ctrl);
+    void addCoordinates(int x, int y);
+    void deleteHovered();
+    void toggleHoveredVisibility();
+    // Adds the temporaries and `created` as one step and restarts the tool; with nothing
+    // created it only restarts.
+    void finish(NewElements created);
+    void commitEdit(ElementList list);
+
+    PickState& state_;
+    ToolDialogs& dialogs_;
+    ToolFrame& frame_;
+    ToolDefaults defaults_;
+    Construction* document_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    bool showHidden_ = false;
+};
+
+// The selection tool's handling of one document window's left and right buttons: a click on
+// the hovered element toggles its selection, a click elsewhere clears the selection, a press
+// on the hovered element that moves more than a pixel drags it.
+class SelectionGesture {
+  public:
+    explicit SelectionGesture(ConstructionTools& tools) : tools_(tools) {}
+
+    // Left press, before the tool gets the click. True when it is a press on the hovered
+    // element: the window must not start a view drag.
+    bool press(int x, int y);
+    // A move with the left button held. True when the gesture used it (a drag started or
+    // moved on); the window then does not navigate.
+    bool move(int x, int y);
+    // A move without the left button: a drag whose release was missed ends.
+    void moveWithoutButton();
+    // Left release. `viewMoved`: the view navigated during this press.
+    void release(bool shift, bool viewMoved);
+    // Right release: the editor of the hovered element.
+    void rightRelease();
+    void doubleClick();
+
+    bool clickPending() const { return clickPending_; }
+    bool dragging() const { return dragging_; }
+
+  private:
+    ConstructionTools& tools_;
+    bool clickPending_ = false;
+    bool dragging_ = false;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int lastX_ = 0;
+    int lastY_ = 0;
+};
+
+} // namespace kaln

@@ -1,0 +1,320 @@
+// The selection tool's drags and editors, and the redefinition of a point.
+
+#include <cstdlib>
+#include <utility>
+
+#include "geometry/numbers.h"
+#include "geometry/points.h"
+#include "geometry/texts.h"
+#include "tools/construction_tools.h"
+#include "view/cursor.h"
+
+namespace kaln {
+
+namespace {
+
+// Window-anchored elements move by whole pixels, all four edges alike.
+void moveAnnotation(Element& e, int dx, int dy) {
+    auto shift = [dx, dy](LabelRect& r) {
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+    };
+    if (e.kind == EK_NUMBER)
+        shift(static_cast<NumberElement&>(e).labelRect);
+    else if (e.kind == EK_COORDINATES)
+        shift(static_cast<CoordinatesElement&>(e).labelRect);
+    else if (e.kind == EK_TEXT)
+        shift(static_cast<TextElement&>(e).labelRect);
+}
+
+// Whether `e` is an element of `list` (and not, say, an intersection candidate).
+bool belongsTo(ElementList& list, const Element* e) {
+    return e && list.at(e->index) == e;
+}
+
+// Installs a copy of the current list as a new undo step, keeping the selection; the rest of
+// the press writes into it.
+void takeDragSnapshot(Construction& doc) {
+    ElementList& before = doc.currentList();
+    before.carryFromSelection();
+    doc.dragSnapshotTaken = true;
+    doc.installList(ElementList::copyList(before));
+    doc.recordStep(RECORD_LIST, false);
+    doc.currentList().selectionFromCarry();
+}
+
+} // namespace
+
+void moveAnnotations(Construction& document, int dx, int dy) {
+    bool any = false;
+    for (Element* e = document.currentList().head(); e && !any; e = e->next())
+        any = isAnnotation(e->kind);
+    if (!any)
+        return;
+    if (!document.dragSnapshotTaken) {
+        document.hovered = nullptr;
+        document.hoveredFlag = false;
+        takeDragSnapshot(document);
+    }
+    for (Element* e = document.currentList().head(); e; e = e->next())
+        moveAnnotation(*e, dx, dy);
+}
+
+void ConstructionTools::beginElementDrag() {
+    frame_.hideHoverLabel();
+    redraw();
+}
+
+void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
+    Element* h = hoveredElement();
+    if (!h)
+        return;
+    Construction& doc = *document_;
+    if (!doc.dragSnapshotTaken) {
+        // The whole drag writes into one new list step, so one undo returns to where it began.
+        ElementList& before = doc.currentList();
+        before.renumber();
+        if (!belongsTo(before, h))
+            return;
+        const int32_t index = h->index;
+        takeDragSnapshot(doc);
+        h = doc.currentList().findByIndex(index);
+        doc.hovered = h;
+    }
+    ElementList& list = doc.currentList();
+    const bool annotation = isAnnotation(h->kind);
+    const bool onElement = h->type == ET_POINT_ON_ELEMENT;
+    list.clearMarks();
+    if (!onElement && !annotation)
+        list.markAncestors(h, false);
+
+    // The displacement of the 3D cursor from the previous mouse position to this one, in the
+    // cursor's plane: frames drawn in between move the cursor too, and must not take a share.
+    const SceneTransform t = sceneTransform();
+    bool unusedShown = false;
+    kaln::updateCursorPoint(t, previousX, previousY, state_.cursor, unusedShown);
+    kaln::updateCursorPoint(t, x, y, state_.cursor, unusedShown);
+    const Vec3 shift = state_.cursor.cursorPoint - state_.cursor.previousCursorPoint;
+
+    if (onElement) {
+        // A point on an element slides along its carrier under the mouse.
+        Element* carrier = h->parent(0);
+        double u = 0.0;
+        double v = 0.0;
+        if (carrier) {
+            hitTest(*carrier, pickAt(x, y));
+            if (carrier->pointParameters(carrier->hitPoint, u, v)) {
+                auto& point = static_cast<PointOnElement&>(*h);
+                point.parameterU = u;
+                point.parameterV = v;
+            }
+        }
+    }
+    for (Element* e = list.head(); e; e = nextSkipping(e, false, false)) {
+        if (!e->mark && e != h && !e->selected)
+            continue;
+        if (annotation && (e == h || e->selected))
+            moveAnnotation(*e, x - previousX, y - previousY);
+        if (!onElement && e->type == ET_FREE_POINT && (e == h || e->mark)) {
+            auto& point = static_cast<PointElement&>(*e);
+            point.position = point.position + shift;
+        }
+    }
+    list.clearMarks();
+    list.recompute(doc.angleUnit);
+    redraw();
+}
+
+void ConstructionTools::redefinePoint(int x, int y) {
+    Construction& doc = *document_;
+    ElementList& current = doc.currentList();
+    Element* p = state_.picks.empty() ? nullptr : state_.picks.front();
+    Element* h = hoveredElement();
+    ElementList l = ElementList::copyList(current); // numbers the current list
+    Element* pCopy = belongsTo(current, p) ? l.at(p->index) : nullptr;
+    Element* hCopy = belongsTo(current, h) ? l.at(h->index) : nullptr;
+
+    Element* r = nullptr;
+    bool ok = pCopy != nullptr;
+    if (!ok) {
+        // Nothing to redefine.
+    } else if (doc.intersectionCandidate) {
+        const Element& candidate = *doc.intersectionCandidate;
+        std::unique_ptr<Element> copy = cloneElement(candidate);
+        for (int32_t s = 0; s < candidate.parentCount; ++s) {
+            const Element* parent = candidate.parent(s);
+            copy->parents[static_cast<std::size_t>(s)] =
+                belongsTo(current, parent) ? l.at(parent->index) : nullptr;
+        }
+        r = l.append(std::move(copy));
+        l.markDependents(pCopy, true);
+        if (r->mark) {
+            // The candidate rests on the point itself.
+            l.removeElement(r, false);
+            r = nullptr;
+            ok = false;
+        }
+    } else if (h && hCopy && h->kind == EK_POINT) {
+        l.markDependents(pCopy, true);
+        if (hCopy->mark)
+            ok = false;
+        else
+            r = hCopy;
+    } else if (h && hCopy && pointPlaceable(*h)) {
+        l.markDependents(pCopy, true);
+        if (hCopy->mark) {
+            ok = false;
+        } else {
+            std::unique_ptr<Element> on = makePointOn(*h, x, y);
+            if (on) {
+                on->parents[0] = hCopy;
+                r = l.append(std::move(on));
+            } else {
+                ok = false;
+            }
+        }
+    } else {
+        r = l.append(makeFreePoint(state_.cursor.cursorPoint));
+    }
+
+    if (ok && r) {
+        r->size = pCopy->size;
+        r->shape = pCopy->shape;
+        r->colour = pCopy->colour;
+        r->index = pCopy->index;
+        r->mark = pCopy->mark;
+        r->selectionCarry = pCopy->selectionCarry;
+        r->defined = pCopy->defined;
+        r->visible = pCopy->visible;
+        r->name = pCopy->name;
+        r->showLabel = pCopy->showLabel;
+        r->selected = 0;
+        // Everything built on the old point moves behind its replacement, then uses it.
+        l.markDependents(pCopy, true);
+        l.moveMarkedToEnd();
+        l.markDependents(pCopy, true);
+        l.replaceParent(pCopy, r);
+        l.removeElement(pCopy, false);
+        l.clearMarks();
+        l.recompute(doc.angleUnit);
+    }
+
+    clearHovered();
+    doc.intersectionCandidate.reset();
+    state_.picks.clear();
+    const bool success = ok && r;
+    if (success)
+        doc.commitList(std::move(l));
+    setToolMode(state_.tool, false, false);
+    if (!success)
+        dialogs_.showError(TEXT_REDEFINITION_FAILED);
+}
+
+void ConstructionTools::editElement(Element& element) {
+    if (!document_)
+        return;
+    frame_.hideHoverLabel();
+    if (element.kind == EK_TEXT) {
+        dialogs_.editText(*document_, element);
+        return;
+    }
+    document_->elementUnderEdit = &element;
+    dialogs_.editProperties(*document_, element);
+    document_->elementUnderEdit = nullptr;
+}
+
+void ConstructionTools::doubleClickAction() {
+    Element* h = hoveredElement();
+    if (!h || state_.tool != TOOL_SELECT)
+        return;
+    Construction& doc = *document_;
+    frame_.hideHoverLabel();
+    switch (h->type) {
+    case ET_FREE_POINT:
+    case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
+    case ET_COORDINATES: dialogs_.runFixedPointsDialog(doc, h->parent(0)); break;
+    case ET_PARAMETER: dialogs_.editParameter(doc, *h); break;
+    case ET_CALCULATED_NUMBER:
+        setToolMode(TOOL_CALCULATE, true, true);
+        dialogs_.openCalculator(doc, false, h);
+        break;
+    default: break;
+    }
+    // The dialogs may have installed another list; the element is not used after them.
+    doc.currentList().setSelectionAll(false, true);
+    redraw();
+}
+
+// ---- SelectionGesture -------------------------------------------------------------------------
+
+bool SelectionGesture::press(int x, int y) {
+    Construction* doc = tools_.document();
+    clickPending_ = doc && doc->hoveredFlag && doc->hovered;
+    dragging_ = false;
+    pressX_ = lastX_ = x;
+    pressY_ = lastY_ = y;
+    return clickPending_;
+}
+
+bool SelectionGesture::move(int x, int y) {
+    Construction* doc = tools_.document();
+    if (!doc)
+        return false;
+    if (dragging_) {
+        tools_.dragStep(x, y, lastX_, lastY_);
+        lastX_ = x;
+        lastY_ = y;
+        return true;
+    }
+    if (!clickPending_)
+        return false;
+    if (tools_.tool() == TOOL_SELECT && doc->hoveredFlag && doc->hovered &&
+        (std::abs(x - pressX_) > 1 || std::abs(y - pressY_) > 1)) {
+        dragging_ = true;
+        tools_.beginElementDrag();
+    }
+    return true;
+}
+
+void SelectionGesture::moveWithoutButton() {
+    dragging_ = false;
+    clickPending_ = false;
+}
+
+void SelectionGesture::release(bool shift, bool viewMoved) {
+    Construction* doc = tools_.document();
+    if (!doc) {
+        clickPending_ = dragging_ = false;
+        return;
+    }
+    Element* h = doc->hoveredFlag ? doc->hovered : nullptr;
+    if (tools_.tool() == TOOL_SELECT && h && clickPending_ && !dragging_) {
+        h->selected = h->selected ? 0 : 1;
+        if (doc->observer.redraw)
+            doc->observer.redraw();
+    } else if (!viewMoved && !shift) {
+        doc->currentList().setSelectionAll(false, true);
+        if (doc->observer.redraw)
+            doc->observer.redraw();
+    }
+    if (dragging_ && doc->observer.refreshListPane)
+        doc->observer.refreshListPane();
+    doc->dragSnapshotTaken = false;
+    clickPending_ = false;
+    dragging_ = false;
+}
+
+void SelectionGesture::rightRelease() {
+    Construction* doc = tools_.document();
+    if (!doc || tools_.tool() != TOOL_SELECT || !doc->hoveredFlag || !doc->hovered)
+        return;
+    tools_.editElement(*doc->hovered);
+}
+
+void SelectionGesture::doubleClick() {
+    tools_.doubleClickAction();
+}
+
+} // namespace kaln
