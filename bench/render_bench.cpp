@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "mixed_construction.h"
@@ -17,6 +20,7 @@
 #include <GL/gl.h>
 
 #include <QGuiApplication>
+#include <QImage>
 
 namespace {
 
@@ -106,6 +110,33 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     kaln::prepareOpenGlFormat();
     QGuiApplication app(argc, argv);
+    // KALN_BENCH_PNG=file saves one 1 000-element frame, to compare renderings pixel by pixel.
+    if (const char* png = std::getenv("KALN_BENCH_PNG")) {
+        Scene scene(1000);
+        if (scene.ready)
+            scene.renderer.render(*scene.construction, FrameInputs{}, WIDTH, HEIGHT).save(png);
+    }
+    if (std::getenv("KALN_BENCH_CPU")) {
+        for (int n : {200, 1000, 5000}) {
+            Scene scene(n);
+            FrameInputs inputs;
+            scene.renderer.render(*scene.construction, inputs, WIDTH, HEIGHT);
+            double best = 1e9, bestWall = 1e9;
+            for (int i = 0; i < 8; ++i) {
+                timespec a{}, b{}, wa{}, wb{};
+                clock_gettime(CLOCK_MONOTONIC, &wa);
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+                scene.renderer.sceneRenderer().renderFrame(*scene.construction, inputs, WIDTH, HEIGHT);
+                glFinish();
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+                clock_gettime(CLOCK_MONOTONIC, &wb);
+                best = std::min(best, (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
+                bestWall = std::min(bestWall, (wb.tv_sec - wa.tv_sec) * 1e3 + (wb.tv_nsec - wa.tv_nsec) / 1e6);
+            }
+            std::printf("%d: main cpu %.1f ms, wall %.1f ms\n", n, best, bestWall);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +17,10 @@
 #include <cmath>
 #include <map>
 
+#include "app/language_table.h"
 #include "app/menus.h"
+#include "tools/construction_tools.h"
+#include "view/scene_text.h"
 #include "model/construction.h"
 #include "view/scene_renderer.h"
 
@@ -188,7 +192,8 @@ QCursor cursorForResource(int resource) {
 // ---- DocumentView -------------------------------------------------------------------------
 
 DocumentView::DocumentView(ViewHost& host, QWidget* parent)
-    : QOpenGLWidget(parent), host_(host), renderer_(std::make_unique<SceneRenderer>()) {
+    : QOpenGLWidget(parent), host_(host), renderer_(std::make_unique<SceneRenderer>()),
+      gesture_(std::make_unique<SelectionGesture>(host.tools())) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 48);
@@ -209,6 +214,7 @@ void DocumentView::setConstruction(Construction* construction) {
     rotationTimer_.stop();
     leftDown_ = rightDown_ = viewMoved_ = false;
     mode_ = 0;
+    gesture_->moveWithoutButton();
     if (construction_ && construction_->view.autoRotate)
         rotationTimer_.start();
     update();
@@ -307,6 +313,21 @@ void DocumentView::paintGL() {
         host_.currentTool() == tool::CALCULATE || host_.currentTool() == tool::PARAMETER;
     inputs.mouseX = construction_->cursorX;
     inputs.mouseY = construction_->cursorY;
+    inputs.invalidValueText = textOf(20620);
+    inputs.constructionCursor = cursorResource_ == 142;
+    if (ConstructionTools* tools = activeTools()) {
+        inputs.picks = tools->pickState().picks;
+        inputs.cursor = &tools->pickState().cursor;
+        inputs.cursorMessage = cursorMessage();
+        // "FontMC" and "adapMC" at their defaults: red System 10 pt, or the element's colour.
+        FontRecord font;
+        const char face[] = "System";
+        std::copy(std::begin(face), std::end(face), font.faceName.begin());
+        inputs.cursorMessageFont = font;
+        inputs.cursorMessageColour = 0x000000FF;
+        if (!inputs.cursorMessage.empty() && construction_->hovered->colour != 0xFFFFFFFFu)
+            inputs.cursorMessageColour = construction_->hovered->colour;
+    }
     renderer_->renderFrame(*construction_, inputs, w, h);
 }
 
@@ -325,7 +346,63 @@ void DocumentView::setCursorResource(int resource) {
 }
 
 void DocumentView::updateToolCursor() {
-    setCursorResource(cursorResourceForTool(host_.currentTool(), false));
+    setCursorResource(cursorResourceForTool(host_.currentTool(), elementDragging()));
+}
+
+bool DocumentView::elementDragging() const {
+    return gesture_->dragging();
+}
+
+ConstructionTools* DocumentView::activeTools() {
+    ConstructionTools& tools = host_.tools();
+    if (!construction_ || tools.document() != construction_)
+        return nullptr;
+    const qreal ratio = devicePixelRatioF();
+    tools.setViewSize(qRound(width() * ratio), qRound(height() * ratio));
+    return &tools;
+}
+
+bool DocumentView::hoverMessageShown() const {
+    return construction_ && construction_->hoveredFlag && construction_->hovered &&
+           !hoverLabelHidden_;
+}
+
+void DocumentView::hideHoverLabel() {
+    if (hoverLabelHidden_)
+        return;
+    hoverLabelHidden_ = true;
+    update();
+}
+
+std::string DocumentView::cursorMessage() const {
+    if (!hoverMessageShown())
+        return {};
+    const Element& e = *construction_->hovered;
+    if (&e == construction_->intersectionCandidate.get())
+        return textOf(50850);
+    std::string text = kindName(applicationLanguage(), e.kind);
+    if (e.name) {
+        const std::string name = cursorMessageName(*e.name);
+        if (!name.empty())
+            text += " " + name;
+    }
+    return text;
+}
+
+void DocumentView::searchHover(QPoint position) {
+    ConstructionTools* tools = activeTools();
+    if (!tools)
+        return;
+    hoverLabelHidden_ = false;
+    tools->updateHover(position.x(), position.y());
+    host_.hoverChanged();
+}
+
+void DocumentView::followWithCursor(ConstructionTools& tools, QPoint position) {
+    // The frame that draws the marker needs the shown flag that the move just set.
+    const bool shown = construction_->cursorShown;
+    tools.updateCursorPoint(position.x(), position.y());
+    construction_->cursorShown = shown;
 }
 
 int DocumentView::chooseMode() const {
@@ -350,12 +427,26 @@ void DocumentView::mousePressEvent(QMouseEvent* event) {
     if (!construction_)
         return;
     const QPoint p = devicePosition(event);
-    if (!leftDown_ && !rightDown_)
+    if (!leftDown_ && !rightDown_ && !gesture_->clickPending())
         construction_->dragSnapshotTaken = false;
     if (event->button() == Qt::LeftButton) {
-        leftDown_ = true;
-        lastPosition_ = p;
+        ConstructionTools* tools = activeTools();
+        // A press on the hovered element is a click or an element drag, never a view drag.
+        const bool onHovered = tools && hoverMessageShown() && gesture_->press(p.x(), p.y());
+        if (!onHovered) {
+            if (tools)
+                gesture_->press(p.x(), p.y());
+            leftDown_ = true;
+            lastPosition_ = p;
+        }
         setFocus(Qt::MouseFocusReason);
+        if (tools) {
+            if (tools->acceptsCursorPoints() && !construction_->hoveredFlag)
+                followWithCursor(*tools, p);
+            tools->onLeftClick(p.x(), p.y(), event->modifiers().testFlag(Qt::ControlModifier));
+            host_.hoverChanged();
+            host_.commandStatesChanged();
+        }
     } else if (event->button() == Qt::RightButton) {
         rightDown_ = true;
         lastPosition_ = p;
@@ -371,7 +462,8 @@ void DocumentView::navigateTo(QPoint position, Qt::KeyboardModifiers modifiers) 
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     if (mode_ == NAV_MOVE_VIEW && ctrl) {
-        moveAnnotations(position.x() - previousPosition_.x(), position.y() - previousPosition_.y());
+        kaln::moveAnnotations(*construction_, position.x() - previousPosition_.x(),
+                              position.y() - previousPosition_.y());
     } else {
         navigate(construction_->view, static_cast<NavigationMode>(mode_), shift,
                  previousPosition_.x(), previousPosition_.y(), position.x(), position.y(),
@@ -380,60 +472,61 @@ void DocumentView::navigateTo(QPoint position, Qt::KeyboardModifiers modifiers) 
     update();
 }
 
-void DocumentView::moveAnnotations(int dx, int dy) {
-    ElementList& list = construction_->currentList();
-    bool any = false;
-    for (Element* e = list.head(); e && !any; e = e->next())
-        any = isAnnotation(e->kind);
-    if (!any)
-        return;
-    if (!construction_->dragSnapshotTaken) {
-        // The moved positions go into a list of their own, so one undo returns them all.
-        construction_->dragSnapshotTaken = true;
-        list.carryFromSelection();
-        construction_->installList(ElementList::copyList(list));
-        construction_->recordStep(RECORD_LIST, false);
-        construction_->currentList().selectionFromCarry();
-    }
-    auto shift = [&](auto& r) {
-        r.left += dx;
-        r.right += dx;
-        r.top += dy;
-        r.bottom += dy;
-    };
-    for (Element* e = construction_->currentList().head(); e; e = e->next()) {
-        if (e->kind == EK_NUMBER)
-            shift(static_cast<NumberElement*>(e)->labelRect);
-        else if (e->kind == EK_COORDINATES)
-            shift(static_cast<CoordinatesElement*>(e)->labelRect);
-        else if (e->kind == EK_TEXT)
-            shift(static_cast<TextElement*>(e)->labelRect);
-    }
-}
-
 void DocumentView::mouseMoveEvent(QMouseEvent* event) {
     if (!construction_)
         return;
     const QPoint p = devicePosition(event);
     construction_->cursorX = p.x();
     construction_->cursorY = p.y();
+    const Qt::MouseButtons buttons = event->buttons();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool leftHeld = buttons.testFlag(Qt::LeftButton);
     // A button released outside the window never reached us.
-    leftDown_ = leftDown_ && event->buttons().testFlag(Qt::LeftButton);
-    rightDown_ = rightDown_ && event->buttons().testFlag(Qt::RightButton);
-    if ((leftDown_ || rightDown_) && p != lastPosition_) {
+    leftDown_ = leftDown_ && leftHeld;
+    rightDown_ = rightDown_ && buttons.testFlag(Qt::RightButton);
+    ConstructionTools* tools = activeTools();
+    if (tools && gesture_->dragging()) {
+        if (leftHeld)
+            gesture_->move(p.x(), p.y());
+        else
+            gesture_->moveWithoutButton();
+        if (!gesture_->dragging())
+            updateToolCursor();
+    } else if (!hoverMessageShown() && (leftDown_ || rightDown_) && p != lastPosition_) {
         const int mode = chooseMode();
         if (mode != 0) {
             mode_ = mode;
             setCursorResource(mode == NAV_MOVE_VIEW ? 138 : mode == NAV_ZOOM ? 139 : 140);
-            navigateTo(p, event->modifiers());
+            navigateTo(p, mods);
+        }
+    } else if (tools && gesture_->clickPending() && leftHeld) {
+        if (gesture_->move(p.x(), p.y()) && gesture_->dragging()) {
+            hideHoverLabel();
+            updateToolCursor();
+        }
+    } else if (tools && buttons == Qt::NoButton && !construction_->view.autoRotate &&
+               !mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::ShiftModifier)) {
+        searchHover(p);
+    }
+    if (tools && !leftHeld && !gesture_->dragging())
+        gesture_->moveWithoutButton();
+    if (tools) {
+        if (!mods.testFlag(Qt::ShiftModifier))
+            tools->setHeightMode(false);
+        const bool otherKeys = (mods & ~Qt::ShiftModifier) != Qt::NoModifier;
+        if (!hoverMessageShown() && tools->acceptsCursorPoints() && buttons == Qt::NoButton &&
+            !otherKeys) {
+            construction_->cursorShown = true;
+            followWithCursor(*tools, p);
+            update();
         }
     }
     if (!leftDown_ && !rightDown_ && mode_ != 0)
-        finishPress();
+        finishPress(false);
 }
 
-void DocumentView::finishPress() {
-    if (viewMoved_ && !construction_->dragSnapshotTaken)
+void DocumentView::finishPress(bool listStepRecorded) {
+    if (viewMoved_ && !listStepRecorded)
         construction_->recordStep(RECORD_VIEW, false);
     viewMoved_ = false;
     construction_->dragSnapshotTaken = false;
@@ -446,29 +539,95 @@ void DocumentView::finishPress() {
 void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
     if (!construction_)
         return;
+    const QPoint p = devicePosition(event);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    ConstructionTools* tools = activeTools();
     if (event->button() == Qt::LeftButton) {
-        if (leftDown_ && !viewMoved_ && !event->modifiers().testFlag(Qt::ShiftModifier)) {
+        // An element drag or Ctrl-moved annotations already recorded this press's step.
+        const bool listStep = construction_->dragSnapshotTaken;
+        const bool pressed = leftDown_ || gesture_->clickPending() || gesture_->dragging();
+        if (tools && pressed) {
+            gesture_->release(mods.testFlag(Qt::ShiftModifier), viewMoved_);
+        } else if (leftDown_ && !viewMoved_ && !mods.testFlag(Qt::ShiftModifier)) {
             construction_->currentList().setSelectionAll(false, true);
             update();
         }
         leftDown_ = false;
         if (!rightDown_)
-            finishPress();
+            finishPress(listStep);
+        if (tools && !construction_->view.autoRotate && !mods.testFlag(Qt::ControlModifier))
+            searchHover(p);
     } else if (event->button() == Qt::RightButton) {
         rightDown_ = false;
         if (!leftDown_)
-            finishPress();
+            finishPress(construction_->dragSnapshotTaken);
+        if (tools && hoverMessageShown() && host_.currentTool() == tool::SELECT) {
+            hideHoverLabel();
+            gesture_->rightRelease();
+        }
     }
 }
 
 void DocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!construction_)
         return;
+    ConstructionTools* tools = activeTools();
+    if (event->button() == Qt::LeftButton && tools && hoverMessageShown() &&
+        host_.currentTool() == tool::SELECT) {
+        hideHoverLabel();
+        gesture_->doubleClick();
+        update();
+        return;
+    }
     // Without an element under the cursor a double click only clears the selection; it
     // also counts as the second press of the button.
     construction_->currentList().setSelectionAll(false, true);
     update();
     mousePressEvent(event);
+}
+
+void DocumentView::leaveEvent(QEvent* event) {
+    QOpenGLWidget::leaveEvent(event);
+    if (ConstructionTools* tools = activeTools()) {
+        tools->onMouseLeave();
+        update();
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+void DocumentView::keyPressEvent(QKeyEvent* event) {
+    ConstructionTools* tools = activeTools();
+    if (tools && !event->isAutoRepeat()) {
+        const int key = event->key();
+        const bool select = host_.currentTool() == tool::SELECT;
+        if (key == Qt::Key_Shift && !select && tools->acceptsCursorPoints()) {
+            hideHoverLabel();
+            construction_->cursorShown = true;
+        }
+        if (key != Qt::Key_Shift && !(key == Qt::Key_Control && !select))
+            hideHoverLabel();
+        if (key == Qt::Key_Shift || (key == Qt::Key_Control && !select))
+            tools->setHeightMode(true);
+        update();
+    }
+    QOpenGLWidget::keyPressEvent(event);
+}
+
+void DocumentView::keyReleaseEvent(QKeyEvent* event) {
+    ConstructionTools* tools = activeTools();
+    if (tools && !event->isAutoRepeat()) {
+        tools->setHeightMode(false);
+        if (!gesture_->dragging()) {
+            if (!hoverMessageShown() && tools->acceptsCursorPoints()) {
+                construction_->cursorShown = true;
+                update();
+            }
+            if (!construction_->view.autoRotate)
+                searchHover({construction_->cursorX, construction_->cursorY});
+        }
+    }
+    QOpenGLWidget::keyReleaseEvent(event);
 }
 
 // ---- focus --------------------------------------------------------------------------------

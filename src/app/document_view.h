@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 #include "view/camera.h"
 
@@ -16,7 +17,9 @@
 namespace kaln {
 
 class Construction;
+class ConstructionTools;
 class SceneRenderer;
+class SelectionGesture;
 
 // What the view needs from the application around it.
 class ViewHost {
@@ -28,6 +31,10 @@ class ViewHost {
     virtual bool showHiddenElements() const = 0;
     // Something the menus and toolbar reflect (undo, check marks) may have changed.
     virtual void commandStatesChanged() = 0;
+    // The tools of the active document; the view hands them the mouse.
+    virtual ConstructionTools& tools() = 0;
+    // What lies under the mouse changed: the status bar names it.
+    virtual void hoverChanged() = 0;
 };
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.
@@ -68,6 +75,11 @@ class DocumentView : public QOpenGLWidget {
     int navigationMode() const { return mode_; }
     // Refreshes the cursor after the current tool changed.
     void updateToolCursor();
+    // The cursor message of the hovered element goes until the next hover search.
+    void hideHoverLabel();
+    // The text drawn next to the mouse, empty when no message is shown.
+    std::string cursorMessage() const;
+    bool elementDragging() const;
 
   protected:
     void initializeGL() override;
@@ -78,22 +90,33 @@ class DocumentView : public QOpenGLWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     QPoint devicePosition(const QMouseEvent* event) const;
     // The navigation a drag with the buttons held makes under the current tool, 0 for none.
     int chooseMode() const;
     void navigateTo(QPoint position, Qt::KeyboardModifiers modifiers);
-    // Ctrl with move view drags the window-anchored numbers and texts instead of the camera.
-    void moveAnnotations(int dx, int dy);
-    // The end of a press: one view step for the whole navigation drag.
-    void finishPress();
+    // The tools when they work on this view's construction, told the view's size; else null.
+    ConstructionTools* activeTools();
+    bool hoverMessageShown() const;
+    void searchHover(QPoint position);
+    // The 3D cursor follows the mouse at once, not only at the next frame, so that a click
+    // right after a move finds its position.
+    void followWithCursor(ConstructionTools& tools, QPoint position);
+    // The end of a press: one view step for the whole navigation drag, unless the press
+    // already recorded a list step.
+    void finishPress(bool listStepRecorded);
     void setCursorResource(int resource);
     void rotationTick();
 
     ViewHost& host_;
     Construction* construction_ = nullptr;
     std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<SelectionGesture> gesture_;
+    bool hoverLabelHidden_ = false;
     QTimer rotationTimer_;
 
     bool leftDown_ = false;

@@ -18,6 +18,8 @@
 #include "app/language_table.h"
 #include "app/menus.h"
 #include "app/message_service.h"
+#include "app/refusing_dialogs.h"
+#include "app/tools_toolbar.h"
 #include "model/construction_file.h"
 #include "view/image_export.h"
 
@@ -50,23 +52,25 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-int32_t promptKey(int tool) {
-    switch (tool) {
-    case tool::MOVE_VIEW: return 10045;
-    case tool::ZOOM: return 10046;
-    case tool::ROTATE_VIEW: return 10047;
-    default: return 10500;
-    }
+// Tools whose editors are not in the program yet: their commands stay disabled.
+bool toolCommandWithoutEditor(int command) {
+    return command == 5200 || command == 5205 || command == 5900;
 }
 
-bool isNavigationTool(int command) {
-    return command == cmd::MOVE_VIEW || command == cmd::ZOOM || command == cmd::ROTATE_VIEW;
+bool choosesTool(int command) {
+    return toolOfCommand(command).has_value();
+}
+
+bool isToolCommand(int command) {
+    return choosesTool(command) || command == cmd::ESCAPE;
 }
 
 } // namespace
 
 CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
-    : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()) {
+    : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()),
+      toolDialogs_(std::make_unique<RefusingToolDialogs>()),
+      tools_(pickState_, *toolDialogs_, *this) {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
     mdi_ = new QMdiArea(this);
@@ -103,7 +107,17 @@ void CMainFrame::retext() {
 }
 
 void CMainFrame::updateStatusText() {
-    menus_->setStatusText(documents_.active() ? qtext(promptKey(currentTool_)) : qtext(20000));
+    QString text = qtext(tools_.promptKey());
+    const Construction* c = tools_.document();
+    if (c && c->hoveredFlag && c->hovered)
+        text += QStringLiteral(" : [") +
+                QString::fromStdString(typeName(applicationLanguage(), c->hovered->type)) +
+                QStringLiteral("]");
+    menus_->setStatusText(text);
+}
+
+QString CMainFrame::statusText() const {
+    return menus_->statusText();
 }
 
 // ---- document windows ---------------------------------------------------------------------
@@ -127,6 +141,10 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         child->view().update();
         updateCommandStates();
     };
+    construction.observer.restartTool = [this, &construction] {
+        if (tools_.document() == &construction)
+            tools_.setToolMode(tools_.tool(), false, false);
+    };
     children_.push_back(child);
     mdi_->addSubWindow(child);
     if (maximized) {
@@ -143,8 +161,17 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
 }
 
 void CMainFrame::activateChild(CChildFrame* child) {
-    documents_.setActive(child ? child->construction() : nullptr);
+    Construction* c = child ? child->construction() : nullptr;
+    documents_.setActive(c);
+    if (child) {
+        const qreal ratio = child->view().devicePixelRatioF();
+        tools_.setDocument(c, qRound(child->view().width() * ratio),
+                           qRound(child->view().height() * ratio));
+    } else {
+        tools_.setDocument(nullptr, 0, 0);
+    }
     showHidden_ = false;
+    tools_.setShowHidden(false);
     selectTool(tool::SELECT);
 }
 
@@ -279,6 +306,11 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
     }
     std::erase(children_, &child);
     const bool wasActive = documents_.active() == c;
+    if (tools_.document() == c) {
+        // The picks and the hovered element belong to the construction about to go.
+        tools_.setToolMode(tool::SELECT, true, true);
+        tools_.setDocument(nullptr, 0, 0);
+    }
     child.detach();
     documents_.close(c);
     if (wasActive) {
@@ -325,11 +357,30 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 // ---- tools and modes ----------------------------------------------------------------------
 
 void CMainFrame::selectTool(int tool) {
-    currentTool_ = tool;
-    for (CChildFrame* child : children_)
-        child->view().updateToolCursor();
+    tools_.setToolMode(tool, true, true);
+    updateCursorShape();
     updateStatusText();
     updateCommandStates();
+}
+
+void CMainFrame::pressToolButton(int32_t) {
+    // The buttons show the radio mark of the current tool's command.
+    updateCommandStates();
+}
+
+void CMainFrame::updateCursorShape() {
+    for (CChildFrame* child : children_)
+        child->view().updateToolCursor();
+}
+
+void CMainFrame::stopAutoRotation() {
+    if (CChildFrame* child = activeChild())
+        child->view().stopAutoRotate();
+}
+
+void CMainFrame::hideHoverLabel() {
+    if (CChildFrame* child = activeChild())
+        child->view().hideHoverLabel();
 }
 
 void CMainFrame::setViewerMode(bool on) {
@@ -337,9 +388,12 @@ void CMainFrame::setViewerMode(bool on) {
         return;
     if (on) {
         viewerToolbarShown_ = !menus_->mainToolbar()->isHidden();
+        viewerToolsToolbarShown_ = !menus_->toolsToolbar()->isHidden();
         menus_->mainToolbar()->hide();
+        menus_->toolsToolbar()->hide();
     } else {
         menus_->mainToolbar()->setVisible(viewerToolbarShown_);
+        menus_->toolsToolbar()->setVisible(viewerToolsToolbarShown_);
     }
     viewerMode_ = on;
     if (documents_.active())
@@ -426,6 +480,10 @@ bool CMainFrame::isCommandEnabled(int command) const {
         return static_cast<std::size_t>(command - cmd::RECENT_FIRST) < recent_.size();
     if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST)
         return document;
+    if (command == cmd::ESCAPE)
+        return document;
+    if (choosesTool(command))
+        return !toolCommandWithoutEditor(command) && tools_.commandEnabled(command);
     switch (command) {
     case cmd::NEW:
     case cmd::OPEN:
@@ -434,8 +492,8 @@ bool CMainFrame::isCommandEnabled(int command) const {
     case cmd::FULL_SCREEN:
     case cmd::VIEWER_MODE:
     case cmd::TOOLBAR:
-    case cmd::STATUS_BAR:
-    case cmd::SELECT_TOOL: return true;
+    case cmd::TOOLBAR_2:
+    case cmd::STATUS_BAR: return true;
     case cmd::PRINT_OPTIONS: return true;
     case cmd::SAVE:
     case cmd::SAVE_AS:
@@ -447,10 +505,7 @@ bool CMainFrame::isCommandEnabled(int command) const {
     case cmd::AUTO_ROTATE:
     case cmd::AXES:
     case cmd::CENTRAL_PROJECTION:
-    case cmd::PARALLEL_PROJECTION:
-    case cmd::MOVE_VIEW:
-    case cmd::ZOOM:
-    case cmd::ROTATE_VIEW: return document;
+    case cmd::PARALLEL_PROJECTION: return document;
     case cmd::CASCADE:
     case cmd::TILE:
     case cmd::CLOSE_ALL: return !children_.empty();
@@ -475,13 +530,13 @@ void CMainFrame::updateCommandStates() {
     setCheck(cmd::CENTRAL_PROJECTION, c && c->view.projection == 0);
     setCheck(cmd::PARALLEL_PROJECTION, c && c->view.projection == 1);
     setCheck(cmd::SHOW_HIDDEN, c && showHidden_);
-    setCheck(cmd::SELECT_TOOL, currentTool_ == tool::SELECT);
-    setCheck(cmd::MOVE_VIEW, currentTool_ == tool::MOVE_VIEW);
-    setCheck(cmd::ZOOM, currentTool_ == tool::ZOOM);
-    setCheck(cmd::ROTATE_VIEW, currentTool_ == tool::ROTATE_VIEW);
+    for (int command : menus_->commands())
+        if (choosesTool(command))
+            setCheck(command, tools_.commandChecked(command));
     setCheck(cmd::FULL_SCREEN, fullScreen_);
     setCheck(cmd::VIEWER_MODE, viewerMode_);
     setCheck(cmd::TOOLBAR, !menus_->mainToolbar()->isHidden());
+    setCheck(cmd::TOOLBAR_2, !menus_->toolsToolbar()->isHidden());
     setCheck(cmd::STATUS_BAR, !statusBar()->isHidden());
 }
 
@@ -495,10 +550,11 @@ void CMainFrame::runCommand(int command) {
         openRecent(static_cast<std::size_t>(command - cmd::RECENT_FIRST));
     } else if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST) {
         child->view().showStandardView(command);
-    } else if (isNavigationTool(command)) {
-        selectTool(command == cmd::MOVE_VIEW ? tool::MOVE_VIEW
-                   : command == cmd::ZOOM    ? tool::ZOOM
-                                             : tool::ROTATE_VIEW);
+    } else if (isToolCommand(command)) {
+        menus_->toolsToolbar()->closePalettes();
+        tools_.runCommand(command);
+        updateCursorShape();
+        updateStatusText();
     } else {
         switch (command) {
         case cmd::NEW: newDocument(); break;
@@ -524,15 +580,18 @@ void CMainFrame::runCommand(int command) {
         case cmd::PARALLEL_PROJECTION: child->view().setProjection(1); break;
         case cmd::SHOW_HIDDEN:
             showHidden_ = !showHidden_;
+            tools_.setShowHidden(showHidden_);
             child->view().update();
             break;
-        case cmd::SELECT_TOOL: selectTool(tool::SELECT); break;
         case cmd::CASCADE: mdi_->cascadeSubWindows(); break;
         case cmd::TILE: mdi_->tileSubWindows(); break;
         case cmd::FULL_SCREEN: toggleFullScreen(); break;
         case cmd::VIEWER_MODE: setViewerMode(!viewerMode_); break;
         case cmd::TOOLBAR:
             menus_->mainToolbar()->setVisible(menus_->mainToolbar()->isHidden());
+            break;
+        case cmd::TOOLBAR_2:
+            menus_->toolsToolbar()->setVisible(menus_->toolsToolbar()->isHidden());
             break;
         case cmd::STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
         default: break;

@@ -10,6 +10,8 @@
 #include "app/document_view.h"
 #include "model/construction.h"
 #include "model/recent_files.h"
+#include "tools/construction_tools.h"
+#include "tools/pick_state.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -25,7 +27,7 @@ class CChildFrame;
 class MainMenus;
 class PrintSettings;
 
-class CMainFrame : public QMainWindow, public ViewHost {
+class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     Q_OBJECT
   public:
     explicit CMainFrame(const DocumentDefaults& defaults = {}, QWidget* parent = nullptr);
@@ -63,10 +65,21 @@ class CMainFrame : public QMainWindow, public ViewHost {
     void setViewerMode(bool on);
 
     // ViewHost
-    int currentTool() const override { return currentTool_; }
+    int currentTool() const override { return tools_.tool(); }
     void selectTool(int tool) override;
     bool showHiddenElements() const override { return showHidden_; }
     void commandStatesChanged() override { updateCommandStates(); }
+    ConstructionTools& tools() override { return tools_; }
+    void hoverChanged() override { updateStatusText(); }
+
+    // ToolFrame
+    void pressToolButton(int32_t command) override;
+    void updateCursorShape() override;
+    void stopAutoRotation() override;
+    void hideHoverLabel() override;
+
+    // The text of the status bar's prompt pane.
+    QString statusText() const;
 
   Q_SIGNALS:
     // Every document closed and the frame is going: time to save the settings.
@@ -103,10 +116,13 @@ class CMainFrame : public QMainWindow, public ViewHost {
     int languageObserver_ = 0;
     std::unique_ptr<PrintSettings> printSettings_;
 
-    int currentTool_ = 0;
+    PickState pickState_;
+    std::unique_ptr<ToolDialogs> toolDialogs_;
+    ConstructionTools tools_;
     bool showHidden_ = false;
     bool viewerMode_ = false;
     bool viewerToolbarShown_ = true;
+    bool viewerToolsToolbarShown_ = true;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
     QByteArray fullScreenGeometry_;

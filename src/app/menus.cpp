@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "app/language_table.h"
+#include "app/tools_toolbar.h"
 #include "model/recent_files.h"
 
 namespace kaln {
@@ -304,6 +305,9 @@ void drawIcon(QPainter& p, int command) {
 }
 
 QIcon commandIcon(int command) {
+    if (command >= cmd::TOOL_FIRST && command <= cmd::TOOL_LAST && command != cmd::MOVE_VIEW &&
+        command != cmd::ZOOM && command != cmd::ROTATE_VIEW)
+        return toolIcon(command);
     if (std::find(MAIN_TOOLBAR_BUTTONS.begin(), MAIN_TOOLBAR_BUTTONS.end(), command) ==
         MAIN_TOOLBAR_BUTTONS.end())
         return {};
@@ -357,6 +361,18 @@ MainMenus::MainMenus(QMainWindow* frame) : QObject(frame), frame_(frame) {
             bar->addMenu(m.menu);
 
     buildMainToolbar(frame);
+    toolsToolbar_ = new ToolsToolbar(*this, frame);
+    frame->addToolBar(Qt::TopToolBarArea, toolsToolbar_);
+
+    // Esc has a command of its own, not the selection tool's: it also stops the rotation.
+    auto* escape = new QAction(frame);
+    escape->setObjectName(QString::number(cmd::ESCAPE));
+    escape->setData(cmd::ESCAPE);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    frame->addAction(escape);
+    connect(escape, &QAction::triggered, this, [this] { Q_EMIT commandTriggered(cmd::ESCAPE); });
+    actions_[cmd::ESCAPE] = escape;
 
     statusBar_ = frame->statusBar();
     statusPane_ = new QLabel(statusBar_);
@@ -466,7 +482,8 @@ void MainMenus::buildEditMenu(QMenu* m) {
     addItem(shape, cmd::SHAPE_FLAT, 30230);
     addItem(m, cmd::FONT, 30101);
     m->addSeparator();
-    addItem(m, cmd::SELECT_TOOL, 10500, "Esc", true);
+    // The label shows Esc, which runs the escape command of its own.
+    addItem(m, cmd::SELECT_TOOL, 10500, "Esc", true)->setShortcut(QKeySequence());
     addItem(m, 5005, 10510, nullptr, true);
     m->addSeparator();
     addItem(m, 5950, 10900, nullptr, true);
@@ -556,6 +573,7 @@ void MainMenus::retext(const LanguageTable& table) {
             item.action->setToolTip(text(item.key).left(MAX_TOOLTIP_LENGTH));
     }
     mainToolbar_->setWindowTitle(text(10060).remove(QLatin1Char('&')));
+    toolsToolbar_->setWindowTitle(text(10061).remove(QLatin1Char('&')));
 }
 
 void MainMenus::rebuildRecentFiles(const RecentFiles& recent, const LanguageTable& table) {

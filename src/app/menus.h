@@ -22,6 +22,7 @@ namespace kaln {
 
 class LanguageTable;
 class RecentFiles;
+class ToolsToolbar;
 
 namespace cmd {
 // File
@@ -72,6 +73,10 @@ inline constexpr int SHAPE_SOLID = 32835;
 inline constexpr int SHAPE_FLAT = 32836;
 inline constexpr int FONT = 32829;
 inline constexpr int SELECT_TOOL = 5000;
+inline constexpr int ESCAPE = 32819; // Esc: back to the selection tool
+// The tool commands, 5000-5950 (the navigation tools 5100-5102 among them).
+inline constexpr int TOOL_FIRST = 5000;
+inline constexpr int TOOL_LAST = 5950;
 // Window
 inline constexpr int CASCADE = 57650;
 inline constexpr int TILE = 57652;
@@ -113,6 +118,7 @@ class MainMenus : public QObject {
     QAction* action(int command) const;
     std::vector<int> commands() const;
     QToolBar* mainToolbar() const { return mainToolbar_; }
+    ToolsToolbar* toolsToolbar() const { return toolsToolbar_; }
     QStatusBar* statusBar() const { return statusBar_; }
     QMenu* recentFilesMenu() const { return recentMenu_; }
     QMenu* windowMenu() const { return windowMenu_; }
@@ -159,6 +165,7 @@ class MainMenus : public QObject {
     QMenu* recentMenu_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QToolBar* mainToolbar_ = nullptr;
+    ToolsToolbar* toolsToolbar_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusPane_ = nullptr;
     std::vector<QAction*> recentActions_;

@@ -12,52 +12,18 @@
 #include "geometry/straight.h"
 #include "geometry/vector_math.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
+using namespace test;
 
 constexpr double PI = std::numbers::pi;
 constexpr double TOL = 1e-9;
 
-double dot3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length3(Vec3 a) { return std::sqrt(dot3(a, a)); }
-Vec3 direction(PointPair p) { return p.end - p.start; }
-
-void expectNear(Vec3 actual, Vec3 expected, double tol = TOL) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-// Straight parents and planes are filled in by hand, so these tests only exercise the arc.
-Element* straight(Builder& b, int32_t type, Vec3 first, Vec3 second) {
-    auto* s = b.add<StraightElement>(type, {b.point(first.x, first.y, first.z),
-                                            b.point(second.x, second.y, second.z)});
-    s->first = first;
-    s->second = second;
-    s->line = {first, second};
-    s->defined = 1;
-    return s;
-}
-
-Element* plane(Builder& b, PlanePoints points) {
-    auto* p = b.add<PlaneElement>(ET_PLANE_3_POINTS, {b.point(0, 0, 0), b.point(1, 0, 0),
-                                                      b.point(0, 1, 0)});
-    p->planePoints = points;
-    p->defined = 1;
-    return p;
-}
-
-NumberElement* number(Builder& b, double value, bool valid = true) {
-    auto* n = b.add<NumberElement>(ET_PARAMETER, {});
-    n->value = value;
-    n->valueValid = valid ? 1 : 0;
-    n->defined = 1;
-    return n;
-}
-
+// Straight parents and planes (test::straight, test::plane) are filled in by hand, so these
+// tests only exercise the arc.
 ArcElement* arcThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
     auto* a = b.add<ArcElement>(ET_ARC_3_POINTS, {b.point(p1.x, p1.y, p1.z),
                                                   b.point(p2.x, p2.y, p2.z),
@@ -66,29 +32,12 @@ ArcElement* arcThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
     return a;
 }
 
-ArcElement* addImage(Builder& b, int32_t type, std::vector<Element*> parents) {
-    std::unique_ptr<Element> e =
-        createElement(type, 0, 0, 0, static_cast<int32_t>(parents.size()));
-    for (std::size_t i = 0; i < parents.size(); ++i)
-        e->parents[i] = parents[i];
-    return static_cast<ArcElement*>(b.list.append(std::move(e)));
+ArcElement* addImage(Builder& b, int32_t type, const std::vector<Element*>& parents) {
+    return appendElement<ArcElement>(b, type, parents);
 }
 
 // The point of the arc at fraction u of its sweep, as a point on the arc is placed.
-Vec3 pointAt(const ArcElement& a, double u) {
-    const PointPair axis = moveTo(a.axis, a.centre);
-    Vec3 out;
-    rotateAboutAxis(axis.start, axis.end, a.startPoint, u * a.sweep, out);
-    return out;
-}
-
-double parameterOf(const ArcElement& a, Vec3 x) {
-    double u = -1.0;
-    double v = 42.0;
-    EXPECT_TRUE(a.pointParameters(x, u, v));
-    EXPECT_EQ(v, 42.0);
-    return u;
-}
+Vec3 pointAt(const ArcElement& a, double u) { return turnedFromStart(a, u * a.sweep); }
 
 TEST(ArcsThreePoints, HalfCircleCounterclockwise) {
     Builder b;
@@ -136,12 +85,12 @@ TEST_P(ArcsThreePointsGeneral, StartTurnedBySweepPassesThroughAndReachesLast) {
     EXPECT_EQ(a->startPoint, t.first);
     const double scale = std::max(1.0, a->radius);
     for (Vec3 p : {t.first, t.through, t.last})
-        EXPECT_NEAR(length3(p - a->centre), a->radius, 1e-9 * scale);
+        EXPECT_NEAR(lengthOf(p - a->centre), a->radius, 1e-9 * scale);
     expectNear(a->axis.start, a->centre);
     const Vec3 n = direction(a->axis);
-    EXPECT_NEAR(length3(n), 1.0, TOL);
-    EXPECT_NEAR(dot3(n, t.through - t.first), 0.0, 1e-9 * scale);
-    EXPECT_NEAR(dot3(n, t.last - t.first), 0.0, 1e-9 * scale);
+    EXPECT_NEAR(lengthOf(n), 1.0, TOL);
+    EXPECT_NEAR(dotOf(n, t.through - t.first), 0.0, 1e-9 * scale);
+    EXPECT_NEAR(dotOf(n, t.last - t.first), 0.0, 1e-9 * scale);
     EXPECT_GT(a->sweep, 0.0);
     EXPECT_LT(a->sweep, 2 * PI);
 

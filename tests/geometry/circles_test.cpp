@@ -12,61 +12,21 @@
 #include "geometry/straight.h"
 #include "geometry/vector_math.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
+using namespace test;
 
 constexpr double PI = std::numbers::pi;
 constexpr double TOL = 1e-9;
 
-double dot3(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross3(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double length3(Vec3 a) { return std::sqrt(dot3(a, a)); }
-Vec3 direction(PointPair p) { return p.end - p.start; }
-
-void expectNear(Vec3 actual, Vec3 expected, double tol = TOL) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-// Parents that other families compute are filled in by hand, so these tests only exercise the
-// circle's own computation.
-Element* straight(Builder& b, int32_t type, Vec3 first, Vec3 second) {
-    auto* s = b.add<StraightElement>(type, {b.point(first.x, first.y, first.z),
-                                            b.point(second.x, second.y, second.z)});
-    s->first = first;
-    s->second = second;
-    s->line = {first, second};
-    s->defined = 1;
-    return s;
-}
-
-Element* plane(Builder& b, PlanePoints points) {
-    auto* p = b.add<PlaneElement>(ET_PLANE_3_POINTS, {b.point(0, 0, 0), b.point(1, 0, 0),
-                                                      b.point(0, 1, 0)});
-    p->planePoints = points;
-    p->defined = 1;
-    return p;
-}
+// Straight and plane parents (test::straight, test::plane) are filled in by hand, so these
+// tests only exercise the circle's own computation.
 
 SphereElement* sphere(Builder& b, Vec3 centre, double radius) {
-    auto* s = b.add<SphereElement>(ET_SPHERE, {b.point(centre.x, centre.y, centre.z),
-                                               b.point(centre.x, centre.y, centre.z + radius)});
-    s->compute(b.list, Radians);
-    return s;
-}
-
-NumberElement* number(Builder& b, double value, bool valid = true) {
-    auto* n = b.add<NumberElement>(ET_PARAMETER, {});
-    n->value = value;
-    n->valueValid = valid ? 1 : 0;
-    n->defined = 1;
-    return n;
+    return test::sphere(b, centre, {centre.x, centre.y, centre.z + radius});
 }
 
 CircleElement* circleThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
@@ -78,20 +38,7 @@ CircleElement* circleThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
 }
 
 // The point of the circle at angle t from its start point, as a point on the circle is placed.
-Vec3 pointAt(const CircleElement& c, double t) {
-    const PointPair a = moveTo(c.axis, c.centre);
-    Vec3 out;
-    rotateAboutAxis(a.start, a.end, c.startPoint, t, out);
-    return out;
-}
-
-double parameterOf(const CircleElement& c, Vec3 x) {
-    double u = -1.0;
-    double v = 42.0;
-    EXPECT_TRUE(c.pointParameters(x, u, v));
-    EXPECT_EQ(v, 42.0); // the second parameter is not the circle's
-    return u;
-}
+Vec3 pointAt(const CircleElement& c, double t) { return turnedFromStart(c, t); }
 
 // ---- Circle through three points -----------------------------------------------------------
 
@@ -127,16 +74,16 @@ TEST_P(CirclesThreePointsGeneral, EquidistantWithUnitNormalAxisAtTheCentre) {
     ASSERT_EQ(c->defined, 1);
     const double scale = std::max(1.0, c->radius);
     for (Vec3 p : {t.p1, t.p2, t.p3})
-        EXPECT_NEAR(length3(p - c->centre), c->radius, 1e-9 * scale);
+        EXPECT_NEAR(lengthOf(p - c->centre), c->radius, 1e-9 * scale);
     EXPECT_EQ(c->startPoint, t.p1);
     expectNear(c->axis.start, c->centre);
     const Vec3 n = direction(c->axis);
-    EXPECT_NEAR(length3(n), 1.0, TOL);
+    EXPECT_NEAR(lengthOf(n), 1.0, TOL);
     // Normal to the points' plane, oriented so that P1 -> P2 -> P3 turns positively.
-    const Vec3 expected = cross3(t.p2 - t.p1, t.p3 - t.p1);
-    EXPECT_NEAR(dot3(n, expected), length3(expected), 1e-9 * length3(expected));
+    const Vec3 expected = crossOf(t.p2 - t.p1, t.p3 - t.p1);
+    EXPECT_NEAR(dotOf(n, expected), lengthOf(expected), 1e-9 * lengthOf(expected));
     // The centre lies in the plane of the points.
-    EXPECT_NEAR(dot3(c->centre - t.p1, n), 0.0, 1e-9 * scale);
+    EXPECT_NEAR(dotOf(c->centre - t.p1, n), 0.0, 1e-9 * scale);
     // Positive angles run from P1 to P2 and on to P3.
     const double u2 = parameterOf(*c, t.p2);
     const double u3 = parameterOf(*c, t.p3);
@@ -249,10 +196,10 @@ TEST(CirclesAroundAxis, PointTurningAboutALine) {
         EXPECT_EQ(c->startPoint, k.p);
         // The centre is on the axis and the radius vector is perpendicular to it.
         const Vec3 d = k.b - k.a;
-        EXPECT_NEAR(length3(cross3(c->centre - k.a, d)), 0.0, 1e-9);
-        EXPECT_NEAR(dot3(k.p - c->centre, d), 0.0, 1e-9);
-        EXPECT_NEAR(c->radius, length3(k.p - c->centre), 1e-9);
-        EXPECT_NEAR(c->radius, length3(cross3(k.p - k.a, d)) / length3(d), 1e-9);
+        EXPECT_NEAR(lengthOf(crossOf(c->centre - k.a, d)), 0.0, 1e-9);
+        EXPECT_NEAR(dotOf(k.p - c->centre, d), 0.0, 1e-9);
+        EXPECT_NEAR(c->radius, lengthOf(k.p - c->centre), 1e-9);
+        EXPECT_NEAR(c->radius, lengthOf(crossOf(k.p - k.a, d)) / lengthOf(d), 1e-9);
         // Turning P about the line stays on the circle; pointParameters finds the angle again.
         Vec3 turned;
         ASSERT_TRUE(rotateAboutAxis(k.a, k.b, k.p, 2.0, turned));
@@ -278,7 +225,7 @@ TEST(CirclesAroundAxis, PointOnTheAxisIsUndefined) {
 // ---- Intersection circles ------------------------------------------------------------------
 
 void expectOnSphere(Vec3 x, const SphereElement& s, double tol = 1e-9) {
-    EXPECT_NEAR(length3(x - s.centre), s.radius, tol);
+    EXPECT_NEAR(lengthOf(x - s.centre), s.radius, tol);
 }
 
 TEST(CirclesSpheresIntersection, UnitSpheresOneApart) {
@@ -315,7 +262,7 @@ TEST(CirclesSpheresIntersection, CircleLiesOnBothSpheres) {
         c->compute(b.list, Radians);
         ASSERT_EQ(c->defined, 1);
         EXPECT_EQ(c->axis, (PointPair{k.o1, k.o2}));
-        EXPECT_NEAR(c->radius, length3(c->startPoint - c->centre), TOL);
+        EXPECT_NEAR(c->radius, lengthOf(c->startPoint - c->centre), TOL);
         // Every point of the circle is on both spheres.
         for (double t : {0.0, 1.0, 2.5, 4.0, 5.5}) {
             const Vec3 x = pointAt(*c, t);
@@ -364,8 +311,8 @@ TEST(CirclesPlaneSphereIntersection, PlaneThroughTheCentreGivesAGreatCircle) {
     EXPECT_NEAR(c->radius, 2.0, TOL);
     expectNear(c->centre, {1, 2, 3});
     EXPECT_EQ(c->axis.start, (Vec3{}));
-    const Vec3 n = cross3(Vec3{1, 0, 1}, Vec3{0, 1, 0});
-    expectNear(c->axis.end, (1 / length3(n)) * n);
+    const Vec3 n = crossOf(Vec3{1, 0, 1}, Vec3{0, 1, 0});
+    expectNear(c->axis.end, (1 / lengthOf(n)) * n);
 }
 
 TEST(CirclesPlaneSphereIntersection, TiltedPlaneCutsASmallCircle) {
@@ -377,13 +324,13 @@ TEST(CirclesPlaneSphereIntersection, TiltedPlaneCutsASmallCircle) {
     c->compute(b.list, Radians);
     ASSERT_EQ(c->defined, 1);
     const Vec3 n = direction(c->axis);
-    EXPECT_NEAR(length3(n), 1.0, TOL);
-    const double d = std::fabs(dot3(pts.p0, n)); // distance of the centre from the plane
+    EXPECT_NEAR(lengthOf(n), 1.0, TOL);
+    const double d = std::fabs(dotOf(pts.p0, n)); // distance of the centre from the plane
     EXPECT_NEAR(c->radius, std::sqrt(9 - d * d), 1e-9);
     for (double t : {0.0, 1.5, 3.0, 4.5}) {
         const Vec3 x = pointAt(*c, t);
         expectOnSphere(x, *s);
-        EXPECT_NEAR(dot3(x - pts.p0, n), 0.0, 1e-9); // in the plane
+        EXPECT_NEAR(dotOf(x - pts.p0, n), 0.0, 1e-9); // in the plane
     }
 }
 
@@ -456,12 +403,8 @@ std::vector<ImageCase> imageCases() {
     };
 }
 
-CircleElement* addImage(Builder& b, int32_t type, std::vector<Element*> parents) {
-    std::unique_ptr<Element> e =
-        createElement(type, 0, 0, 0, static_cast<int32_t>(parents.size()));
-    for (std::size_t i = 0; i < parents.size(); ++i)
-        e->parents[i] = parents[i];
-    return static_cast<CircleElement*>(b.list.append(std::move(e)));
+CircleElement* addImage(Builder& b, int32_t type, const std::vector<Element*>& parents) {
+    return appendElement<CircleElement>(b, type, parents);
 }
 
 TEST(CirclesImages, EachTransformationMovesTheCircle) {
@@ -482,7 +425,7 @@ TEST(CirclesImages, EachTransformationMovesTheCircle) {
         // Every point of the source lands on the image; reflections run it the other way.
         for (double t : {0.3, 1.7, 4.0}) {
             const Vec3 x = k.map(pointAt(*src, t));
-            EXPECT_NEAR(length3(x - img->centre), img->radius, 1e-9);
+            EXPECT_NEAR(lengthOf(x - img->centre), img->radius, 1e-9);
             EXPECT_NEAR(parameterOf(*img, x), k.keepsSense ? t : 2 * PI - t, 1e-9);
         }
     }

@@ -11,17 +11,12 @@
 #include "geometry/polygons.h"
 #include "geometry/straight.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
-
-void expectNear(Vec3 a, Vec3 b, double tol = 1e-9) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+using namespace test;
 
 PointOnElement* pointOn(Builder& b, Element* carrier, double u, double v = 0) {
     auto* p = b.add<PointOnElement>(ET_POINT_ON_ELEMENT, {carrier});

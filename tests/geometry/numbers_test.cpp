@@ -17,6 +17,7 @@
 #include "geometry/straight.h"
 #include "model/list_edits.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
@@ -34,12 +35,7 @@ struct Figures {
         return e;
     }
     StraightElement* straight(int32_t type, Vec3 first, Vec3 second) {
-        auto* s = b.add<StraightElement>(type, {});
-        s->first = first;
-        s->second = second;
-        s->line = {first, second};
-        s->defined = 1;
-        return s;
+        return test::fixedStraight(b, type, first, second);
     }
     PlaneElement* plane(Vec3 p0, Vec3 p1, Vec3 p2) {
         auto* e = b.add<PlaneElement>(ET_PLANE_3_POINTS, {});

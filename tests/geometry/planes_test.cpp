@@ -8,55 +8,14 @@
 #include "geometry/polygons.h"
 #include "geometry/straight.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
-
-// Independent geometry: plain formulas, no use of the kernel's vector library.
-double dotOf(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 crossOf(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double lengthOf(Vec3 a) { return std::sqrt(dotOf(a, a)); }
-Vec3 unitOf(Vec3 a) { return (1.0 / lengthOf(a)) * a; }
-Vec3 normalOf(const PlanePoints& p) { return unitOf(crossOf(p.p1 - p.p0, p.p2 - p.p0)); }
-double distanceOf(Vec3 a, Vec3 b) { return lengthOf(a - b); }
-
-Vec3 projectOnLine(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 d = b - a;
-    return a + (dotOf(p - a, d) / dotOf(d, d)) * d;
-}
-
-Vec3 rotated(Vec3 p, Vec3 a, Vec3 b, double angle) {
-    const Vec3 k = unitOf(b - a);
-    const Vec3 v = p - a;
-    return a + (std::cos(angle) * v + std::sin(angle) * crossOf(k, v) +
-                (dotOf(k, v) * (1 - std::cos(angle))) * k);
-}
-
-Vec3 mirroredInPlane(Vec3 p, Vec3 p0, Vec3 p1, Vec3 p2) {
-    const Vec3 n = unitOf(crossOf(p1 - p0, p2 - p0));
-    return p - (2 * dotOf(p - p0, n)) * n;
-}
-
-#define EXPECT_VEC_NEAR(actual, expected, tol)                                                     \
-    do {                                                                                           \
-        const Vec3 a_ = (actual);                                                                  \
-        const Vec3 e_ = (expected);                                                                \
-        EXPECT_NEAR(a_.x, e_.x, tol);                                                              \
-        EXPECT_NEAR(a_.y, e_.y, tol);                                                              \
-        EXPECT_NEAR(a_.z, e_.z, tol);                                                              \
-    } while (0)
+using namespace test;
 
 constexpr double TOL = 1e-9;
-
-PointElement* pointAt(Builder& b, Vec3 p) { return b.point(p.x, p.y, p.z); }
-
-PlaneElement* planeThrough(Builder& b, Vec3 p0, Vec3 p1, Vec3 p2) {
-    return b.add<PlaneElement>(ET_PLANE_3_POINTS, {pointAt(b, p0), pointAt(b, p1), pointAt(b, p2)});
-}
 
 // ---- plane through three points -----------------------------------------------------------------
 
@@ -202,49 +161,15 @@ TEST(PlanesPerpendicular, DegenerateStraightElementWritesNothing) {
 
 // ---- images -------------------------------------------------------------------------------------
 
-struct PlaneImageScene {
-    Builder b;
+struct PlaneImageScene : TransformationScene {
     PlaneElement* source = nullptr;
     PlaneElement* image = nullptr;
-    NumberElement* angle = nullptr;
 
-    const Vec3 centre{1, -2, 0.5};
-    const Vec3 axisA{0, 1, 0}, axisB{1, 2, 2};
-    const Vec3 m0{0, 0, 1}, m1{2, 0, 2}, m2{0, 3, 1};
-    const Vec3 vecA{1, 1, 1}, vecB{3, -1, 4};
-    const double degrees = 35;
-
-    PlaneImageScene(int transformation, bool polygonMirror = false) {
+    PlaneImageScene(int transformation, bool polygonMirror = false) : TransformationScene(35) {
         source = planeThrough(b, {1, 2, 3}, {-2, 0, 4}, {0, 5, -1});
-        Element* by = nullptr;
-        switch (transformation) {
-        case TRANSFORM_CENTRAL_SYMMETRY: by = pointAt(b, centre); break;
-        case TRANSFORM_AXIAL_SYMMETRY:
-        case TRANSFORM_ROTATION: by = b.add(ET_LINE, {pointAt(b, axisA), pointAt(b, axisB)}); break;
-        case TRANSFORM_PLANE_SYMMETRY:
-            by = b.add(polygonMirror ? ET_POLYGON : ET_PLANE_3_POINTS,
-                       {pointAt(b, m0), pointAt(b, m1), pointAt(b, m2)});
-            break;
-        case TRANSFORM_TRANSLATION: by = b.add(ET_VECTOR, {pointAt(b, vecA), pointAt(b, vecB)}); break;
-        }
-        const int32_t type = ET_PLANE_CENTRAL_SYMMETRY + transformation;
-        if (transformation == TRANSFORM_ROTATION) {
-            angle = b.add<NumberElement>(ET_PARAMETER, {});
-            angle->value = degrees;
-            image = b.add<PlaneElement>(type, {source, by, angle});
-        } else {
-            image = b.add<PlaneElement>(type, {source, by});
-        }
-    }
-
-    Vec3 expected(Vec3 p, int transformation) const {
-        switch (transformation) {
-        case TRANSFORM_CENTRAL_SYMMETRY: return 2.0 * centre - p;
-        case TRANSFORM_AXIAL_SYMMETRY: return 2.0 * projectOnLine(p, axisA, axisB) - p;
-        case TRANSFORM_PLANE_SYMMETRY: return mirroredInPlane(p, m0, m1, m2);
-        case TRANSFORM_TRANSLATION: return p + (vecB - vecA);
-        default: return rotated(p, axisA, axisB, degrees * std::numbers::pi / 180);
-        }
+        image = imageUnder<PlaneElement>(ET_PLANE_CENTRAL_SYMMETRY + transformation, source,
+                                         transformation,
+                                         polygonMirror ? ET_POLYGON : ET_PLANE_3_POINTS);
     }
 };
 

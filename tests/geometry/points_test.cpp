@@ -13,49 +13,19 @@
 #include "geometry/spheres.h"
 #include "geometry/straight.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
+using namespace test;
 constexpr double PI = std::numbers::pi;
 
-// Independent geometry: plain formulas, no use of the kernel's vector library.
-double dotOf(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 crossOf(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double lengthOf(Vec3 a) { return std::sqrt(dotOf(a, a)); }
-double dist(Vec3 a, Vec3 b) { return lengthOf(a - b); }
-Vec3 unitOf(Vec3 a) { return (1.0 / lengthOf(a)) * a; }
-Vec3 projectOnLine(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 d = b - a;
-    return a + (dotOf(p - a, d) / dotOf(d, d)) * d;
-}
-double distanceToLine(Vec3 p, Vec3 a, Vec3 b) { return dist(p, projectOnLine(p, a, b)); }
+// Distances checked against plain formulas, no use of the kernel's vector library.
+double distanceToLine(Vec3 p, Vec3 a, Vec3 b) { return distanceOf(p, projectOnLine(p, a, b)); }
 double distanceToPlane(Vec3 p, Vec3 p0, Vec3 p1, Vec3 p2) {
     return std::fabs(dotOf(p - p0, unitOf(crossOf(p1 - p0, p2 - p0))));
 }
-// Rodrigues' formula about the axis through a with direction b − a.
-Vec3 rotated(Vec3 p, Vec3 a, Vec3 b, double angle) {
-    const Vec3 k = unitOf(b - a);
-    const Vec3 v = p - a;
-    return a + std::cos(angle) * v + std::sin(angle) * crossOf(k, v) +
-           (dotOf(k, v) * (1 - std::cos(angle))) * k;
-}
-Vec3 mirroredInPlane(Vec3 p, Vec3 p0, Vec3 p1, Vec3 p2) {
-    const Vec3 n = unitOf(crossOf(p1 - p0, p2 - p0));
-    return p - (2 * dotOf(p - p0, n)) * n;
-}
-
-#define EXPECT_VEC_NEAR(actual, expected, tol)                                                     \
-    do {                                                                                           \
-        const Vec3 a_ = (actual);                                                                  \
-        const Vec3 e_ = (expected);                                                                \
-        EXPECT_NEAR(a_.x, e_.x, tol);                                                              \
-        EXPECT_NEAR(a_.y, e_.y, tol);                                                              \
-        EXPECT_NEAR(a_.z, e_.z, tol);                                                              \
-    } while (0)
 
 constexpr double TOL = 1e-9;
 const Vec3 SENTINEL{123, -456, 789};
@@ -68,20 +38,11 @@ struct Scene {
     PointElement* point(Vec3 p) { return b.point(p.x, p.y, p.z); }
 
     NumberElement* number(double value, int32_t valid = 1) {
-        auto* n = b.add<NumberElement>(ET_PARAMETER, {});
-        n->value = value;
-        n->valueValid = valid;
-        n->defined = 1;
-        return n;
+        return test::number(b, value, valid);
     }
 
     StraightElement* straight(int32_t type, Vec3 from, Vec3 to) {
-        auto* s = b.add<StraightElement>(type, {point(from), point(to)});
-        s->first = from;
-        s->second = to;
-        s->line = {from, to};
-        s->defined = 1;
-        return s;
+        return test::straight(b, type, from, to);
     }
 
     // A circle of the given centre and radius in the plane through the centre normal to `normal`;
@@ -126,11 +87,10 @@ struct Scene {
     }
 
     PolygonElement* polygon(std::vector<Vec3> vertices) {
-        std::unique_ptr<Element> e = createElement(ET_POLYGON, 0, 0, 0,
-                                                   static_cast<int32_t>(vertices.size()));
-        for (std::size_t i = 0; i < vertices.size(); ++i)
-            e->parents[i] = point(vertices[i]);
-        auto* poly = static_cast<PolygonElement*>(b.list.append(std::move(e)));
+        std::vector<Element*> corners;
+        for (Vec3 v : vertices)
+            corners.push_back(point(v));
+        auto* poly = test::appendElement<PolygonElement>(b, ET_POLYGON, corners);
         for (std::size_t i = 0; i < vertices.size(); ++i)
             poly->vertices[i] = vertices[i];
         poly->planePoints = {vertices[0], vertices[1], vertices[2]};
@@ -227,7 +187,7 @@ TEST(PointsPlain, MidpointIsHalfWayAndEquidistant) {
     s.compute(m);
     EXPECT_EQ(m->defined, 1);
     EXPECT_VEC_NEAR(m->position, 0.5 * (a + c), TOL);
-    EXPECT_NEAR(dist(m->position, a), dist(m->position, c), TOL);
+    EXPECT_NEAR(distanceOf(m->position, a), distanceOf(m->position, c), TOL);
 }
 
 TEST(PointsPlain, CentresOfCirclesAndArcsAreTheirCentres) {
@@ -253,7 +213,7 @@ TEST(PointsPlain, PointByNumberLiesAtSignedDistanceFromA) {
         auto* p = s.derived(ET_POINT_BY_NUMBER, {s.point(a), s.point(c), s.number(d)});
         s.compute(p);
         ASSERT_EQ(p->defined, 1);
-        EXPECT_NEAR(dist(p->position, a), std::fabs(d), TOL);
+        EXPECT_NEAR(distanceOf(p->position, a), std::fabs(d), TOL);
         EXPECT_NEAR(distanceToLine(p->position, a, c), 0, TOL);
         // Towards B for a positive number, on the far side of A for a negative one.
         EXPECT_NEAR(dotOf(p->position - a, unitOf(c - a)), d, TOL);
@@ -489,10 +449,10 @@ TEST(PointsIntersection, StraightAndSphereGiveBothPointsOrderedAgainstTheLine) {
     ASSERT_EQ(x0->defined, 1);
     ASSERT_EQ(x1->defined, 1);
     for (const Vec3 p : {x0->position, x1->position}) {
-        EXPECT_NEAR(dist(p, o), 2, 1e-7);
+        EXPECT_NEAR(distanceOf(p, o), 2, 1e-7);
         EXPECT_NEAR(distanceToLine(p, a, c), 0, 1e-7);
     }
-    EXPECT_GT(dist(x0->position, x1->position), 1);
+    EXPECT_GT(distanceOf(x0->position, x1->position), 1);
     // The first solution lies further back along the line's direction.
     EXPECT_LT(dotOf(x0->position - x1->position, c - a), 0);
 }
@@ -640,11 +600,11 @@ TEST(PointsIntersection, CircleCutsAPlaneInTwoPointsOnBoth) {
     ASSERT_EQ(x1->defined, 1);
     const Vec3 n = unitOf({0, 1, 1});
     for (const Vec3 p : {x0->position, x1->position}) {
-        EXPECT_NEAR(dist(p, o), 3, 1e-7);
+        EXPECT_NEAR(distanceOf(p, o), 3, 1e-7);
         EXPECT_NEAR(dotOf(p - o, n), 0, 1e-7);
         EXPECT_NEAR(distanceToPlane(p, p0, p1, p2), 0, 1e-7);
     }
-    EXPECT_GT(dist(x0->position, x1->position), 1);
+    EXPECT_GT(distanceOf(x0->position, x1->position), 1);
 }
 
 TEST(PointsIntersection, CircleLyingInThePlaneHasNoIntersection) {
@@ -691,9 +651,9 @@ TEST(PointsIntersection, CircleAndSphereMeetOnBoth) {
         auto* x = s.intersection(ET_INTERSECTION_ROUND_SPHERE, {circle, sphere}, solution);
         s.compute(x);
         ASSERT_EQ(x->defined, 1);
-        EXPECT_NEAR(dist(x->position, o1), 2, 1e-7);
+        EXPECT_NEAR(distanceOf(x->position, o1), 2, 1e-7);
         EXPECT_NEAR(x->position.z, 0, 1e-7);
-        EXPECT_NEAR(dist(x->position, o2), 2, 1e-7);
+        EXPECT_NEAR(distanceOf(x->position, o2), 2, 1e-7);
     }
 }
 
@@ -716,7 +676,7 @@ TEST(PointsIntersection, TwoCirclesMeetWhereTheSecondWasDrawnThroughTheFirst) {
         // k = 0 keeps the second circle in the first one's plane.
         const Vec3 n2 = c.k == Vec3{} ? Vec3{0, 0, 1} : unitOf(crossOf(d, c.k));
         const Vec3 o2 = 0.5 * (p + q) + c.offset * unitOf(crossOf(n2, d));
-        const double r2 = dist(o2, p);
+        const double r2 = distanceOf(o2, p);
         Scene s;
         auto* c1 = s.circle(o1, r1, {0, 0, 1}, {r1, 0, 0});
         auto* c2 = s.circle(o2, r2, n2, p);
@@ -726,7 +686,7 @@ TEST(PointsIntersection, TwoCirclesMeetWhereTheSecondWasDrawnThroughTheFirst) {
         s.compute(x1);
         ASSERT_EQ(x0->defined, 1);
         ASSERT_EQ(x1->defined, 1);
-        const bool straight = dist(x0->position, p) < dist(x0->position, q);
+        const bool straight = distanceOf(x0->position, p) < distanceOf(x0->position, q);
         EXPECT_VEC_NEAR(x0->position, straight ? p : q, 1e-6);
         EXPECT_VEC_NEAR(x1->position, straight ? q : p, 1e-6);
     }
@@ -746,7 +706,7 @@ TEST(PointsIntersection, StraightAndCircleInItsPlaneGiveTwoPointsAlongTheLine) {
     ASSERT_EQ(x0->defined, 1);
     ASSERT_EQ(x1->defined, 1);
     for (const Vec3 p : {x0->position, x1->position}) {
-        EXPECT_NEAR(dist(p, o), 2, 1e-7);
+        EXPECT_NEAR(distanceOf(p, o), 2, 1e-7);
         EXPECT_NEAR(distanceToLine(p, a, c), 0, 1e-7);
     }
     // The first solution lies further ahead along the line's direction.
@@ -861,7 +821,7 @@ TEST(PointsOnElement, CircleCarrierTurnsTheStartPointInTheSenseOfTheAxis) {
         s.compute(p);
         EXPECT_EQ(p->defined, 1);
         EXPECT_VEC_NEAR(p->position, rotated(start, o, o + normal, u), 1e-9);
-        EXPECT_NEAR(dist(p->position, o), 3, 1e-9);
+        EXPECT_NEAR(distanceOf(p->position, o), 3, 1e-9);
     }
 }
 
@@ -946,7 +906,7 @@ TEST(PointsOnElement, SphereCarrierAgreesWithTwoIndependentRotations) {
         s.compute(p);
         const Vec3 first = rotated(o + Vec3{r, 0, 0}, o, o + Vec3{0, -1, 0}, u);
         EXPECT_VEC_NEAR(p->position, rotated(first, o, o + Vec3{0, 0, 1}, v), 1e-9);
-        EXPECT_NEAR(dist(p->position, o), r, 1e-9);
+        EXPECT_NEAR(distanceOf(p->position, o), r, 1e-9);
     }
 }
 

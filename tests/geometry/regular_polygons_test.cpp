@@ -10,33 +10,14 @@
 #include "geometry/straight.h"
 #include "model/list_edits.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
+using namespace test;
+
 constexpr double EPS = 1e-9;
-
-double dotOf(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 crossOf(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double lengthOf(Vec3 a) {
-    return std::sqrt(dotOf(a, a));
-}
-Vec3 unitOf(Vec3 a) {
-    return (1.0 / lengthOf(a)) * a;
-}
-
-StraightElement* fixedAxis(test::Builder& b, Vec3 start, Vec3 end) {
-    auto* axis = b.add<StraightElement>(ET_LINE, {});
-    axis->first = start;
-    axis->second = end;
-    axis->line = {start, end};
-    axis->defined = 1;
-    return axis;
-}
 
 // A regular polygon on a hand-set axis, computed on its own.
 struct Regular {

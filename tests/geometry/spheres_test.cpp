@@ -11,61 +11,21 @@
 #include "geometry/straight.h"
 #include "geometry/vector_math.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
+using namespace test;
 
 constexpr double PI = std::numbers::pi;
 constexpr double TOL = 1e-9;
 
-void expectNear(Vec3 actual, Vec3 expected, double tol = TOL) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-    EXPECT_NEAR(actual.z, expected.z, tol);
-}
+// Straight parents and planes (test::straight, test::plane) are filled in by hand, so these
+// tests only exercise the sphere.
 
-// Straight parents and planes are filled in by hand, so these tests only exercise the sphere.
-Element* straight(Builder& b, int32_t type, Vec3 first, Vec3 second) {
-    auto* s = b.add<StraightElement>(type, {b.point(first.x, first.y, first.z),
-                                            b.point(second.x, second.y, second.z)});
-    s->first = first;
-    s->second = second;
-    s->line = {first, second};
-    s->defined = 1;
-    return s;
-}
-
-Element* plane(Builder& b, PlanePoints points) {
-    auto* p = b.add<PlaneElement>(ET_PLANE_3_POINTS, {b.point(0, 0, 0), b.point(1, 0, 0),
-                                                      b.point(0, 1, 0)});
-    p->planePoints = points;
-    p->defined = 1;
-    return p;
-}
-
-NumberElement* number(Builder& b, double value, bool valid = true) {
-    auto* n = b.add<NumberElement>(ET_PARAMETER, {});
-    n->value = value;
-    n->valueValid = valid ? 1 : 0;
-    n->defined = 1;
-    return n;
-}
-
-SphereElement* sphere(Builder& b, Vec3 centre, Vec3 surface) {
-    auto* s = b.add<SphereElement>(ET_SPHERE, {b.point(centre.x, centre.y, centre.z),
-                                               b.point(surface.x, surface.y, surface.z)});
-    s->compute(b.list, Radians);
-    return s;
-}
-
-SphereElement* addImage(Builder& b, int32_t type, std::vector<Element*> parents) {
-    std::unique_ptr<Element> e =
-        createElement(type, 0, 0, 0, static_cast<int32_t>(parents.size()));
-    for (std::size_t i = 0; i < parents.size(); ++i)
-        e->parents[i] = parents[i];
-    return static_cast<SphereElement*>(b.list.append(std::move(e)));
+SphereElement* addImage(Builder& b, int32_t type, const std::vector<Element*>& parents) {
+    return appendElement<SphereElement>(b, type, parents);
 }
 
 struct Angles {

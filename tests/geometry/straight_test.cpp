@@ -8,47 +8,12 @@
 #include "geometry/polygons.h"
 #include "geometry/straight.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
 
-using test::Builder;
-
-// Independent geometry: plain formulas, no use of the kernel's vector library.
-double dotOf(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 crossOf(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double lengthOf(Vec3 a) { return std::sqrt(dotOf(a, a)); }
-Vec3 unitOf(Vec3 a) { return (1.0 / lengthOf(a)) * a; }
-
-Vec3 projectOnLine(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 d = b - a;
-    return a + (dotOf(p - a, d) / dotOf(d, d)) * d;
-}
-
-// Rodrigues' formula about the axis through a with direction b − a.
-Vec3 rotated(Vec3 p, Vec3 a, Vec3 b, double angle) {
-    const Vec3 k = unitOf(b - a);
-    const Vec3 v = p - a;
-    const Vec3 r = std::cos(angle) * v + std::sin(angle) * crossOf(k, v) +
-                   (dotOf(k, v) * (1 - std::cos(angle))) * k;
-    return a + r;
-}
-
-Vec3 mirroredInPlane(Vec3 p, Vec3 p0, Vec3 p1, Vec3 p2) {
-    const Vec3 n = unitOf(crossOf(p1 - p0, p2 - p0));
-    return p - (2 * dotOf(p - p0, n)) * n;
-}
-
-#define EXPECT_VEC_NEAR(actual, expected, tol)                                                     \
-    do {                                                                                           \
-        const Vec3 a_ = (actual);                                                                  \
-        const Vec3 e_ = (expected);                                                                \
-        EXPECT_NEAR(a_.x, e_.x, tol);                                                              \
-        EXPECT_NEAR(a_.y, e_.y, tol);                                                              \
-        EXPECT_NEAR(a_.z, e_.z, tol);                                                              \
-    } while (0)
+using namespace test;
 
 constexpr double TOL = 1e-9;
 
@@ -222,12 +187,6 @@ TEST(StraightConstructed, SumOfOppositeVectorsIsUndefinedButStartsAtTheOrigin) {
 
 // ---- the line of two planes --------------------------------------------------------------------
 
-PlaneElement* planeThrough(Builder& b, Vec3 p0, Vec3 p1, Vec3 p2) {
-    return b.add<PlaneElement>(ET_PLANE_3_POINTS, {b.point(p0.x, p0.y, p0.z),
-                                                   b.point(p1.x, p1.y, p1.z),
-                                                   b.point(p2.x, p2.y, p2.z)});
-}
-
 TEST(StraightPlanesLine, HorizontalAndSidePlanesMeetAlongTheYAxis) {
     Builder b;
     auto* e = planeThrough(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
@@ -297,57 +256,17 @@ constexpr SourceType SOURCES[] = {{ET_SEGMENT, ET_SEGMENT_CENTRAL_SYMMETRY, EK_S
                                   {ET_LINE, ET_LINE_CENTRAL_SYMMETRY, EK_LINE},
                                   {ET_RAY, ET_RAY_CENTRAL_SYMMETRY, EK_RAY}};
 
-// Builds the source, the transformation's parents and the image; returns the expected
-// image of a point.
-struct ImageScene {
-    Builder b;
+// Builds the source, the transformation's parents and the image; `expected` gives the image of a
+// point.
+struct ImageScene : TransformationScene {
     StraightElement* source = nullptr;
     StraightElement* image = nullptr;
-    NumberElement* angle = nullptr;
-    Vec3 expected(Vec3 p, int transformation) const;
 
-    const Vec3 centre{1, -2, 0.5};
-    const Vec3 axisA{0, 1, 0}, axisB{1, 2, 2};
-    const Vec3 m0{0, 0, 1}, m1{2, 0, 2}, m2{0, 3, 1};
-    const Vec3 vecA{1, 1, 1}, vecB{3, -1, 4};
-    const double degrees = 50;
-
-    ImageScene(SourceType s, int transformation) {
+    ImageScene(SourceType s, int transformation) : TransformationScene(50) {
         source = b.add<StraightElement>(s.type, {b.point(1, 2, 3), b.point(-2, 0, 4)});
-        Element* by = nullptr;
-        switch (transformation) {
-        case TRANSFORM_CENTRAL_SYMMETRY: by = b.point(centre.x, centre.y, centre.z); break;
-        case TRANSFORM_AXIAL_SYMMETRY:
-        case TRANSFORM_ROTATION:
-            by = b.add(ET_LINE, {b.point(axisA.x, axisA.y, axisA.z), b.point(axisB.x, axisB.y, axisB.z)});
-            break;
-        case TRANSFORM_PLANE_SYMMETRY:
-            by = b.add(ET_PLANE_3_POINTS, {b.point(m0.x, m0.y, m0.z), b.point(m1.x, m1.y, m1.z),
-                                           b.point(m2.x, m2.y, m2.z)});
-            break;
-        case TRANSFORM_TRANSLATION:
-            by = b.add(ET_VECTOR, {b.point(vecA.x, vecA.y, vecA.z), b.point(vecB.x, vecB.y, vecB.z)});
-            break;
-        }
-        if (transformation == TRANSFORM_ROTATION) {
-            angle = b.add<NumberElement>(ET_PARAMETER, {});
-            angle->value = degrees;
-            image = b.add<StraightElement>(s.imageBase + transformation, {source, by, angle});
-        } else {
-            image = b.add<StraightElement>(s.imageBase + transformation, {source, by});
-        }
+        image = imageUnder<StraightElement>(s.imageBase + transformation, source, transformation);
     }
 };
-
-Vec3 ImageScene::expected(Vec3 p, int transformation) const {
-    switch (transformation) {
-    case TRANSFORM_CENTRAL_SYMMETRY: return 2.0 * centre - p;
-    case TRANSFORM_AXIAL_SYMMETRY: return 2.0 * projectOnLine(p, axisA, axisB) - p;
-    case TRANSFORM_PLANE_SYMMETRY: return mirroredInPlane(p, m0, m1, m2);
-    case TRANSFORM_TRANSLATION: return p + (vecB - vecA);
-    default: return rotated(p, axisA, axisB, degrees * std::numbers::pi / 180);
-    }
-}
 
 TEST(StraightImages, EveryImageTransformsBothPointsAndKeepsTheKind) {
     for (const SourceType s : SOURCES) {

@@ -1,6 +1,7 @@
 #include "geometry/vector_math.h"
 
 #include "expr/math_error.h"
+#include "support/geometry_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 namespace kaln {
 namespace {
+
+using namespace test;
 
 constexpr double PI = std::numbers::pi;
 constexpr Vec3 ORIGIN{};
@@ -34,18 +37,9 @@ std::string str(Vec3 v) {
     return ::testing::AssertionFailure() << str(actual) << " is not " << str(expected);
 }
 
-double len(Vec3 v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-double innerProduct(Vec3 u, Vec3 w) {
-    return u.x * w.x + u.y * w.y + u.z * w.z;
-}
-Vec3 crossProduct(Vec3 u, Vec3 w) {
-    return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
-}
 // Distance of x from the plane through p0 with normal n, computed independently of the library.
 double planeDistance(Vec3 x, Vec3 p0, Vec3 n) {
-    return innerProduct(x - p0, n) / len(n);
+    return dotOf(x - p0, n) / lengthOf(n);
 }
 double planeValue(const PlaneEquation& pl, Vec3 x) {
     return pl.a * x.x + pl.b * x.y + pl.c * x.z + pl.d;
@@ -240,8 +234,8 @@ TEST(VectorMathVectors, PerpendicularDirectionCases) {
     for (int i = 0; i < 100; ++i) {
         const PointPair pair{rnd.next(), rnd.next()};
         const Vec3 n = perpendicularDirection(pair).end;
-        EXPECT_NEAR(len(n), 1.0, 1e-12);
-        EXPECT_NEAR(innerProduct(n, pair.end - pair.start), 0.0, 1e-12);
+        EXPECT_NEAR(lengthOf(n), 1.0, 1e-12);
+        EXPECT_NEAR(dotOf(n, pair.end - pair.start), 0.0, 1e-12);
     }
 }
 
@@ -298,7 +292,7 @@ TEST(VectorMathPlanes, PlanesThroughLineContainItAndArePerpendicular) {
         PlaneEquation pl2;
         ASSERT_EQ(planesThroughLine(p, q, pl1, pl2), 1);
         for (const PlaneEquation& pl : {pl1, pl2}) {
-            const double scale = len({pl.a, pl.b, pl.c});
+            const double scale = lengthOf({pl.a, pl.b, pl.c});
             EXPECT_NEAR(planeValue(pl, p) / scale, 0.0, 1e-9);
             EXPECT_NEAR(planeValue(pl, q) / scale, 0.0, 1e-9);
         }
@@ -319,11 +313,11 @@ TEST(VectorMathPlanes, PerpendicularPlanePointsStartAtX) {
     EXPECT_EQ(plane.p0, x);
     const Vec3 n = plane.p1 - x;
     const Vec3 m = plane.p2 - x;
-    EXPECT_NEAR(len(n), 1.0, 1e-12);
-    EXPECT_NEAR(len(m), 1.0, 1e-12);
-    EXPECT_NEAR(innerProduct(n, q - p), 0.0, 1e-12);
-    EXPECT_NEAR(innerProduct(m, q - p), 0.0, 1e-12);
-    EXPECT_NEAR(innerProduct(n, m), 0.0, 1e-12);
+    EXPECT_NEAR(lengthOf(n), 1.0, 1e-12);
+    EXPECT_NEAR(lengthOf(m), 1.0, 1e-12);
+    EXPECT_NEAR(dotOf(n, q - p), 0.0, 1e-12);
+    EXPECT_NEAR(dotOf(m, q - p), 0.0, 1e-12);
+    EXPECT_NEAR(dotOf(n, m), 0.0, 1e-12);
 
     PlanePoints untouched{SENTINEL, SENTINEL, SENTINEL};
     EXPECT_EQ(perpendicularPlanePoints(p, p, x, untouched), 0);
@@ -443,7 +437,7 @@ TEST(VectorMathSolver, ThreePlanesIntersectionSatisfiesAllThree) {
             continue;
         }
         for (const PlaneEquation& p : pl) {
-            EXPECT_NEAR(planeValue(p, out) / len({p.a, p.b, p.c}), 0.0, 1e-8);
+            EXPECT_NEAR(planeValue(p, out) / lengthOf({p.a, p.b, p.c}), 0.0, 1e-8);
         }
     }
 
@@ -501,9 +495,9 @@ TEST(VectorMathLines, FootOnLine) {
     for (int i = 0; i < 100; ++i) {
         const Vec3 x = rnd.next(), a = rnd.next(), b = rnd.next();
         ASSERT_EQ(footOnLine(x, a, b, foot, dist), 1);
-        EXPECT_NEAR(len(crossProduct(foot - a, b - a)) / len(b - a), 0.0, 1e-9); // on the line
-        EXPECT_NEAR(innerProduct(x - foot, b - a) / len(b - a), 0.0, 1e-9);      // perpendicular
-        EXPECT_NEAR(dist, len(x - foot), 1e-12);
+        EXPECT_NEAR(lengthOf(crossOf(foot - a, b - a)) / lengthOf(b - a), 0.0, 1e-9); // on the line
+        EXPECT_NEAR(dotOf(x - foot, b - a) / lengthOf(b - a), 0.0, 1e-9);      // perpendicular
+        EXPECT_NEAR(dist, lengthOf(x - foot), 1e-12);
     }
 
     foot = SENTINEL;
@@ -524,9 +518,9 @@ TEST(VectorMathLines, FootOnPlane) {
     for (int i = 0; i < 100; ++i) {
         const Vec3 x = rnd.next(), p0 = rnd.next(), p1 = rnd.next(), p2 = rnd.next();
         ASSERT_EQ(footOnPlane(x, p0, p1, p2, foot, dist), 1);
-        const Vec3 n = crossProduct(p1 - p0, p2 - p0);
+        const Vec3 n = crossOf(p1 - p0, p2 - p0);
         EXPECT_NEAR(planeDistance(foot, p0, n), 0.0, 1e-9);
-        EXPECT_NEAR(len(crossProduct(foot - x, n)) / len(n), 0.0, 1e-9); // along the normal
+        EXPECT_NEAR(lengthOf(crossOf(foot - x, n)) / lengthOf(n), 0.0, 1e-9); // along the normal
         EXPECT_NEAR(dist, std::fabs(planeDistance(x, p0, n)), 1e-9);
     }
 
@@ -559,11 +553,11 @@ TEST(VectorMathLines, ClosestPointsOfSkewLines) {
         const Vec3 p1 = rnd.next(), q1 = rnd.next(), p2 = rnd.next(), q2 = rnd.next();
         ASSERT_EQ(closestPointsOfLines(p1, q1, p2, q2, out1, out2, dist), 1);
         const Vec3 gap = out1 - out2;
-        EXPECT_NEAR(innerProduct(gap, q1 - p1) / len(q1 - p1), 0.0, 1e-8);
-        EXPECT_NEAR(innerProduct(gap, q2 - p2) / len(q2 - p2), 0.0, 1e-8);
-        EXPECT_NEAR(len(crossProduct(out1 - p1, q1 - p1)) / len(q1 - p1), 0.0, 1e-8);
-        EXPECT_NEAR(len(crossProduct(out2 - p2, q2 - p2)) / len(q2 - p2), 0.0, 1e-8);
-        EXPECT_NEAR(dist, len(gap), 1e-9);
+        EXPECT_NEAR(dotOf(gap, q1 - p1) / lengthOf(q1 - p1), 0.0, 1e-8);
+        EXPECT_NEAR(dotOf(gap, q2 - p2) / lengthOf(q2 - p2), 0.0, 1e-8);
+        EXPECT_NEAR(lengthOf(crossOf(out1 - p1, q1 - p1)) / lengthOf(q1 - p1), 0.0, 1e-8);
+        EXPECT_NEAR(lengthOf(crossOf(out2 - p2, q2 - p2)) / lengthOf(q2 - p2), 0.0, 1e-8);
+        EXPECT_NEAR(dist, lengthOf(gap), 1e-9);
     }
 }
 
@@ -607,12 +601,12 @@ TEST(VectorMathLines, PlanesIntersectionLine) {
         ASSERT_EQ(planeEquation(rnd.next(), rnd.next(), rnd.next(), pl2), 1);
         ASSERT_EQ(planesIntersectionLine(pl1, pl2, line), 1);
         const Vec3 u = line.end - line.start;
-        EXPECT_NEAR(len(u), 1.0, 1e-12);
+        EXPECT_NEAR(lengthOf(u), 1.0, 1e-12);
         for (const PlaneEquation& pl : {pl1, pl2}) {
-            EXPECT_NEAR(planeValue(pl, line.start) / len({pl.a, pl.b, pl.c}), 0.0, 1e-8);
-            EXPECT_NEAR(planeValue(pl, line.end) / len({pl.a, pl.b, pl.c}), 0.0, 1e-8);
+            EXPECT_NEAR(planeValue(pl, line.start) / lengthOf({pl.a, pl.b, pl.c}), 0.0, 1e-8);
+            EXPECT_NEAR(planeValue(pl, line.end) / lengthOf({pl.a, pl.b, pl.c}), 0.0, 1e-8);
         }
-        EXPECT_NEAR(innerProduct(line.start, u), 0.0, 1e-8); // nearest to the origin
+        EXPECT_NEAR(dotOf(line.start, u), 0.0, 1e-8); // nearest to the origin
     }
 
     line = {SENTINEL, SENTINEL};
@@ -695,7 +689,7 @@ TEST(VectorMathTransforms, ReflectingTwiceReturnsThePoint) {
         ASSERT_EQ(reflectInPlane(p, a, b, c, once), 1);
         ASSERT_EQ(reflectInPlane(once, a, b, c, twice), 1);
         EXPECT_TRUE(near(twice, p, 1e-8));
-        const Vec3 n = crossProduct(b - a, c - a);
+        const Vec3 n = crossOf(b - a, c - a);
         EXPECT_NEAR(planeDistance(once, a, n), -planeDistance(p, a, n), 1e-8);
 
         ASSERT_EQ(reflectInLine(p, a, b, once), 1);
@@ -725,14 +719,14 @@ TEST(VectorMathTransforms, RotationKeepsTheDistanceToTheAxisAndTurnsRightHanded)
         const double angle = rnd.angle();
         Vec3 out;
         ASSERT_EQ(rotateAboutAxis(a, b, p, angle, out), 1);
-        const Vec3 axis = (1 / len(b - a)) * (b - a);
+        const Vec3 axis = (1 / lengthOf(b - a)) * (b - a);
         // Independent foot and arm: the component of p − a orthogonal to the axis.
-        const Vec3 arm = (p - a) - innerProduct(p - a, axis) * axis;
-        const Vec3 armOut = (out - a) - innerProduct(out - a, axis) * axis;
-        EXPECT_NEAR(len(armOut), len(arm), 1e-9);
-        EXPECT_NEAR(innerProduct(out - p, axis), 0.0, 1e-9); // stays in its circle's plane
-        const double cosine = innerProduct(arm, armOut) / (len(arm) * len(arm));
-        const double sine = innerProduct(crossProduct(arm, armOut), axis) / (len(arm) * len(arm));
+        const Vec3 arm = (p - a) - dotOf(p - a, axis) * axis;
+        const Vec3 armOut = (out - a) - dotOf(out - a, axis) * axis;
+        EXPECT_NEAR(lengthOf(armOut), lengthOf(arm), 1e-9);
+        EXPECT_NEAR(dotOf(out - p, axis), 0.0, 1e-9); // stays in its circle's plane
+        const double cosine = dotOf(arm, armOut) / (lengthOf(arm) * lengthOf(arm));
+        const double sine = dotOf(crossOf(arm, armOut), axis) / (lengthOf(arm) * lengthOf(arm));
         EXPECT_NEAR(cosine, std::cos(angle), 1e-9);
         EXPECT_NEAR(sine, std::sin(angle), 1e-9);
     }
@@ -1163,7 +1157,7 @@ TEST(VectorMathPolygons, ToPlaneCoordinatesPreservesDistances) {
     toPlaneCoordinates(6, v, p0, p1, p2);
     for (int i = 0; i < 6; ++i) {
         for (int j = i + 1; j < 6; ++j) {
-            EXPECT_NEAR(len(v[i] - v[j]), len(original[i] - original[j]), 1e-9);
+            EXPECT_NEAR(lengthOf(v[i] - v[j]), lengthOf(original[i] - original[j]), 1e-9);
         }
     }
     // In-plane points share the normal coordinate.
@@ -1269,11 +1263,11 @@ TEST(VectorMathPolygons, RegularPolygonIsRegularAndPerpendicularToItsAxis) {
     Vec3 v[7];
     ASSERT_EQ(regularPolygonVertices(7, o, p, m, n, v), 1);
     const double radius =
-        len(p - o - (innerProduct(p - o, axis) / innerProduct(axis, axis)) * axis);
+        lengthOf(p - o - (dotOf(p - o, axis) / dotOf(axis, axis)) * axis);
     const double side = 2 * radius * std::sin(PI / 7);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_NEAR(innerProduct(v[i] - p, axis), 0.0, 1e-9);
-        EXPECT_NEAR(len(v[(i + 1) % 7] - v[i]), side, 1e-9);
+        EXPECT_NEAR(dotOf(v[i] - p, axis), 0.0, 1e-9);
+        EXPECT_NEAR(lengthOf(v[(i + 1) % 7] - v[i]), side, 1e-9);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/element_list.h"
 #include "model/list_edits.h"
 #include "support/builder.h"
+#include "support/geometry_checks.h"
 
 namespace kaln {
 namespace {
@@ -49,10 +50,7 @@ RegularPolygonElement* addRegularPolygon(Builder& b, Element* vertex, Element* a
     std::vector<Element*> vertices{vertex};
     for (int i = 1; i < n; ++i)
         vertices.push_back(b.add(ET_REGULAR_POLYGON_VERTEX, {owner}));
-    auto face = createElement(ET_POLYGON, 0, 0, 0, n);
-    for (int i = 0; i < n; ++i)
-        face->parents[i] = vertices[i];
-    b.list.append(std::move(face));
+    test::appendElement(b, ET_POLYGON, vertices);
     return owner;
 }
 

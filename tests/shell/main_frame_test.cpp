@@ -74,7 +74,7 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
 TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     newShownDocument();
     for (int command : {cmd::OPTIONS, cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
-                        cmd::CONSTRUCTION_LIST, cmd::HELP, cmd::DELETE_SELECTION, 5010, 5200})
+                        cmd::CONSTRUCTION_LIST, cmd::HELP, cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
     for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
                         cmd::MOVE_VIEW, cmd::ZOOM, cmd::ROTATE_VIEW, cmd::SHOW_HIDDEN})

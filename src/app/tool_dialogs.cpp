@@ -1,0 +1,684 @@
+#include "app/tool_dialogs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPolygonF>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/language_table.h"
+#include "app/message_service.h"
+#include "expr/expression.h"
+#include "expr/number_format.h"
+#include "geometry/numbers.h"
+#include "geometry/points.h"
+#include "model/catalogue.h"
+#include "model/construction.h"
+#include "model/element.h"
+#include "view/scene_text.h"
+
+namespace kaln {
+
+namespace {
+
+constexpr int32_t TEXT_FIXED_POINTS_TITLE = 10555;
+constexpr int32_t TEXT_POINT_COORDINATES_TITLE = 20500;
+constexpr int32_t TEXT_COORDINATE_NOT_EVALUATED = 20400;
+constexpr int32_t TEXT_SIDES_TITLE = 10600;
+constexpr int32_t TEXT_SIDES_PROMPT = 20630;
+constexpr int32_t TEXT_SOLID_TITLE = 10610;
+constexpr int32_t TEXT_FIRST_SOLID = 50766;
+constexpr int32_t TEXT_FIRST_SIZE = 30216;
+constexpr int32_t TEXT_SHAPE_SOLID = 30231;
+constexpr int32_t TEXT_SHAPE_FLAT = 30230;
+
+QString qtext(int32_t key) {
+    return QString::fromStdString(textOf(key));
+}
+
+// OK (1) and Cancel (2) wired to accept and reject.
+QPushButton* addOkCancel(QDialog* dialog, QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("2"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    layout->addLayout(row);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
+}
+
+int positionOf(const ElementList& list, const Element* element) {
+    int i = 0;
+    for (const Element* e = list.head(); e; e = e->next(), ++i)
+        if (e == element)
+            return i;
+    return -1;
+}
+
+void redraw(Construction& document) {
+    if (document.observer.redraw)
+        document.observer.redraw();
+    if (document.observer.refreshListPane)
+        document.observer.refreshListPane();
+}
+
+QPixmap colourSwatch(uint32_t colour) {
+    QPixmap pixmap(32, 14);
+    pixmap.fill(qcolourOf(colour));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+    return pixmap;
+}
+
+std::optional<uint32_t> qtPickColour(uint32_t current, QWidget* parent) {
+    const QColor chosen = QColorDialog::getColor(qcolourOf(current), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return colourOfQColor(chosen);
+}
+
+// QFontDialog has no text colour: the element's colour stays as it was.
+std::optional<PropertiesDialog::FontChoice> qtPickFont(const FontRecord& font, uint32_t colour,
+                                                       QWidget* parent) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, fontFromRecord(font), parent);
+    if (!ok)
+        return std::nullopt;
+    return PropertiesDialog::FontChoice{recordFromFont(chosen, font), colour};
+}
+
+bool sizeListApplies(int32_t kind) {
+    return !(kind == EK_POLYGON || kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON ||
+             kind == EK_SPHERE || kind == EK_LOCUS_SURFACE);
+}
+
+bool shapeListApplies(int32_t kind) {
+    return (kind >= 1 && kind <= 7) || kind == 13;
+}
+
+} // namespace
+
+// ---- conversions ----------------------------------------------------------------------------
+
+QColor qcolourOf(uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+uint32_t colourOfQColor(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
+           (static_cast<uint32_t>(colour.blue()) << 16);
+}
+
+FontRecord recordFromFont(const QFont& font, const FontRecord& base) {
+    FontRecord r = base;
+    int pixels = font.pixelSize();
+    if (pixels <= 0)
+        pixels = static_cast<int>(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    r.height = -std::max(1, pixels);
+    r.width = 0;
+    r.weight = std::clamp(static_cast<int>(font.weight()), 100, 900);
+    r.italic = font.italic() ? 1 : 0;
+    r.underline = font.underline() ? 1 : 0;
+    r.strikeOut = font.strikeOut() ? 1 : 0;
+    r.faceName.fill('\0');
+    const QByteArray face = font.family().toLatin1();
+    std::copy_n(face.constData(), std::min<qsizetype>(face.size(), 31), r.faceName.begin());
+    return r;
+}
+
+std::string coordinateText(double value) {
+    if (!std::isfinite(value))
+        return "0";
+    if (value == 0.0)
+        return "0";
+    // Fixed notation, so that the text reads back through the expression evaluator.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::max(0, 4 - magnitude);
+    if (decimals == 0) {
+        const double unit = std::pow(10.0, magnitude - 4);
+        value = std::round(value / unit) * unit;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::min(decimals, 40), value);
+    std::string s = buffer;
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return s;
+}
+
+// ---- sides dialog ---------------------------------------------------------------------------
+
+SideCountDialog::SideCountDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("176"));
+    setWindowTitle(qtext(TEXT_SIDES_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(qtext(TEXT_SIDES_PROMPT), this));
+    list_ = new QComboBox(this);
+    // The resource gives this list no id of its own.
+    list_->setObjectName(QStringLiteral("sideCount"));
+    for (int n = MIN_SIDE_COUNT; n <= MAX_SIDE_COUNT; ++n)
+        list_->addItem(QString::number(n), n);
+    list_->setCurrentIndex(list_->findData(6));
+    row->addWidget(list_);
+    layout->addLayout(row);
+    addOkCancel(this, layout);
+}
+
+int32_t SideCountDialog::sideCount() const {
+    const int n = list_->currentData().toInt();
+    return std::clamp(n, MIN_SIDE_COUNT, MAX_SIDE_COUNT);
+}
+
+// ---- solid dialog ---------------------------------------------------------------------------
+
+SolidDialog::SolidDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("178"));
+    setWindowTitle(qtext(TEXT_SOLID_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    group_ = new QButtonGroup(this);
+    group_->setExclusive(true);
+    static constexpr int ICON_IDS[5] = {179, 180, 183, 181, 182};
+    for (int i = 0; i < 5; ++i) {
+        auto* picture = new QLabel(this);
+        picture->setObjectName(QString::number(ICON_IDS[i]));
+        picture->setPixmap(icon(i));
+        auto* toggle = new QPushButton(qtext(TEXT_FIRST_SOLID + i), this);
+        toggle->setObjectName(QString::number(1106 + i));
+        toggle->setCheckable(true);
+        group_->addButton(toggle, i);
+        grid->addWidget(picture, i, 0);
+        grid->addWidget(toggle, i, 1);
+    }
+    group_->button(0)->setChecked(true);
+    layout->addLayout(grid);
+    addOkCancel(this, layout);
+}
+
+int32_t SolidDialog::solidType() const {
+    const int i = std::clamp(group_->checkedId(), 0, 4);
+    return ET_TETRAHEDRON + 5 * i;
+}
+
+QPixmap SolidDialog::icon(int i, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 128), 1.5));
+    p.setBrush(QColor(160, 190, 230));
+    const double s = size;
+    const QPointF c(s / 2, s / 2);
+    auto ring = [&](int n, double radius, double startDegrees) {
+        QPolygonF poly;
+        for (int k = 0; k < n; ++k) {
+            const double a = (startDegrees + 360.0 * k / n) * PI_CONSTANT / 180.0;
+            poly << c + QPointF(radius * std::cos(a), -radius * std::sin(a));
+        }
+        return poly;
+    };
+    switch (i) {
+    case 0: { // tetrahedron: a triangle with the edges to its apex
+        const QPolygonF t = ring(3, s * 0.42, 90);
+        p.drawPolygon(t);
+        const QPointF apex = c + QPointF(s * 0.05, s * 0.08);
+        for (const QPointF& v : t)
+            p.drawLine(v, apex);
+        break;
+    }
+    case 1: { // cube: front and back squares joined
+        const double a = s * 0.5, d = s * 0.18, x = s * 0.1, y = s * 0.3;
+        p.drawRect(QRectF(x + d, y - d, a, a));
+        p.drawRect(QRectF(x, y, a, a));
+        for (const QPointF& v : {QPointF(x, y), QPointF(x + a, y), QPointF(x + a, y + a)})
+            p.drawLine(v, v + QPointF(d, -d));
+        break;
+    }
+    case 2: { // octahedron: a rhombus with its equator
+        const QPolygonF r = ring(4, s * 0.44, 90);
+        p.drawPolygon(r);
+        p.drawLine(r[1], r[3]);
+        p.drawLine(r[0], r[2]);
+        break;
+    }
+    case 3: { // dodecahedron: a pentagon inside a decagon, spokes between
+        const QPolygonF outer = ring(10, s * 0.45, 90);
+        const QPolygonF inner = ring(5, s * 0.25, 90);
+        p.drawPolygon(outer);
+        p.drawPolygon(inner);
+        for (int k = 0; k < 5; ++k)
+            p.drawLine(inner[k], outer[2 * k]);
+        break;
+    }
+    default: { // icosahedron: a hexagon around a triangle, spokes between
+        const QPolygonF outer = ring(6, s * 0.45, 90);
+        const QPolygonF inner = ring(3, s * 0.22, 90);
+        p.drawPolygon(outer);
+        p.drawPolygon(inner);
+        for (int k = 0; k < 6; ++k) {
+            p.drawLine(outer[k], inner[(k / 2) % 3]);
+            p.drawLine(outer[k], inner[((k + 1) / 2) % 3]);
+        }
+        break;
+    }
+    }
+    return pixmap;
+}
+
+// ---- fixed-points dialog ------------------------------------------------------------------
+
+FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
+                                     ElementStyle pointStyle, QWidget* parent)
+    : QDialog(parent), document_(document), pointStyle_(pointStyle) {
+    setObjectName(QStringLiteral("153"));
+    editing_ = point && (point->type == ET_FREE_POINT || point->type == ET_FIXED_POINT);
+    setWindowTitle(qtext(editing_ ? TEXT_POINT_COORDINATES_TITLE : TEXT_FIXED_POINTS_TITLE));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    static const char* const LABELS[3] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        fields_[i] = new QLineEdit(this);
+        fields_[i]->setObjectName(QString::number(1047 + i));
+        grid->addWidget(new QLabel(QString::fromLatin1(LABELS[i]), this), i, 0);
+        grid->addWidget(fields_[i], i, 1);
+    }
+    layout->addLayout(grid);
+    auto* apply = new QPushButton(QStringLiteral("punto"), this);
+    apply->setObjectName(QStringLiteral("1046"));
+    layout->addWidget(apply);
+    ok_ = addOkCancel(this, layout);
+    // OK waits for a point to be placed.
+    ok_->setEnabled(false);
+    ok_->setDefault(false);
+    apply->setDefault(true);
+    connect(apply, &QPushButton::clicked, this, [this] { applyPoint(); });
+
+    ElementList& current = document_.currentList();
+    const int position = editing_ ? positionOf(current, point) : -1;
+    if (editing_) {
+        const Vec3 p = static_cast<const PointElement*>(point)->position;
+        const double v[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i)
+            fields_[i]->setText(QString::fromStdString(coordinateText(v[i])));
+    }
+    for (int i = 0; i < 3; ++i)
+        startTexts_[i] = fields_[i]->text();
+
+    // The held list lives on in the undo history when it is the history's; otherwise a copy
+    // of it is kept to put back.
+    held_ = &current;
+    const UndoRecord* record = document_.history().current();
+    heldInHistory_ = record && record->list() == held_;
+    if (!heldInHistory_)
+        backup_ = std::make_unique<ElementList>(ElementList::copyList(current));
+    document_.hovered = nullptr;
+    document_.hoveredFlag = false;
+    document_.installList(ElementList::copyList(current));
+    if (editing_)
+        workingPoint_ = document_.currentList().at(position);
+    if (editing_ && !workingPoint_)
+        editing_ = false;
+    redraw(document_);
+}
+
+FixedPointsDialog::~FixedPointsDialog() {
+    if (!finished_)
+        restoreHeld();
+}
+
+bool FixedPointsDialog::applyPoint() {
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string text = fields_[i]->text().toStdString();
+        if (!evaluateExpression(text, document_.angleUnit, v[i])) {
+            messages().show(textOf(TEXT_COORDINATE_NOT_EVALUATED), MessageService::Icon::Error);
+            fields_[i]->setFocus();
+            fields_[i]->selectAll();
+            return false;
+        }
+    }
+    ElementList& working = document_.currentList();
+    if (editing_) {
+        static_cast<PointElement*>(workingPoint_)->position = {v[0], v[1], v[2]};
+    } else {
+        std::unique_ptr<Element> e =
+            createElement(ET_FIXED_POINT, pointStyle_.size, pointStyle_.shape, pointStyle_.colour);
+        static_cast<PointElement*>(e.get())->position = {v[0], v[1], v[2]};
+        workingPoint_ = working.append(std::move(e));
+        pointAdded_ = true;
+    }
+    working.recompute(document_.angleUnit);
+    redraw(document_);
+    ok_->setEnabled(true);
+    return true;
+}
+
+void FixedPointsDialog::accept() {
+    if (finished_)
+        return;
+    bool changed = pointAdded_;
+    for (int i = 0; i < 3; ++i)
+        changed = changed || fields_[i]->text() != startTexts_[i];
+    // OK stays disabled until a point was placed: before that it means nothing.
+    if (!ok_->isEnabled())
+        changed = false;
+    if (!changed) {
+        reject();
+        return;
+    }
+    finished_ = true;
+    document_.recordStep(RECORD_LIST, true);
+    QDialog::accept();
+}
+
+void FixedPointsDialog::reject() {
+    if (!finished_) {
+        finished_ = true;
+        restoreHeld();
+    }
+    QDialog::reject();
+}
+
+void FixedPointsDialog::restoreHeld() {
+    workingPoint_ = nullptr;
+    document_.hovered = nullptr;
+    document_.hoveredFlag = false;
+    if (heldInHistory_ && document_.history().current() &&
+        document_.history().current()->list() == held_) {
+        // Back to the history's list without moving the camera.
+        const ViewState view = document_.view;
+        document_.applyRecord(*document_.history().current());
+        document_.view = view;
+        redraw(document_);
+    } else if (backup_) {
+        document_.installList(std::move(*backup_));
+        backup_.reset();
+        redraw(document_);
+    }
+}
+
+// ---- properties dialog ----------------------------------------------------------------------
+
+PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWidget* parent)
+    : QDialog(parent), document_(document), element_(element) {
+    setObjectName(QStringLiteral("155"));
+    pickColour = qtPickColour;
+    pickFont = qtPickFont;
+
+    ElementList& list = document_.currentList();
+    list.setSelectionAll(false, true);
+    element_.selected = 1;
+    position_ = positionOf(list, &element_);
+    redraw(document_);
+
+    const int32_t kind = element_.kind;
+    isNumber_ = hasFont(kind);
+    std::string title = typeName(applicationLanguage(), element_.type);
+    if (element_.type == ET_CALCULATED_NUMBER)
+        title += ": " + static_cast<const CalculatedNumberElement&>(element_).expression;
+    setWindowTitle(QString::fromStdString(title));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    colourButton_ = new QPushButton(this);
+    colourButton_->setObjectName(QStringLiteral("1052"));
+    visible_ = new QCheckBox(QStringLiteral("visible"), this);
+    visible_->setObjectName(QStringLiteral("1055"));
+    fontButton_ = new QPushButton(QStringLiteral("Font"), this);
+    fontButton_->setObjectName(QStringLiteral("1060"));
+    sizeList_ = new QComboBox(this);
+    sizeList_->setObjectName(QStringLiteral("1053"));
+    shapeList_ = new QComboBox(this);
+    shapeList_->setObjectName(QStringLiteral("1054"));
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("1057"));
+    name_->setMaxLength(static_cast<int>(MAX_NAME_LENGTH));
+    showName_ = new QCheckBox(this);
+    showName_->setObjectName(QStringLiteral("1058"));
+    grid->addWidget(colourButton_, 0, 0);
+    grid->addWidget(visible_, 0, 1);
+    grid->addWidget(fontButton_, 0, 2);
+    grid->addWidget(sizeList_, 1, 0);
+    grid->addWidget(shapeList_, 1, 1, 1, 2);
+    grid->addWidget(showName_, 2, 0);
+    grid->addWidget(name_, 2, 1, 1, 2);
+    layout->addLayout(grid);
+    addOkCancel(this, layout);
+    connect(colourButton_, &QPushButton::clicked, this, &PropertiesDialog::chooseColour);
+    connect(fontButton_, &QPushButton::clicked, this, &PropertiesDialog::chooseFont);
+
+    setColour(element_.colour);
+    visible_->setChecked(element_.visible != 0);
+    name_->setText(QString::fromStdString(element_.name.value_or(std::string())));
+    showName_->setChecked(element_.showLabel != 0);
+
+    if (!isNumber_) {
+        fontButton_->setEnabled(false);
+        if (sizeListApplies(kind)) {
+            for (int i = 0; i < 5; ++i)
+                sizeList_->addItem(qtext(TEXT_FIRST_SIZE + i));
+            sizeList_->setCurrentIndex(std::clamp(element_.size, 0, 4));
+        } else {
+            sizeList_->setEnabled(false);
+        }
+        if (shapeListApplies(kind)) {
+            shapeList_->addItem(qtext(TEXT_SHAPE_SOLID));
+            shapeList_->addItem(qtext(TEXT_SHAPE_FLAT));
+            shapeList_->setCurrentIndex(std::clamp(element_.shape, 0, 1));
+        } else {
+            shapeList_->setEnabled(false);
+        }
+        return;
+    }
+
+    fontButton_->setEnabled(true);
+    sizeList_->setEnabled(false);
+    for (int d = 0; d <= 8; ++d)
+        shapeList_->addItem(QString::number(d) + QStringLiteral(" dec."));
+    int32_t decimals = 0;
+    if (kind == EK_COORDINATES) {
+        font_ = static_cast<const CoordinatesElement&>(element_).font;
+        const Element* x = element_.next();
+        if (x && x->kind == EK_NUMBER)
+            decimals = static_cast<const NumberElement*>(x)->decimals;
+    } else {
+        const auto& number = static_cast<const NumberElement&>(element_);
+        font_ = number.font;
+        decimals = number.decimals;
+    }
+    shapeList_->setCurrentIndex(std::clamp(decimals, 0, 8));
+}
+
+PropertiesDialog::~PropertiesDialog() {
+    if (!finished_)
+        finish();
+}
+
+void PropertiesDialog::setColour(uint32_t colour) {
+    colour_ = colour & 0x00FFFFFF;
+    colourButton_->setIcon(colourSwatch(colour_));
+    colourButton_->setIconSize(QSize(32, 14));
+}
+
+void PropertiesDialog::chooseColour() {
+    if (pickColour)
+        if (const std::optional<uint32_t> c = pickColour(colour_, this))
+            setColour(*c);
+}
+
+void PropertiesDialog::chooseFont() {
+    if (!isNumber_ || !pickFont)
+        return;
+    if (const std::optional<FontChoice> choice = pickFont(font_, colour_, this)) {
+        font_ = choice->font;
+        setColour(choice->colour);
+        fontChanged_ = true;
+    }
+}
+
+// Leaves the held list as it was before opening: nothing selected.
+void PropertiesDialog::finish() {
+    finished_ = true;
+    element_.selected = 0;
+    redraw(document_);
+}
+
+void PropertiesDialog::accept() {
+    if (finished_)
+        return;
+    const int32_t kind = element_.kind;
+    const bool visible = visible_->isChecked();
+    const bool showName = showName_->isChecked();
+    const std::string nameText = name_->text().toStdString();
+    const std::optional<std::string> name =
+        nameText.empty() ? std::nullopt : std::optional<std::string>(nameText);
+    // A disabled list has no selection: the element keeps its value.
+    const int32_t size =
+        !isNumber_ && sizeList_->count() > 0 ? sizeList_->currentIndex() : element_.size;
+    const int32_t shape =
+        !isNumber_ && shapeList_->count() > 0 ? shapeList_->currentIndex() : element_.shape;
+    const int32_t decimals = isNumber_ ? shapeList_->currentIndex() : 0;
+
+    Element* decimalsHolder = nullptr;
+    if (kind == EK_COORDINATES && element_.next() && element_.next()->kind == EK_NUMBER)
+        decimalsHolder = element_.next();
+    else if (kind == EK_NUMBER)
+        decimalsHolder = &element_;
+
+    bool changed = colour_ != element_.colour || visible != (element_.visible != 0) ||
+                   showName != (element_.showLabel != 0) || size != element_.size ||
+                   shape != element_.shape || name != element_.name || fontChanged_;
+    if (decimalsHolder && static_cast<NumberElement*>(decimalsHolder)->decimals != decimals)
+        changed = true;
+
+    if (!changed || position_ < 0) {
+        finish();
+        QDialog::accept();
+        return;
+    }
+
+    ElementList copy = ElementList::copyList(document_.currentList());
+    Element* e = copy.at(position_);
+    e->selected = 1;
+    e->colour = colour_;
+    e->visible = visible ? 1 : 0;
+    if (kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON) {
+        Element* sub = e->next();
+        for (int k = 0, n = subElementCount(*e); k < n && sub; ++k, sub = sub->next()) {
+            sub->colour = e->colour;
+            sub->visible = e->visible;
+        }
+    }
+    e->showLabel = showName ? 1 : 0;
+    if (!isNumber_) {
+        e->size = size;
+        e->shape = shape;
+    } else {
+        if (decimalsHolder)
+            static_cast<NumberElement*>(copy.at(position_ + (decimalsHolder == &element_ ? 0 : 1)))
+                ->decimals = decimals;
+        if (kind == EK_COORDINATES)
+            static_cast<CoordinatesElement*>(e)->font = font_;
+        else
+            static_cast<NumberElement*>(e)->font = font_;
+    }
+    e->name = name;
+    copy.recompute(document_.angleUnit);
+
+    finished_ = true;
+    element_.selected = 0;
+    document_.hovered = nullptr;
+    document_.hoveredFlag = false;
+    document_.commitList(std::move(copy));
+    recorded_ = true;
+    QDialog::accept();
+}
+
+void PropertiesDialog::reject() {
+    if (!finished_)
+        finish();
+    QDialog::reject();
+}
+
+// ---- QtToolDialogs --------------------------------------------------------------------------
+
+QtToolDialogs::QtToolDialogs(QWidget* parent) : parent_(parent) {}
+
+bool QtToolDialogs::run(QDialog& dialog) {
+    if (runner_)
+        runner_(dialog);
+    else
+        dialog.exec();
+    return dialog.result() == QDialog::Accepted;
+}
+
+std::optional<int32_t> QtToolDialogs::askSideCount() {
+    SideCountDialog dialog(parent_);
+    if (!run(dialog))
+        return std::nullopt;
+    return dialog.sideCount();
+}
+
+std::optional<int32_t> QtToolDialogs::askSolid() {
+    SolidDialog dialog(parent_);
+    if (!run(dialog))
+        return std::nullopt;
+    return dialog.solidType();
+}
+
+void QtToolDialogs::runFixedPointsDialog(Construction& document, Element* point) {
+    const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
+    FixedPointsDialog dialog(document, point, defaults.of(EK_POINT), parent_);
+    run(dialog);
+}
+
+void QtToolDialogs::editProperties(Construction& document, Element& element) {
+    PropertiesDialog dialog(document, element, parent_);
+    run(dialog);
+}
+
+void QtToolDialogs::editText(Construction&, Element&) {
+    // The text editor is not built yet: nothing is edited.
+}
+
+void QtToolDialogs::editParameter(Construction&, Element&) {
+    // The parameter dialog is not built yet: as if cancelled.
+}
+
+void QtToolDialogs::openCalculator(Construction&, bool, Element*) {
+    // The calculator is not built yet: as if closed at once.
+}
+
+void QtToolDialogs::showError(int32_t textKey) {
+    messages().show(textOf(textKey), MessageService::Icon::Error);
+}
+
+} // namespace kaln

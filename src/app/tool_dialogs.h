@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QPixmap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/element_list.h"
+#include "model/font_record.h"
+#include "tools/tool_services.h"
+
+// The Qt dialogs the construction tools open. Each dialog is a class of its own with a public
+// constructor, so tests can build one, set its controls (found by objectName = control id),
+// call accept() or reject() and read the outcome without running a modal loop.
+
+class QButtonGroup;
+class QComboBox;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kaln {
+
+class Construction;
+class Element;
+class ElementList;
+
+// 0x00BBGGRR colours as the elements keep them.
+QColor qcolourOf(uint32_t colour);
+uint32_t colourOfQColor(const QColor& colour);
+
+// A QFont as a stored logical font: face, height in pixels at 96 dpi (negative, a character
+// height), weight, italic, underline, strike-out; the other fields come from `base`.
+FontRecord recordFromFont(const QFont& font, const FontRecord& base = {});
+
+// The text of an existing point's coordinate: 5 significant digits, no trailing zeros and no
+// trailing decimal point.
+std::string coordinateText(double value);
+
+// The sides dialog (IDD 176): a drop-down list "3" … "20", "6" at first.
+class SideCountDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit SideCountDialog(QWidget* parent = nullptr);
+    // The chosen count (3-20).
+    int32_t sideCount() const;
+    QComboBox* list() const { return list_; }
+
+  private:
+    QComboBox* list_;
+};
+
+// The regular-solid dialog (IDD 178): five exclusive toggles 1106-1110 beside their icons.
+class SolidDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit SolidDialog(QWidget* parent = nullptr);
+    // ET_TETRAHEDRON … ET_ICOSAHEDRON after the pressed toggle.
+    int32_t solidType() const;
+
+    // The picture beside toggle i (0 tetrahedron … 4 icosahedron), drawn in code.
+    static QPixmap icon(int i, int size = 40);
+
+  private:
+    QButtonGroup* group_;
+};
+
+// The fixed-points dialog (IDD 153). While it exists the document shows a working copy of
+// its list; accept() keeps it as one undo step when a point was added or a field changed,
+// reject() (and destruction without either) puts the previous list back.
+class FixedPointsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    // `point` null: new fixed points taking `pointStyle`; otherwise the free or fixed point
+    // whose coordinates are edited.
+    FixedPointsDialog(Construction& document, Element* point, ElementStyle pointStyle,
+                      QWidget* parent = nullptr);
+    ~FixedPointsDialog() override;
+
+    // Button 1046: evaluates the three fields and moves or adds the point; false (with the
+    // error message shown) when a field does not evaluate.
+    bool applyPoint();
+    // The point under edit in the working list, or the last point added; null before any.
+    Element* workingPoint() const { return workingPoint_; }
+    bool editing() const { return editing_; }
+
+  public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+
+  private:
+    void restoreHeld();
+
+    Construction& document_;
+    ElementStyle pointStyle_;
+    bool editing_ = false;
+    bool finished_ = false;
+    bool pointAdded_ = false;
+    ElementList* held_ = nullptr;
+    bool heldInHistory_ = false;
+    std::unique_ptr<ElementList> backup_;
+    Element* workingPoint_ = nullptr;
+    QLineEdit* fields_[3];
+    QString startTexts_[3];
+    QPushButton* ok_;
+};
+
+// The element properties dialog (IDD 155). Changes stay in the dialog until accept(), which
+// replaces the list with an edited copy as one undo step when anything changed.
+class PropertiesDialog : public QDialog {
+    Q_OBJECT
+  public:
+    struct FontChoice {
+        FontRecord font;
+        uint32_t colour;
+    };
+    PropertiesDialog(Construction& document, Element& element, QWidget* parent = nullptr);
+    ~PropertiesDialog() override;
+
+    uint32_t colour() const { return colour_; }
+    void setColour(uint32_t colour);
+    // What the font button chose; E's font when nothing was chosen.
+    const FontRecord& font() const { return font_; }
+    bool fontChanged() const { return fontChanged_; }
+    // Whether the last accept() recorded a step.
+    bool recordedStep() const { return recorded_; }
+
+    // The colour picker and font dialog the buttons open; tests replace them. An empty result
+    // means cancelled.
+    std::function<std::optional<uint32_t>(uint32_t current, QWidget* parent)> pickColour;
+    std::function<std::optional<FontChoice>(const FontRecord& font, uint32_t colour,
+                                            QWidget* parent)>
+        pickFont;
+
+  public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+    void chooseColour();
+    void chooseFont();
+
+  private:
+    void finish();
+
+    Construction& document_;
+    Element& element_;
+    int position_ = -1;
+    bool isNumber_ = false;
+    bool finished_ = false;
+    bool recorded_ = false;
+    uint32_t colour_ = 0;
+    FontRecord font_;
+    bool fontChanged_ = false;
+    QPushButton* colourButton_;
+    QCheckBox* visible_;
+    QPushButton* fontButton_;
+    QComboBox* sizeList_;
+    QComboBox* shapeList_;
+    QLineEdit* name_;
+    QCheckBox* showName_;
+};
+
+// The tools' dialogs shown with Qt. `runner` shows a built dialog; by default it runs the
+// modal loop (exec), tests give one that sets controls and closes the dialog.
+class QtToolDialogs : public ToolDialogs {
+  public:
+    using Runner = std::function<void(QDialog&)>;
+
+    explicit QtToolDialogs(QWidget* parent = nullptr);
+
+    void setParent(QWidget* parent) { parent_ = parent; }
+    // Where new points take their appearance from (the current settings); the standard
+    // defaults when none is given.
+    void setDefaultsSource(std::function<ToolDefaults()> source) { defaults_ = std::move(source); }
+    void setRunner(Runner runner) { runner_ = std::move(runner); }
+
+    std::optional<int32_t> askSideCount() override;
+    std::optional<int32_t> askSolid() override;
+    void runFixedPointsDialog(Construction& document, Element* point) override;
+    void editProperties(Construction& document, Element& element) override;
+    // The text editor, parameter dialog and calculator are not built yet: they do nothing
+    // (as if cancelled at once).
+    void editText(Construction& document, Element& text) override;
+    void editParameter(Construction& document, Element& parameter) override;
+    void openCalculator(Construction& document, bool parameterMode, Element* number) override;
+    void showError(int32_t textKey) override;
+
+  private:
+    bool run(QDialog& dialog);
+
+    QWidget* parent_;
+    std::function<ToolDefaults()> defaults_;
+    Runner runner_;
+};
+
+} // namespace kaln
