@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
@@ -16,12 +18,14 @@
 
 #include "app/child_frame.h"
 #include "app/language_table.h"
+#include "app/list_pane.h"
 #include "app/menus.h"
 #include "app/message_service.h"
-#include "app/refusing_dialogs.h"
+#include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
 #include "model/construction_file.h"
 #include "view/image_export.h"
+#include "view/scene_text.h"
 
 namespace kaln {
 
@@ -65,12 +69,52 @@ bool isToolCommand(int command) {
     return choosesTool(command) || command == cmd::ESCAPE;
 }
 
+bool isEditCommand(int command) {
+    switch (command) {
+    case cmd::CUT:
+    case cmd::COPY:
+    case cmd::PASTE:
+    case cmd::DELETE_SELECTION:
+    case cmd::SELECT_ALL:
+    case cmd::COLOUR:
+    case cmd::FONT:
+    case cmd::SHAPE_SOLID:
+    case cmd::SHAPE_FLAT: return true;
+    default: return command >= cmd::SIZE_FIRST && command < cmd::SIZE_FIRST + 5;
+    }
+}
+
+const Element* firstSelected(const ElementList& list) {
+    for (const Element* e = list.head(); e; e = e->next())
+        if (e->selected)
+            return e;
+    return nullptr;
+}
+
+std::optional<uint32_t> qtPickColour(QWidget* parent, uint32_t current) {
+    const QColor chosen = QColorDialog::getColor(qcolourOf(current), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return colourOfQColor(chosen);
+}
+
+std::optional<FontRecord> qtPickFont(QWidget* parent, const FontRecord& start) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, fontFromRecord(start), parent);
+    if (!ok)
+        return std::nullopt;
+    return recordFromFont(chosen, start);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
     : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()),
-      toolDialogs_(std::make_unique<RefusingToolDialogs>()),
+      toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
+    toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
+    pickColour = [this](uint32_t current) { return qtPickColour(this, current); };
+    pickFont = [this](const FontRecord& start) { return qtPickFont(this, start); };
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
     mdi_ = new QMdiArea(this);
@@ -83,6 +127,20 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
     connect(menus_, &MainMenus::commandTriggered, this, &CMainFrame::runCommand);
     connect(menus_->windowMenu(), &QMenu::aboutToShow, this, &CMainFrame::rebuildWindowList);
 
+    listPane_ = new ConstructionListPane(this);
+    addDockWidget(Qt::LeftDockWidgetArea, listPane_);
+    connect(listPane_, &ConstructionListPane::elementClicked, this,
+            &CMainFrame::listElementClicked);
+    connect(listPane_, &ConstructionListPane::elementDoubleClicked, this,
+            &CMainFrame::listElementDoubleClicked);
+    connect(listPane_, &ConstructionListPane::hiddenByCommand, this, [this] {
+        if (CChildFrame* child = activeChild())
+            child->view().setFocus(Qt::OtherFocusReason);
+    });
+    // The pane's own close button changes the check mark of command 32799 as well.
+    connect(listPane_, &QDockWidget::visibilityChanged, this,
+            [this] { setCheck(cmd::CONSTRUCTION_LIST, !listPane_->isHidden()); });
+
     languageObserver_ =
         applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
     retext();
@@ -92,6 +150,7 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
 CMainFrame::~CMainFrame() {
     applicationLanguage().removeLoadObserver(languageObserver_);
     // The constructions outlive no window: let every view go first.
+    listPane_->setConstruction(nullptr);
     for (CChildFrame* child : children_)
         child->detach();
 }
@@ -141,6 +200,10 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         child->view().update();
         updateCommandStates();
     };
+    construction.observer.refreshListPane = [this, &construction] {
+        if (listPane_->construction() == &construction)
+            listPane_->refresh();
+    };
     construction.observer.restartTool = [this, &construction] {
         if (tools_.document() == &construction)
             tools_.setToolMode(tools_.tool(), false, false);
@@ -163,6 +226,7 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
 void CMainFrame::activateChild(CChildFrame* child) {
     Construction* c = child ? child->construction() : nullptr;
     documents_.setActive(c);
+    listPane_->setConstruction(c);
     if (child) {
         const qreal ratio = child->view().devicePixelRatioF();
         tools_.setDocument(c, qRound(child->view().width() * ratio),
@@ -311,6 +375,8 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
         tools_.setToolMode(tool::SELECT, true, true);
         tools_.setDocument(nullptr, 0, 0);
     }
+    if (listPane_->construction() == c)
+        listPane_->setConstruction(nullptr);
     child.detach();
     documents_.close(c);
     if (wasActive) {
@@ -472,6 +538,101 @@ void CMainFrame::print(CChildFrame& child) {
         this, [&view] { return view.grabImage(); }, child.construction()->title);
 }
 
+// ---- the construction list -------------------------------------------------------------
+
+void CMainFrame::listElementClicked(Element* element) {
+    Construction* c = documents_.active();
+    if (!c || !element || listPane_->construction() != c)
+        return;
+    c->currentList().setSelectionAll(false, true);
+    element->selected = 1;
+    if (c->observer.redraw)
+        c->observer.redraw();
+}
+
+void CMainFrame::listElementDoubleClicked(Element* element) {
+    Construction* c = documents_.active();
+    if (!c || !element || listPane_->construction() != c || tools_.document() != c)
+        return;
+    tools_.editElement(*element);
+    updateCommandStates();
+}
+
+// ---- edit and style commands -----------------------------------------------------------
+
+bool CMainFrame::editCommandEnabled(int command) const {
+    const Construction* c = documents_.active();
+    if (!c)
+        return false;
+    const ElementList& list = c->currentList();
+    switch (command) {
+    case cmd::CUT:
+    case cmd::COPY:
+    case cmd::DELETE_SELECTION: return firstSelected(list) != nullptr;
+    case cmd::PASTE: return !clipboard_.empty();
+    case cmd::SELECT_ALL: return list.head() != nullptr;
+    case cmd::COLOUR: return list.selectionAcceptsColour();
+    case cmd::FONT: return list.selectionAcceptsFont();
+    case cmd::SHAPE_SOLID:
+    case cmd::SHAPE_FLAT: return list.selectionAcceptsShape();
+    default: return list.selectionAcceptsSize(); // the five sizes
+    }
+}
+
+void CMainFrame::commitEdit(Construction& construction, ElementList list) {
+    // The hovered element belongs to the list about to be replaced.
+    construction.hovered = nullptr;
+    construction.hoveredFlag = false;
+    construction.commitList(std::move(list));
+    if (tools_.document() == &construction) {
+        // Picks of a tool under way would refer to the old list. Restarting also clears the
+        // selection, which a paste has just set, so only a tool with picks restarts.
+        const PickState& picks = tools_.pickState();
+        if (picks.pickCount > 0 || !picks.temporaries.empty())
+            tools_.setToolMode(tools_.tool(), false, false);
+        else
+            tools_.updateHover(construction.cursorX, construction.cursorY);
+    }
+    updateStatusText();
+}
+
+void CMainFrame::runEditCommand(int command) {
+    Construction& c = *documents_.active();
+    ElementList& list = c.currentList();
+    const AngleUnit unit = c.angleUnit;
+    switch (command) {
+    case cmd::CUT: commitEdit(c, clipboard_.cutSelection(list, unit)); break;
+    case cmd::COPY: clipboard_.copySelection(list); break;
+    case cmd::PASTE: commitEdit(c, clipboard_.paste(list, unit)); break;
+    case cmd::DELETE_SELECTION: commitEdit(c, deleteSelection(list, unit)); break;
+    case cmd::SELECT_ALL:
+        list.setSelectionAll(true, false);
+        if (c.observer.redraw)
+            c.observer.redraw();
+        break;
+    case cmd::COLOUR: {
+        stopAutoRotation();
+        const std::optional<uint32_t> colour = pickColour(firstSelected(list)->colour);
+        // The dialog may have outlived the document or its selection.
+        if (colour && documents_.active() == &c && c.currentList().selectionAcceptsColour())
+            commitEdit(c, setColourOfSelection(c.currentList(), *colour, unit));
+        break;
+    }
+    case cmd::FONT: {
+        stopAutoRotation();
+        const std::optional<FontRecord> font = pickFont(tools_.defaults().numberFont);
+        if (font && documents_.active() == &c && c.currentList().selectionAcceptsFont())
+            commitEdit(c, setFontOfSelection(c.currentList(), *font, unit));
+        break;
+    }
+    case cmd::SHAPE_SOLID:
+    case cmd::SHAPE_FLAT:
+        commitEdit(c, setShapeOfSelection(list, command - cmd::SHAPE_SOLID, unit));
+        break;
+    default: commitEdit(c, setSizeOfSelection(list, command - cmd::SIZE_FIRST, unit)); break;
+    }
+}
+
 // ---- commands -----------------------------------------------------------------------------
 
 bool CMainFrame::isCommandEnabled(int command) const {
@@ -484,6 +645,8 @@ bool CMainFrame::isCommandEnabled(int command) const {
         return document;
     if (choosesTool(command))
         return !toolCommandWithoutEditor(command) && tools_.commandEnabled(command);
+    if (isEditCommand(command))
+        return editCommandEnabled(command);
     switch (command) {
     case cmd::NEW:
     case cmd::OPEN:
@@ -493,7 +656,8 @@ bool CMainFrame::isCommandEnabled(int command) const {
     case cmd::VIEWER_MODE:
     case cmd::TOOLBAR:
     case cmd::TOOLBAR_2:
-    case cmd::STATUS_BAR: return true;
+    case cmd::STATUS_BAR:
+    case cmd::CONSTRUCTION_LIST: return true;
     case cmd::PRINT_OPTIONS: return true;
     case cmd::SAVE:
     case cmd::SAVE_AS:
@@ -538,6 +702,7 @@ void CMainFrame::updateCommandStates() {
     setCheck(cmd::TOOLBAR, !menus_->mainToolbar()->isHidden());
     setCheck(cmd::TOOLBAR_2, !menus_->toolsToolbar()->isHidden());
     setCheck(cmd::STATUS_BAR, !statusBar()->isHidden());
+    setCheck(cmd::CONSTRUCTION_LIST, !listPane_->isHidden());
 }
 
 void CMainFrame::runCommand(int command) {
@@ -550,6 +715,8 @@ void CMainFrame::runCommand(int command) {
         openRecent(static_cast<std::size_t>(command - cmd::RECENT_FIRST));
     } else if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST) {
         child->view().showStandardView(command);
+    } else if (isEditCommand(command)) {
+        runEditCommand(command);
     } else if (isToolCommand(command)) {
         menus_->toolsToolbar()->closePalettes();
         tools_.runCommand(command);
@@ -594,6 +761,7 @@ void CMainFrame::runCommand(int command) {
             menus_->toolsToolbar()->setVisible(menus_->toolsToolbar()->isHidden());
             break;
         case cmd::STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
+        case cmd::CONSTRUCTION_LIST: listPane_->toggleShown(); break;
         default: break;
         }
     }

@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/document_view.h"
 #include "model/construction.h"
+#include "model/font_record.h"
+#include "model/list_edits.h"
 #include "model/recent_files.h"
 #include "tools/construction_tools.h"
 #include "tools/pick_state.h"
@@ -24,7 +28,9 @@ class QMdiSubWindow;
 namespace kaln {
 
 class CChildFrame;
+class ConstructionListPane;
 class MainMenus;
+class QtToolDialogs;
 class PrintSettings;
 
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
@@ -38,6 +44,15 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // After the recent files changed from outside (settings read at start).
     void recentFilesChanged();
     MainMenus& menus() const { return *menus_; }
+    ConstructionListPane& listPane() const { return *listPane_; }
+    // Shared by every document: a copy in one can be pasted into another.
+    const ConstructionClipboard& clipboard() const { return clipboard_; }
+    QtToolDialogs& toolDialogs() const { return *toolDialogs_; }
+
+    // The colour and font choosers of the style commands (Qt's dialogs unless a test put
+    // its own); an empty result means cancelled.
+    std::function<std::optional<uint32_t>(uint32_t current)> pickColour;
+    std::function<std::optional<FontRecord>(const FontRecord& start)> pickFont;
     QMdiArea* mdiArea() const { return mdi_; }
 
     // The window of the active construction, or null.
@@ -105,11 +120,20 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void saveAsBitmap(CChildFrame& child);
     void print(CChildFrame& child);
     void setCheck(int command, bool checked);
+    // The edit and style commands on the active construction.
+    bool editCommandEnabled(int command) const;
+    void runEditCommand(int command);
+    // Installs the edited list as one undo step and restarts the tool on it.
+    void commitEdit(Construction& construction, ElementList list);
+    void listElementClicked(Element* element);
+    void listElementDoubleClicked(Element* element);
 
     DocumentDefaults defaults_;
     DocumentTable documents_;
     RecentFiles recent_;
     MainMenus* menus_ = nullptr;
+    ConstructionListPane* listPane_ = nullptr;
+    ConstructionClipboard clipboard_;
     QMdiArea* mdi_ = nullptr;
     std::vector<CChildFrame*> children_;
     std::vector<QAction*> windowListActions_;
@@ -117,7 +141,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::unique_ptr<PrintSettings> printSettings_;
 
     PickState pickState_;
-    std::unique_ptr<ToolDialogs> toolDialogs_;
+    std::unique_ptr<QtToolDialogs> toolDialogs_;
     ConstructionTools tools_;
     bool showHidden_ = false;
     bool viewerMode_ = false;

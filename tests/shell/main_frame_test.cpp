@@ -73,11 +73,13 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
 
 TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     newShownDocument();
+    // The edit commands wait for a selection or a clipboard; the others are still to come.
     for (int command : {cmd::OPTIONS, cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
-                        cmd::CONSTRUCTION_LIST, cmd::HELP, cmd::DELETE_SELECTION, 5200})
+                        cmd::HELP, cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
     for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
-                        cmd::MOVE_VIEW, cmd::ZOOM, cmd::ROTATE_VIEW, cmd::SHOW_HIDDEN})
+                        cmd::MOVE_VIEW, cmd::ZOOM, cmd::ROTATE_VIEW, cmd::SHOW_HIDDEN,
+                        cmd::CONSTRUCTION_LIST})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
     auto* options = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::OPTIONS)));
