@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
         if (scene.ready)
             scene.renderer.render(*scene.construction, FrameInputs{}, WIDTH, HEIGHT).save(png);
     }
+    // KALN_BENCH_CPU=1 prints the best of 8 frames as main-thread CPU time and wall time:
+    // the main thread bounds the frame, and its CPU time varies less on a loaded machine.
     if (std::getenv("KALN_BENCH_CPU")) {
         for (int n : {200, 1000, 5000}) {
             Scene scene(n);

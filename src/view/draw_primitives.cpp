@@ -298,7 +298,12 @@ struct DrawPrimitives::Cache {
     double depthOffset = 0.0;
     double nearDistance = 0.0;
     std::vector<Vec3> placed;    // scratch: a mesh's vertices in the scene
+    std::vector<unsigned> outside; // scratch: a mesh vertex's outcode
+    unsigned meshOutside = 0;      // the outcode bits all of them share
+    std::vector<signed char> sides; // scratch: a mesh triangle's facing
+    bool sidesKnown = false;
     std::vector<GLuint> remap;   // scratch: mesh vertex → batch vertex
+    std::vector<GLuint> remapFlipped; // scratch: mesh vertex → its reversed-normal batch copy
     static constexpr GLuint NOT_IN_BATCH = ~GLuint{0};
 
     void setView(const SceneTransform& t) {
@@ -314,8 +319,35 @@ struct DrawPrimitives::Cache {
         towardsViewer = rows[2];
         depthAxis = rows[2];
         depthOffset = m[14];
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    sum += p[k * 4 + row] * m[column * 4 + k];
+                clip[column * 4 + row] = sum;
+            }
         nearDistance = parallelView ? (p[10] != 0.0 ? (p[14] + 1.0) / p[10] : 0.0)
                                     : (p[10] != 1.0 ? p[14] / (p[10] - 1.0) : 0.0);
+    }
+
+    // World to clip coordinates, for the outcodes.
+    double clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    // Which sides of a slightly widened view volume a point lies beyond, one bit each. A
+    // triangle whose three vertices share a bit lies wholly outside the view volume and
+    // covers no pixel; the widening keeps rounding in the renderer's clipping from ever
+    // mattering (0.02 of the half-width is several pixels).
+    unsigned outcode(Vec3 v) const {
+        constexpr double SIDE_MARGIN = 1.02;
+        constexpr double DEPTH_MARGIN = 1.001;
+        const double* c = clip;
+        const double x = c[0] * v.x + c[4] * v.y + c[8] * v.z + c[12];
+        const double y = c[1] * v.x + c[5] * v.y + c[9] * v.z + c[13];
+        const double z = c[2] * v.x + c[6] * v.y + c[10] * v.z + c[14];
+        const double w = c[3] * v.x + c[7] * v.y + c[11] * v.z + c[15];
+        const double ws = SIDE_MARGIN * w, wd = DEPTH_MARGIN * w;
+        return (x < -ws ? 1u : 0u) | (x > ws ? 2u : 0u) | (y < -ws ? 4u : 0u) |
+               (y > ws ? 8u : 0u) | (z < -wd ? 16u : 0u) | (z > wd ? 32u : 0u);
     }
 
     // Whether a ball lies wholly beyond the near plane, so that nothing of a closed mesh
@@ -419,20 +451,34 @@ struct DrawPrimitives::Cache {
     // its triangles only those that can show under `faces` are sent. A one-sided mesh is
     // lit on its back with the front's normals, as with two-sided lighting off: its
     // back-facing triangles get reversed normals, which two-sided lighting reverses again.
+    // `again` sends the mesh of the previous call with the same placement once more (the
+    // second pass of a sphere): its vertices are placed and its faces told apart already.
     void addMesh(const Mesh& mesh, const Placement& placement, Faces faces = Faces::All,
-                 bool oneSided = false) {
+                 bool oneSided = false, bool again = false) {
         // A quadric squashed flat in some direction covers no pixel.
         if (placement.scale.x == 0.0 || placement.scale.y == 0.0 || placement.scale.z == 0.0)
+            return;
+        if (!again) {
+            placed.resize(mesh.positions.size());
+            outside.resize(mesh.positions.size());
+            meshOutside = ~0u;
+            for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+                placed[i] = placement.point(mesh.positions[i]);
+                outside[i] = outcode(placed[i]);
+                meshOutside &= outside[i];
+            }
+            sidesKnown = false;
+        }
+        // Wholly beyond one side of the view volume: clipping would leave nothing of it.
+        if (meshOutside != 0)
             return;
         apply();
         if (batch.size() + 2 * mesh.positions.size() > BATCH_VERTEX_LIMIT)
             flush();
-        placed.resize(mesh.positions.size());
-        for (std::size_t i = 0; i < mesh.positions.size(); ++i)
-            placed[i] = placement.point(mesh.positions[i]);
         // Only the vertices of triangles sent go into the batch: OpenGL shades every vertex
         // of the range a draw spans.
         remap.assign(mesh.positions.size(), NOT_IN_BATCH);
+        remapFlipped.assign(oneSided ? mesh.positions.size() : 0, NOT_IN_BATCH);
         auto front = [&](GLuint v) {
             if (remap[v] == NOT_IN_BATCH) {
                 remap[v] = static_cast<GLuint>(batch.size());
@@ -440,17 +486,37 @@ struct DrawPrimitives::Cache {
             }
             return remap[v];
         };
+        // The reversed-normal copies are shared between back-facing triangles too: every
+        // vertex sent costs a lighting evaluation on the software renderer.
+        auto back = [&](GLuint v) {
+            if (remapFlipped[v] == NOT_IN_BATCH) {
+                remapFlipped[v] = static_cast<GLuint>(batch.size());
+                push(placed[v], -1.0 * placement.normal(mesh.normals[v]));
+            }
+            return remapFlipped[v];
+        };
         const int dropped = faces == Faces::Front ? -1 : faces == Faces::Back ? 1 : 0;
+        const bool sided = dropped != 0 || oneSided;
+        if (sided && !sidesKnown) {
+            sides.resize(mesh.indices.size() / 3);
+            for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+                const GLuint a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
+                sides[k / 3] = static_cast<signed char>(
+                    (outside[a] & outside[b] & outside[c]) != 0
+                        ? 0
+                        : facing(placed[a], placed[b], placed[c]));
+            }
+            sidesKnown = true;
+        }
         for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
             const GLuint a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
-            const int side = dropped != 0 || oneSided ? facing(placed[a], placed[b], placed[c]) : 0;
+            if ((outside[a] & outside[b] & outside[c]) != 0)
+                continue;
+            const int side = sided ? sides[k / 3] : 0;
             if (dropped != 0 && side == dropped)
                 continue;
             if (oneSided && side < 0) {
-                const auto flipped = static_cast<GLuint>(batch.size());
-                for (GLuint v : {a, b, c})
-                    push(placed[v], -1.0 * placement.normal(mesh.normals[v]));
-                batchIndices.insert(batchIndices.end(), {flipped, flipped + 1, flipped + 2});
+                batchIndices.insert(batchIndices.end(), {back(a), back(b), back(c)});
                 continue;
             }
             batchIndices.insert(batchIndices.end(), {front(a), front(b), front(c)});
@@ -845,7 +911,7 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
         c.want.cullFace = GL_FRONT;
         c.addMesh(c.surfaceSphere, at, Faces::Back);
         c.want.cullFace = GL_BACK;
-        c.addMesh(c.surfaceSphere, at, Faces::Front);
+        c.addMesh(c.surfaceSphere, at, Faces::Front, /*oneSided=*/false, /*again=*/true);
         c.want.cull = false;
     }
     c.want.diffuseAlpha = 1.0f;

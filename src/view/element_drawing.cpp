@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <span>
-#include <cstdlib>
-#include <cstring>
 
 #include "expr/number_format.h"
 #include "geometry/arcs.h"
@@ -306,8 +304,6 @@ void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawC
             const uint32_t colour = e->selected  ? style.selectionColour
                                     : e->visible ? e->colour
                                                  : style.hiddenColour;
-            static const char* skip = std::getenv("KALN_SKIP");
-            if (skip && std::strchr(skip, 'a' + e->kind)) continue;
             drawElement(*e, colour, c);
             if (e->showLabel && hasName(*e))
                 drawElementLabel(*e, style, c);

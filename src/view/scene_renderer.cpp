@@ -201,6 +201,7 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
         }
     }
 
+    text.endFrame();
     primitives.endFrame();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

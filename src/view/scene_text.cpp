@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr int DEFAULT_FONT_PIXELS = 12;
 // Laid-out rich texts kept between frames; a text is laid out again only when it changes.
 constexpr std::size_t RICH_TEXT_CACHE_LIMIT = 64;
 constexpr std::size_t FONT_CACHE_LIMIT = 32;
+constexpr std::size_t TEXT_BLOCK_CACHE_LIMIT = 2048;
 constexpr int RICH_TEXT_FRAME_WIDTH = 2;
 
 QColor colourOf(uint32_t c) {
@@ -130,12 +132,19 @@ struct SceneText::Impl {
         for (const CachedFont& f : fonts)
             if (f.record == record)
                 return f;
-        if (fonts.size() >= FONT_CACHE_LIMIT)
+        if (fonts.size() >= FONT_CACHE_LIMIT) {
+            // The cached blocks name their fonts by position in this list.
             fonts.clear();
+            textBlocks.clear();
+        }
         QFont qfont = fontFromRecord(record);
         fonts.push_back({record, qfont, QFontMetrics(qfont)});
         return fonts.back();
     }
+
+    // Text blocks of earlier frames: a scene mostly shows the same texts frame after frame,
+    // and painting one costs more than putting it into the frame.
+    std::unordered_map<std::string, QImage> textBlocks;
 
     // The text written at (0, 0) on a box of the background colour, or on nothing.
     QImage textBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
@@ -143,6 +152,24 @@ struct SceneText::Impl {
         size = {f.metrics.horizontalAdvance(text), f.metrics.height()};
         if (size.width <= 0 || size.height <= 0)
             return {};
+        std::string key = text.toStdString();
+        key += '\x1f';
+        key += std::to_string(&f - fonts.data());
+        key += '\x1f';
+        key += std::to_string(colour);
+        key += '\x1f';
+        key += std::to_string(transparent ? NO_COLOUR : clearColour);
+        const auto found = textBlocks.find(key);
+        if (found != textBlocks.end())
+            return found->second;
+        if (textBlocks.size() >= TEXT_BLOCK_CACHE_LIMIT)
+            textBlocks.clear();
+        return textBlocks.emplace(std::move(key), paintBlock(text, f, colour, transparent, size))
+            .first->second;
+    }
+
+    QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
+                      const TextSize& size) {
         QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
         image.fill(transparent ? QColor(Qt::transparent) : colourOf(clearColour));
         QPainter painter(&image);
@@ -186,6 +213,96 @@ struct SceneText::Impl {
         drawBlock(block, skipColumns, skipRows);
     }
 
+    // Window-anchored blocks of one depth layer, kept until the frame's end and then put
+    // into the frame in one pixel draw: on a software renderer each pixel draw costs as much
+    // as thousands of triangles, and the geometry batches between them stay unbroken. The
+    // layers lie in front of every element, so that a block covers the same pixels whether
+    // geometry comes before or after it.
+    struct PendingBlock {
+        QImage block; // bottom row first
+        int x = 0;    // window position of the lower-left corner, y upwards
+        int y = 0;
+    };
+    struct OverlayLayer {
+        double depth = 0.0;
+        std::vector<PendingBlock> blocks;
+    };
+    std::vector<OverlayLayer> layers;
+    QImage composite; // scratch, kept between frames
+
+    void defer(QImage block, int x, int y, double depth) {
+        auto layer = std::find_if(layers.begin(), layers.end(),
+                                  [depth](const OverlayLayer& l) { return l.depth == depth; });
+        if (layer == layers.end()) {
+            layers.push_back({depth, {}});
+            layer = layers.end() - 1;
+        }
+        layer->blocks.push_back({std::move(block), x, y});
+    }
+
+    // One layer as one block. Each block shows what placeInWindow would: its part right of
+    // window column 0 and above row 0 and, at equal depth, only where no earlier block of
+    // the layer lies (the depth test passes nearer fragments only). Pixels no block covers
+    // stay transparent and are left out by the alpha test.
+    void drawLayer(const OverlayLayer& layer) {
+        const int right = transform.viewport[0] + transform.viewport[2];
+        const int top = transform.viewport[1] + transform.viewport[3];
+        struct Clipped {
+            const PendingBlock* b;
+            int x0, y0, x1, y1;
+        };
+        std::vector<Clipped> shown;
+        shown.reserve(layer.blocks.size());
+        int left = right, bottom = top, maxX = 0, maxY = 0;
+        for (const PendingBlock& b : layer.blocks) {
+            const int x0 = std::max(b.x, 1), y0 = std::max(b.y, 1);
+            const int x1 = std::min(b.x + b.block.width(), right);
+            const int y1 = std::min(b.y + b.block.height(), top);
+            if (x0 >= x1 || y0 >= y1)
+                continue;
+            Vec3 point;
+            if (!unprojectPoint(transform, {double(x0), double(y0), layer.depth}, point))
+                continue;
+            shown.push_back({&b, x0, y0, x1, y1});
+            left = std::min(left, x0);
+            bottom = std::min(bottom, y0);
+            maxX = std::max(maxX, x1);
+            maxY = std::max(maxY, y1);
+        }
+        if (shown.empty())
+            return;
+        if (shown.size() == 1) {
+            const Clipped& c = shown.front();
+            placeInWindow(c.b->block, c.b->x, c.b->y, layer.depth);
+            return;
+        }
+        const int width = maxX - left, height = maxY - bottom;
+        if (composite.width() != width || composite.height() != height)
+            composite = QImage(width, height, QImage::Format_RGBA8888_Premultiplied);
+        composite.fill(Qt::transparent);
+        // Latest first, so that earlier blocks overwrite it where they overlap.
+        for (auto c = shown.rbegin(); c != shown.rend(); ++c) {
+            const QImage& block = c->b->block;
+            const auto bytes = static_cast<std::size_t>(c->x1 - c->x0) * 4;
+            for (int y = c->y0; y < c->y1; ++y)
+                std::memcpy(composite.scanLine(y - bottom) + (c->x0 - left) * 4,
+                            block.constScanLine(y - c->b->y) + (c->x0 - c->b->x) * 4, bytes);
+        }
+        Vec3 point;
+        if (!unprojectPoint(transform, {double(left), double(bottom), layer.depth}, point))
+            return;
+        applyPendingState();
+        glRasterPos3d(point.x, point.y, point.z);
+        drawBlockOver(composite);
+    }
+
+    void drawLayers() {
+        for (OverlayLayer& layer : layers) {
+            drawLayer(layer);
+            layer.blocks.clear();
+        }
+    }
+
     const QImage& richText(std::string_view rtf, int width, int composedPixelsPerInch) {
         std::string key(rtf);
         key += '\x1f';
@@ -210,10 +327,15 @@ void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour
     impl_->transform = transform;
     impl_->clearColour = clearColour;
     impl_->primitives = primitives;
+    for (Impl::OverlayLayer& layer : impl_->layers)
+        layer.blocks.clear();
 }
+
+void SceneText::endFrame() { impl_->drawLayers(); }
 
 void SceneText::clearCaches() {
     impl_->fonts.clear();
+    impl_->textBlocks.clear();
     impl_->richTexts.clear();
 }
 
@@ -248,7 +370,7 @@ TextSize SceneText::drawScreenText(std::string_view text, int x, int y, const Fo
     if (block.isNull())
         return size;
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(block, x, viewportHeight - y - size.height, depth);
+    impl_->defer(block, x, viewportHeight - y - size.height, depth);
     return size;
 }
 

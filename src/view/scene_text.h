@@ -61,6 +61,7 @@ public:
 
     // A text block whose top-left corner is window pixel (x, y), y downwards, at window
     // depth `depth`; cut, not shifted, where it crosses the left or bottom window edge.
+    // The block goes into the frame with endFrame, together with the others of its depth.
     TextSize drawScreenText(std::string_view text, int x, int y, const FontRecord& font,
                             uint32_t colour, double depth);
 
@@ -69,6 +70,9 @@ public:
     // everything. An empty rectangle takes the extent of the laid-out text.
     void drawRichText(uint32_t frameColour, LabelRect& rect, int composedPixelsPerInch,
                       std::string_view rtf, int screenPixelsPerInch);
+
+    // Puts the window-anchored blocks of the frame into it, one draw per depth layer.
+    void endFrame();
 
     // Drops the cached fonts and laid-out rich texts.
     void clearCaches();
