@@ -57,7 +57,6 @@ namespace {
 
 // Longest tooltip a toolbar button shows.
 constexpr int MAX_TOOLTIP_LENGTH = 80;
-constexpr int ICON_SIZE = 24;
 
 struct CommandKey {
     int command;
@@ -311,19 +310,7 @@ QIcon commandIcon(int command) {
     if (std::find(MAIN_TOOLBAR_BUTTONS.begin(), MAIN_TOOLBAR_BUTTONS.end(), command) ==
         MAIN_TOOLBAR_BUTTONS.end())
         return {};
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pixmap(ICON_SIZE * scale, ICON_SIZE * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, scale);
-        drawIcon(p, command);
-        p.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return paintedIcon([command](QPainter& p) { drawIcon(p, command); });
 }
 
 } // namespace

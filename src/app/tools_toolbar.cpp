@@ -35,7 +35,6 @@ const std::vector<ToolsToolbarButton>& toolsToolbarButtons() {
 
 namespace {
 
-constexpr int ICON_SIZE = 24;
 
 const QColor INK(30, 30, 30);
 const QColor BLUE(30, 90, 170);
@@ -378,7 +377,7 @@ void drawTool(QPainter& p, int command) {
 
 } // namespace
 
-QIcon toolIcon(int command) {
+QIcon paintedIcon(const std::function<void(QPainter&)>& draw) {
     QIcon icon;
     for (int scale : {1, 2}) {
         QPixmap pixmap(ICON_SIZE * scale, ICON_SIZE * scale);
@@ -386,12 +385,16 @@ QIcon toolIcon(int command) {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, scale);
-        drawTool(p, command);
+        draw(p);
         p.end();
         pixmap.setDevicePixelRatio(scale);
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QIcon toolIcon(int command) {
+    return paintedIcon([command](QPainter& p) { drawTool(p, command); });
 }
 
 ToolsToolbar::ToolsToolbar(MainMenus& menus, QWidget* parent) : QToolBar(parent) {

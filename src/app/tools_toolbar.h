@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <QPainter>
+
 #include <QToolBar>
 
 #include <vector>
@@ -32,6 +36,10 @@ const std::vector<ToolsToolbarButton>& toolsToolbarButtons();
 
 // The picture of a tool command, drawn in code.
 QIcon toolIcon(int command);
+
+// Toolbar icons are drawn in code, at 1× and 2× for high-density screens.
+inline constexpr int ICON_SIZE = 24;
+QIcon paintedIcon(const std::function<void(QPainter&)>& draw);
 
 class ToolsToolbar : public QToolBar {
     Q_OBJECT

@@ -147,6 +147,7 @@ class ConstructionTools {
     void addCoordinates(int x, int y);
     void deleteHovered();
     void toggleHoveredVisibility();
+    void editHovered(ElementList (*edit)(ElementList&, AngleUnit));
     // Adds the temporaries and `created` as one step and restarts the tool; with nothing
     // created it only restarts.
     void finish(NewElements created);

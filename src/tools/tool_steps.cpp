@@ -616,7 +616,9 @@ void ConstructionTools::addCoordinates(int x, int y) {
                            defaults_.numberFont, defaults_.decimals, at.x, at.y));
 }
 
-void ConstructionTools::deleteHovered() {
+// The delete and hide/show tools act on the hovered element alone, as if it were the
+// selection.
+void ConstructionTools::editHovered(ElementList (*edit)(ElementList&, AngleUnit)) {
     Element* h = hoveredElement();
     if (!h)
         return;
@@ -624,21 +626,13 @@ void ConstructionTools::deleteHovered() {
     list.setSelectionAll(false, true);
     h->selected = 1;
     clearHovered();
-    commitEdit(deleteSelection(list, document_->angleUnit));
+    commitEdit(edit(list, document_->angleUnit));
     updateHover(document_->cursorX, document_->cursorY);
 }
 
-void ConstructionTools::toggleHoveredVisibility() {
-    Element* h = hoveredElement();
-    if (!h)
-        return;
-    ElementList& list = document_->currentList();
-    list.setSelectionAll(false, true);
-    h->selected = 1;
-    clearHovered();
-    commitEdit(toggleVisibilityOfSelection(list, document_->angleUnit));
-    updateHover(document_->cursorX, document_->cursorY);
-}
+void ConstructionTools::deleteHovered() { editHovered(deleteSelection); }
+
+void ConstructionTools::toggleHoveredVisibility() { editHovered(toggleVisibilityOfSelection); }
 
 void ConstructionTools::finish(NewElements created) {
     Construction& doc = *document_;
