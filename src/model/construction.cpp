@@ -16,10 +16,6 @@ void call(const std::function<void()>& f) {
         f();
 }
 
-char foldCase(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The full path of a file named on the command line or chosen in a dialog.
 std::string fullPath(const std::string& path) {
     std::error_code error;
@@ -29,8 +25,16 @@ std::string fullPath(const std::string& path) {
 
 } // namespace
 
-bool samePathIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return foldCase(x) == foldCase(y); });
+// The file system decides: on a case-insensitive one two spellings name one file, on a
+// case-sensitive one "a.k3d" and "A.k3d" are two files, and a link names its target.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::exists(a, error) && std::filesystem::exists(b, error)) {
+        const bool same = std::filesystem::equivalent(a, b, error);
+        if (!error)
+            return same;
+    }
+    return fullPath(a) == fullPath(b);
 }
 
 // ---- Construction -------------------------------------------------------------------------
@@ -191,7 +195,7 @@ DocumentResult DocumentTable::openPath(const std::string& path, RecentFiles& rec
 
 Construction* DocumentTable::findByPath(std::string_view path) const {
     for (const auto& d : documents_)
-        if (!d->isNew && samePathIgnoringCase(d->path, path))
+        if (!d->isNew && sameFile(d->path, std::string(path)))
             return d.get();
     return nullptr;
 }

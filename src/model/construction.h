@@ -167,6 +167,7 @@ class DocumentTable {
 };
 
 // Byte-wise comparison with the ASCII letters folded to one case.
-bool samePathIgnoringCase(std::string_view a, std::string_view b);
+// Whether two paths name the same file.
+bool sameFile(const std::string& a, const std::string& b);
 
 } // namespace kaln

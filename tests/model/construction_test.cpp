@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "model/construction.h"
@@ -66,10 +67,24 @@ TEST(ConstructionPath, TitleIsTheFileNameWithoutFolderAndExtension) {
     EXPECT_EQ(c.title, "archive.v2");
 }
 
-TEST(ConstructionPath, CaseIsIgnoredForAsciiLettersOnly) {
-    EXPECT_TRUE(samePathIgnoringCase("/Tmp/Figure.K3D", "/tmp/figure.k3d"));
-    EXPECT_FALSE(samePathIgnoringCase("/tmp/figure.k3d", "/tmp/figure.k3"));
-    EXPECT_FALSE(samePathIgnoringCase("/tmp/a[.k3d", "/tmp/a{.k3d")); // not letters
+TEST(ConstructionPath, SameFileFollowsTheFileSystem) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kaln_same_file_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string lower = (dir / "figure.k3d").string();
+    const std::string upper = (dir / "FIGURE.k3d").string();
+    std::ofstream(lower) << "a";
+    std::ofstream(upper) << "b";
+    const std::string link = (dir / "link.k3d").string();
+    std::filesystem::create_symlink(lower, link);
+
+    EXPECT_TRUE(sameFile(lower, link));
+    EXPECT_TRUE(sameFile(lower, (dir / "." / "figure.k3d").string()));
+    // Where the file system tells the spellings apart, so do we.
+    EXPECT_EQ(sameFile(lower, upper), std::filesystem::equivalent(lower, upper));
+    EXPECT_FALSE(sameFile(lower, (dir / "missing.k3d").string()));
+    EXPECT_TRUE(sameFile((dir / "missing.k3d").string(), (dir / "missing.k3d").string()));
+    std::filesystem::remove_all(dir);
 }
 
 class ConstructionTable : public testing::Test {
@@ -183,15 +198,28 @@ TEST_F(ConstructionTable, OpeningAnOpenFileSpelledOtherwiseActivatesIt) {
     table.createNew({}, "C");
     ASSERT_NE(table.active(), first);
 
-    std::string shouted = path;
-    for (char& ch : shouted)
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const DocumentResult again = table.openPath(shouted, recent);
+    const std::string otherSpelling = (dir / "link to figure.k3d").string();
+    std::filesystem::create_symlink(path, otherSpelling);
+    const DocumentResult again = table.openPath(otherSpelling, recent);
     EXPECT_TRUE(again.alreadyOpen);
     EXPECT_EQ(again.document, first);
     EXPECT_EQ(table.active(), first);
     EXPECT_EQ(table.count(), 2u);
     EXPECT_EQ(recent.entries(), std::vector<std::string>{path});
+}
+
+TEST_F(ConstructionTable, FilesWhoseNamesDifferOnlyInCaseAreTwoDocuments) {
+    const std::string lower = savedFile("figure.k3d");
+    const std::string upper = savedFile("FIGURE.k3d");
+    if (std::filesystem::equivalent(lower, upper))
+        GTEST_SKIP() << "this file system ignores case";
+    Construction* first = table.openPath(lower, recent).document;
+    const DocumentResult second = table.openPath(upper, recent);
+    EXPECT_FALSE(second.alreadyOpen);
+    ASSERT_NE(second.document, nullptr);
+    EXPECT_NE(second.document, first);
+    EXPECT_EQ(table.count(), 2u);
+    EXPECT_EQ(recent.entries(), (std::vector<std::string>{upper, lower}));
 }
 
 TEST_F(ConstructionTable, OnlyFilesReadSuccessfullyBecomeRecent) {

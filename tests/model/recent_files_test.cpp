@@ -32,9 +32,9 @@ TEST(RecentFiles, ReopeningMovesToTheFrontWithoutDuplicating) {
     RecentFiles r;
     for (int i = 1; i <= 10; ++i)
         r.add(file(i));
-    r.add("/DOCS/F3.K3D"); // the same file, spelled otherwise
+    r.add("/docs/./f3.k3d"); // the same file, spelled otherwise
     ASSERT_EQ(r.size(), 10u);
-    EXPECT_EQ(r.at(0), "/DOCS/F3.K3D");
+    EXPECT_EQ(r.at(0), "/docs/./f3.k3d");
     EXPECT_EQ(r.at(9), file(1)); // nothing else was dropped
     for (std::size_t i = 1; i < r.size(); ++i)
         EXPECT_NE(r.at(i), file(3));
