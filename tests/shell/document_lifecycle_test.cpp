@@ -83,17 +83,17 @@ TEST_F(DocumentLifecycleTest, FilesThatCannotBeReadAreReportedWithTheirMessage) 
     EXPECT_TRUE(frame->recentFiles().empty());
 }
 
-TEST_F(DocumentLifecycleTest, OpeningAFileAlreadyOpenUnderAnotherCaseActivatesItsWindow) {
+TEST_F(DocumentLifecycleTest, OpeningAFileAlreadyOpenUnderAnotherNameActivatesItsWindow) {
     const std::string path = sampleFile("Shape.k3d");
     ASSERT_TRUE(frame->openPath(path));
     CChildFrame* first = active();
     frame->newDocument();
     EXPECT_NE(active(), first);
 
-    std::string shouted = path;
-    std::transform(shouted.begin(), shouted.end(), shouted.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    ASSERT_TRUE(frame->openPath(shouted));
+    const std::string otherName =
+        (std::filesystem::path(path).parent_path() / "link to Shape.k3d").string();
+    std::filesystem::create_symlink(path, otherName);
+    ASSERT_TRUE(frame->openPath(otherName));
     EXPECT_EQ(active(), first);
     EXPECT_EQ(frame->documents().count(), 2u);
 }
