@@ -264,6 +264,18 @@ struct DrawPrimitives::Cache {
     std::vector<double> ringSin;
     Mesh torus;
 
+    // The cosines and sines of `segments` equal steps around a ring.
+    void fillRing(int segments) {
+        const auto n = static_cast<std::size_t>(segments);
+        ringCos.resize(n);
+        ringSin.resize(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            const double t = 2.0 * PI * static_cast<double>(j) / segments;
+            ringCos[j] = std::cos(t);
+            ringSin[j] = std::sin(t);
+        }
+    }
+
     // Filled triangles waiting to be drawn under the switches applied now: consecutive
     // quadrics go out in one draw instead of one each.
     std::vector<BatchVertex> batch;
@@ -977,14 +989,7 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
         c.want.polygonMode = GL_FILL;
         const double tubeRadius = solidTubeRadius(sizeIndex);
         if (segments > 0 && tubeRadius > 0.0) {
-            const auto n = static_cast<std::size_t>(segments);
-            c.ringCos.resize(n);
-            c.ringSin.resize(n);
-            for (std::size_t j = 0; j < n; ++j) {
-                const double t = 2.0 * PI * static_cast<double>(j) / segments;
-                c.ringCos[j] = std::cos(t);
-                c.ringSin[j] = std::sin(t);
-            }
+            c.fillRing(segments);
             torusMesh(tubeRadius, CIRCLE_TUBE_SIDES, radius, segments, c.ringCos.data(),
                       c.ringSin.data(), c.torus);
             c.addMesh(c.torus, alongDirection(centre, unitNormal),
@@ -998,14 +1003,7 @@ void DrawPrimitives::drawTorus(double a, int sides, double ringRadius, int segme
         return;
     Cache& c = *cache_;
     c.beginImmediate();
-    const auto n = static_cast<std::size_t>(segments);
-    c.ringCos.resize(n);
-    c.ringSin.resize(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const double t = 2.0 * PI * static_cast<double>(j) / segments;
-        c.ringCos[j] = std::cos(t);
-        c.ringSin[j] = std::sin(t);
-    }
+    c.fillRing(segments);
     for (int i = 0; i < sides; ++i) {
         double cp[2];
         double sp[2];

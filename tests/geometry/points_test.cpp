@@ -131,6 +131,18 @@ struct Scene {
     }
 
     void compute(Element* e, AngleUnit unit = Degrees) { e->compute(b.list, unit); }
+
+    // A point whose construction fails becomes undefined and stays where it was.
+    testing::AssertionResult failsInPlace(PointElement* p, AngleUnit unit = Degrees) {
+        p->defined = 1;
+        compute(p, unit);
+        if (p->defined != 0)
+            return testing::AssertionFailure() << "still defined";
+        if (!(p->position == SENTINEL))
+            return testing::AssertionFailure() << "moved to (" << p->position.x << ", "
+                                               << p->position.y << ", " << p->position.z << ")";
+        return testing::AssertionSuccess();
+    }
 };
 
 // ---- plain points ------------------------------------------------------------------------------
@@ -228,10 +240,7 @@ TEST(PointsPlain, PointByNumberIsUndefinedWithoutDirectionOrNumber) {
     for (const Case& c : {Case{{1, 1, 1}, 1}, Case{{1, 1, 1 + 5e-7}, 1}, Case{{2, 0, 0}, 0}}) {
         Scene s;
         auto* p = s.derived(ET_POINT_BY_NUMBER, {s.point({1, 1, 1}), s.point(c.b), s.number(2, c.valid)});
-        p->defined = 1;
-        s.compute(p);
-        EXPECT_EQ(p->defined, 0);
-        EXPECT_EQ(p->position, SENTINEL);
+        EXPECT_TRUE(s.failsInPlace(p));
     }
 }
 
@@ -266,9 +275,7 @@ TEST(PointsImage, AxialSymmetryInADegenerateLineIsUndefined) {
     Scene s;
     auto* axis = s.straight(ET_LINE, {1, 1, 1}, {1, 1, 1});
     auto* image = s.derived(ET_POINT_AXIAL_SYMMETRY, {s.point({3, 0, 0}), axis});
-    s.compute(image);
-    EXPECT_EQ(image->defined, 0);
-    EXPECT_EQ(image->position, SENTINEL);
+    EXPECT_TRUE(s.failsInPlace(image));
 }
 
 TEST(PointsImage, PlaneSymmetryMirrorsInPlanesAndPolygonsAndReturnsWhenRepeated) {
@@ -295,9 +302,7 @@ TEST(PointsImage, PlaneSymmetryInCollinearPlanePointsIsUndefined) {
     Scene s;
     auto* plane = s.plane({0, 0, 0}, {1, 1, 1}, {2, 2, 2});
     auto* image = s.derived(ET_POINT_PLANE_SYMMETRY, {s.point({1, 0, 0}), plane});
-    s.compute(image);
-    EXPECT_EQ(image->defined, 0);
-    EXPECT_EQ(image->position, SENTINEL);
+    EXPECT_TRUE(s.failsInPlace(image));
 }
 
 TEST(PointsImage, TranslationAddsTheVectorWhereverItStarts) {
@@ -341,10 +346,7 @@ TEST(PointsImage, RotationIsUndefinedForAnInvalidAngleOrADegenerateAxis) {
         Scene s;
         auto* axis = s.straight(ET_LINE, {0, 0, 0}, c.axisEnd);
         auto* image = s.derived(ET_POINT_ROTATION, {s.point({1, 0, 0}), axis, s.number(30, c.valid)});
-        image->defined = 1;
-        s.compute(image);
-        EXPECT_EQ(image->defined, 0);
-        EXPECT_EQ(image->position, SENTINEL);
+        EXPECT_TRUE(s.failsInPlace(image));
     }
 }
 
@@ -410,10 +412,7 @@ TEST(PointsIntersection, StraightParallelToTheFlatIsUndefinedAndKeepsItsPosition
     auto* x = s.intersection(ET_INTERSECTION_STRAIGHT_FLAT,
                              {s.straight(ET_LINE, {0, 0, 1}, {1, 1, 1}),
                               s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})});
-    x->defined = 1;
-    s.compute(x);
-    EXPECT_EQ(x->defined, 0);
-    EXPECT_EQ(x->position, SENTINEL);
+    EXPECT_TRUE(s.failsInPlace(x));
 }
 
 TEST(PointsIntersection, PolygonRejectsPointsOutsideButKeepsThePlanePoint) {
@@ -491,10 +490,7 @@ TEST(PointsIntersection, TwoSolutionTypesThatMissAreUndefinedAndKeepTheirPositio
         for (int32_t solution : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.type << " solution " << solution);
             auto* x = s.intersection(c.type, {c.p0, c.p1}, solution);
-            x->defined = 1;
-            s.compute(x);
-            EXPECT_EQ(x->defined, 0);
-            EXPECT_EQ(x->position, SENTINEL);
+            EXPECT_TRUE(s.failsInPlace(x));
         }
     }
 }
@@ -554,9 +550,7 @@ TEST(PointsIntersection, ParallelLinesDoNotMeet) {
     auto* l0 = s.straight(ET_LINE, {0, 0, 0}, {1, 1, 0});
     auto* l1 = s.straight(ET_LINE, {0, 1, 0}, {1, 2, 0});
     auto* x = s.intersection(ET_INTERSECTION_STRAIGHT_STRAIGHT, {l0, l1});
-    s.compute(x);
-    EXPECT_EQ(x->defined, 0);
-    EXPECT_EQ(x->position, SENTINEL);
+    EXPECT_TRUE(s.failsInPlace(x));
 }
 
 TEST(PointsIntersection, EveryParentBoundsTheMeetingOfTwoStraights) {
@@ -781,10 +775,7 @@ TEST(PointsIntersection, ThreeFlatsWithTwoParallelIsUndefined) {
                              {s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
                               s.plane({0, 0, 1}, {1, 0, 1}, {0, 1, 1}),
                               s.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1})});
-    x->defined = 1;
-    s.compute(x);
-    EXPECT_EQ(x->defined, 0);
-    EXPECT_EQ(x->position, SENTINEL);
+    EXPECT_TRUE(s.failsInPlace(x));
 }
 
 // ---- points on elements -------------------------------------------------------------------------

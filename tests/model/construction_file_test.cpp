@@ -587,6 +587,15 @@ void pointAndAxis(ByteWriter& w) {
     line(w, 3, 1, 2);
 }
 
+// pointAndAxis, then a triangle's regular polygon on it (record 4); its vertices and face
+// come next.
+void triangleOwner(ByteWriter& w) {
+    pointAndAxis(w);
+    recordStart(w, ET_REGULAR_POLYGON, 2, {0, 3}, 4);
+    w.i32(3);
+    w.i32(0);
+}
+
 const HostileCase HOSTILE_CASES[] = {
     {"cut to nothing", [](bool f) { return f ? Bytes{} : file(0, [](ByteWriter&) {}); }},
     {"wrong magic",
@@ -804,10 +813,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"regular polygon without its sub-elements",
      [](bool f) {
          return file(f ? 5 : 5 + 3, [f](ByteWriter& w) {
-             pointAndAxis(w);
-             recordStart(w, ET_REGULAR_POLYGON, 2, {0, 3}, 4);
-             w.i32(3);
-             w.i32(0);
+             triangleOwner(w);
              if (f)
                  return;
              vertex(w, ET_REGULAR_POLYGON_VERTEX, 5, 4);
@@ -819,10 +825,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"regular polygon with a point in its face's place",
      [](bool f) {
          return file(8, [f](ByteWriter& w) {
-             pointAndAxis(w);
-             recordStart(w, ET_REGULAR_POLYGON, 2, {0, 3}, 4);
-             w.i32(3);
-             w.i32(0);
+             triangleOwner(w);
              vertex(w, ET_REGULAR_POLYGON_VERTEX, 5, 4);
              vertex(w, ET_REGULAR_POLYGON_VERTEX, 6, 4);
              if (f) {
@@ -836,10 +839,7 @@ const HostileCase HOSTILE_CASES[] = {
     {"vertex owned by an element of another run",
      [](bool f) {
          return file(9, [f](ByteWriter& w) {
-             pointAndAxis(w);
-             recordStart(w, ET_REGULAR_POLYGON, 2, {0, 3}, 4);
-             w.i32(3);
-             w.i32(0);
+             triangleOwner(w);
              vertex(w, ET_REGULAR_POLYGON_VERTEX, 5, 4);
              vertex(w, ET_REGULAR_POLYGON_VERTEX, 6, 4);
              recordStart(w, ET_POLYGON, 3, {0, 5, 6}, 7);
