@@ -7,12 +7,12 @@
 #include <QListWidget>
 #include <QMdiArea>
 
-#include <cstdio>
 
 #include "../../bench/mixed_construction.h"
 #include "app/list_pane.h"
 #include "app/tool_dialogs.h"
 #include "geometry/points.h"
+#include "geometry/vector_math.h"
 #include "view/projection.h"
 
 namespace kaln::test {
@@ -385,77 +385,59 @@ TEST_F(MainFrameEditTest, FontGoesToNumbersOnlyAndStartsFromTheNumberFont) {
     EXPECT_EQ(selectedCount(), 0u);
 }
 
-// ---- responsiveness -----------------------------------------------------------------------
+// ---- a large construction ----------------------------------------------------------------
 
-// A figure to watch, not a pass mark: mouse move to finished frame while a point of a
-// 1 000-element construction is dragged.
-TEST_F(MainFrameEditTest, DragFrameTimeOnAThousandElements) {
+// The drag's timing is measured by bench/drag_bench; here only what it does: the point
+// follows every move, and the whole press is one step.
+TEST_F(MainFrameEditTest, DragOnAThousandElementsMovesThePointInOneStep) {
     DocumentView& v = newShownDocument();
     bench::MixedConstruction mixed(1000);
-    const auto count = static_cast<int>(mixed.list.size());
     doc()->commitList(std::move(mixed.list));
     processFor(50);
     ASSERT_GE(elements().size(), 1000u);
 
-    // A free point that the mouse finds under itself.
+    // A free point that the mouse finds under itself. The drag works on a copy of the list
+    // (the original goes to the undo history), so the point is followed by its position.
     const SceneTransform t = frame->tools().sceneTransform();
     QPoint at;
-    bool found = false;
     std::size_t dragged = 0;
-    for (Element* e : elements()) {
-        ++dragged;
-        if (e->type != ET_FREE_POINT || !e->defined || !e->visible)
-            continue;
-        WindowPoint w;
-        if (!projectPoint(t, static_cast<PointElement*>(e)->position, w))
-            continue;
-        const QPoint p(qRound(w.x), qRound(t.viewport[3] - w.y));
-        if (p.x() < 20 || p.y() < 20 || p.x() > v.width() - 60 || p.y() > v.height() - 60)
-            continue;
-        move(p);
-        if (doc()->hoveredFlag && doc()->hovered && doc()->hovered->type == ET_FREE_POINT) {
-            at = p;
-            found = true;
-            break;
+    bool found = false;
+    for (const Element* e : elements()) {
+        if (e->type == ET_FREE_POINT && e->defined && e->visible) {
+            WindowPoint w;
+            if (projectPoint(t, static_cast<const PointElement*>(e)->position, w)) {
+                const QPoint p(qRound(w.x), qRound(t.viewport[3] - w.y));
+                if (p.x() >= 20 && p.y() >= 20 && p.x() <= v.width() - 60 &&
+                    p.y() <= v.height() - 60) {
+                    move(p);
+                    if (doc()->hoveredFlag && doc()->hovered == e) {
+                        at = p;
+                        found = true;
+                        break;
+                    }
+                }
+            }
         }
+        ++dragged;
     }
     ASSERT_TRUE(found);
-    --dragged;
-    const Vec3 before = static_cast<PointElement*>(elements()[dragged])->position;
     const std::size_t stepsBefore = steps();
+    auto position = [&] { return static_cast<PointElement*>(elements()[dragged])->position; };
 
     mouse(&v, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     processFor(20);
-    constexpr int moves = 20;
-    double total = 0.0;
-    double worst = 0.0;
-    for (int i = 1; i <= moves; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        mouse(&v, QEvent::MouseMove, at + QPoint(i * 2, -i), Qt::NoButton, Qt::LeftButton);
-        // Grabbing renders the pending frame and reads it back, so the frame is finished.
-        const QImage frameImage = v.grabFramebuffer();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        total += ms;
-        worst = std::max(worst, ms);
-        ASSERT_FALSE(frameImage.isNull());
-    }
-    mouse(&v, QEvent::MouseButtonRelease, at + QPoint(moves * 2, -moves), Qt::LeftButton,
-          Qt::NoButton);
-    processFor(20);
-    // For comparison: one frame with nothing moved.
-    QElapsedTimer still;
-    still.start();
-    constexpr int frames = 5;
-    for (int i = 0; i < frames; ++i)
+    // The first move starts the drag; every later one moves the point.
+    mouse(&v, QEvent::MouseMove, at + QPoint(4, -2), Qt::NoButton, Qt::LeftButton);
+    Vec3 previous = position();
+    for (int i = 2; i <= 5; ++i) {
+        mouse(&v, QEvent::MouseMove, at + QPoint(i * 4, -i * 2), Qt::NoButton, Qt::LeftButton);
         ASSERT_FALSE(v.grabFramebuffer().isNull());
-    const double frameOnly = static_cast<double>(still.nsecsElapsed()) / 1e6 / frames;
-    std::printf("[ figure   ] drag on %d elements: mean %.1f ms, worst %.1f ms per move "
-                "(a still frame: %.1f ms)\n",
-                count, total / moves, worst, frameOnly);
-    // The point did move, with one step for the whole press.
-    const Vec3 d = static_cast<PointElement*>(elements()[dragged])->position - before;
-    EXPECT_GT(std::abs(d.x) + std::abs(d.y) + std::abs(d.z), 1e-3);
+        const Vec3 now = position();
+        EXPECT_GT(distance(now, previous), 1e-4) << "move " << i;
+        previous = now;
+    }
+    mouse(&v, QEvent::MouseButtonRelease, at + QPoint(20, -10), Qt::LeftButton, Qt::NoButton);
+    processFor(20);
     EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
