@@ -435,7 +435,7 @@ void DocumentView::mousePressEvent(QMouseEvent* event) {
         const bool onHovered = tools && hoverMessageShown() && gesture_->press(p.x(), p.y());
         if (!onHovered) {
             if (tools)
-                gesture_->press(p.x(), p.y());
+                gesture_->pressAway(p.x(), p.y());
             leftDown_ = true;
             lastPosition_ = p;
         }

@@ -429,8 +429,10 @@ void CMainFrame::selectTool(int tool) {
     updateCommandStates();
 }
 
-void CMainFrame::pressToolButton(int32_t) {
+void CMainFrame::pressToolButton(int32_t command) {
     // The buttons show the radio mark of the current tool's command.
+    if (ToolsToolbar* toolbar = menus_->toolsToolbar())
+        toolbar->showOnButton(command);
     updateCommandStates();
 }
 
@@ -584,15 +586,8 @@ void CMainFrame::commitEdit(Construction& construction, ElementList list) {
     construction.hovered = nullptr;
     construction.hoveredFlag = false;
     construction.commitList(std::move(list));
-    if (tools_.document() == &construction) {
-        // Picks of a tool under way would refer to the old list. Restarting also clears the
-        // selection, which a paste has just set, so only a tool with picks restarts.
-        const PickState& picks = tools_.pickState();
-        if (picks.pickCount > 0 || !picks.temporaries.empty())
-            tools_.setToolMode(tools_.tool(), false, false);
-        else
-            tools_.updateHover(construction.cursorX, construction.cursorY);
-    }
+    if (tools_.document() == &construction)
+        tools_.listReplaced();
     updateStatusText();
 }
 

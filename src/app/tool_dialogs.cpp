@@ -573,9 +573,13 @@ void PropertiesDialog::accept() {
     else if (kind == EK_NUMBER)
         decimalsHolder = &element_;
 
-    bool changed = colour_ != element_.colour || visible != (element_.visible != 0) ||
+    // The colour is edited as 24 bits, and a name read from a file as empty is no name:
+    // neither difference alone is a change.
+    const bool colourChanged = colour_ != (element_.colour & 0x00FFFFFFu);
+    const bool nameChanged = name.value_or(std::string()) != element_.name.value_or(std::string());
+    bool changed = colourChanged || visible != (element_.visible != 0) ||
                    showName != (element_.showLabel != 0) || size != element_.size ||
-                   shape != element_.shape || name != element_.name || fontChanged_;
+                   shape != element_.shape || nameChanged || fontChanged_;
     if (decimalsHolder && static_cast<NumberElement*>(decimalsHolder)->decimals != decimals)
         changed = true;
 
@@ -588,7 +592,8 @@ void PropertiesDialog::accept() {
     ElementList copy = ElementList::copyList(document_.currentList());
     Element* e = copy.at(position_);
     e->selected = 1;
-    e->colour = colour_;
+    if (colourChanged)
+        e->colour = colour_;
     e->visible = visible ? 1 : 0;
     if (kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON) {
         Element* sub = e->next();
@@ -610,7 +615,8 @@ void PropertiesDialog::accept() {
         else
             static_cast<NumberElement*>(e)->font = font_;
     }
-    e->name = name;
+    if (nameChanged)
+        e->name = name;
     copy.recompute(document_.angleUnit);
 
     finished_ = true;

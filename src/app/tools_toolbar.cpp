@@ -397,7 +397,7 @@ QIcon toolIcon(int command) {
     return paintedIcon([command](QPainter& p) { drawTool(p, command); });
 }
 
-ToolsToolbar::ToolsToolbar(MainMenus& menus, QWidget* parent) : QToolBar(parent) {
+ToolsToolbar::ToolsToolbar(MainMenus& menus, QWidget* parent) : QToolBar(parent), menus_(menus) {
     setObjectName(QString::number(TOOLS_TOOLBAR_ID));
     setIconSize(QSize(ICON_SIZE, ICON_SIZE));
     setAllowedAreas(Qt::AllToolBarAreas);
@@ -431,6 +431,13 @@ QToolButton* ToolsToolbar::buttonOf(int command) const {
                 return buttons_[i];
     }
     return nullptr;
+}
+
+void ToolsToolbar::showOnButton(int command) {
+    QToolButton* button = buttonOf(command);
+    QAction* action = menus_.action(command);
+    if (button && button->menu() && action && button->defaultAction() != action)
+        button->setDefaultAction(action);
 }
 
 void ToolsToolbar::closePalettes() {

@@ -52,8 +52,12 @@ class ToolsToolbar : public QToolBar {
     QToolButton* buttonOf(int command) const;
     // Closes an open palette.
     void closePalettes();
+    // Puts a palette's tool on its button, however it was chosen (palette, menu, key), so
+    // that the current tool's button shows pressed.
+    void showOnButton(int command);
 
   private:
+    MainMenus& menus_;
     std::vector<QToolButton*> buttons_;
 };
 

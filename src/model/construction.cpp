@@ -126,6 +126,8 @@ void Construction::resetHistory() {
     retained_.clear();
     installList(std::move(saved));
     current_->recompute(angleUnit);
+    // A tool's picks point into the lists just freed.
+    call(observer.restartTool);
     recordStep(RECORD_INITIAL, true);
 }
 

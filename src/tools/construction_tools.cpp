@@ -227,6 +227,18 @@ void ConstructionTools::commitEdit(ElementList list) {
     // A selection left in the replaced list would come back with undo.
     document_->currentList().setSelectionAll(false, true);
     document_->commitList(std::move(list));
+    listReplaced();
+}
+
+void ConstructionTools::listReplaced() {
+    if (!document_)
+        return;
+    // Restarting also clears the selection (a paste has just set one), so only a tool with
+    // picks restarts.
+    if (state_.pickCount > 0 || !state_.temporaries.empty())
+        setToolMode(state_.tool, false, false);
+    else
+        updateHover(document_->cursorX, document_->cursorY);
 }
 
 } // namespace kaln

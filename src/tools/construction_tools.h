@@ -93,6 +93,10 @@ class ConstructionTools {
     // Decides what lies under the mouse: on every mouse move without buttons, Shift or Ctrl
     // and without automatic rotation, after a left button release and after a key release.
     void updateHover(int x, int y);
+    // The document's list was replaced by an edit outside the tool (a command, a dialog):
+    // a tool with picks restarts, since they belong to the old list; otherwise the hover
+    // is looked up again.
+    void listReplaced();
     // Offers the nearest intersection point under the mouse as the document's
     // intersectionCandidate; its distance from the viewer goes to `distance`.
     bool findIntersectionCandidate(int x, int y, double* distance = nullptr);
@@ -170,9 +174,13 @@ class SelectionGesture {
   public:
     explicit SelectionGesture(ConstructionTools& tools) : tools_(tools) {}
 
-    // Left press, before the tool gets the click. True when it is a press on the hovered
-    // element: the window must not start a view drag.
+    // Left press while the hovered element's label is shown, before the tool gets the
+    // click. True when it is a press on the hovered element: the window must not start a
+    // view drag.
     bool press(int x, int y);
+    // Left press with no label shown (Ctrl hides it, for one): no click on an element is
+    // remembered, so the release only clears the selection or ends a view drag.
+    void pressAway(int x, int y);
     // A move with the left button held. True when the gesture used it (a drag started or
     // moved on); the window then does not navigate.
     bool move(int x, int y);

@@ -221,8 +221,11 @@ void ConstructionTools::editElement(Element& element) {
         return;
     }
     document_->elementUnderEdit = &element;
+    const ElementList* before = &document_->currentList();
     dialogs_.editProperties(*document_, element);
     document_->elementUnderEdit = nullptr;
+    if (&document_->currentList() != before)
+        listReplaced();
 }
 
 void ConstructionTools::doubleClickAction() {
@@ -236,10 +239,9 @@ void ConstructionTools::doubleClickAction() {
     case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
     case ET_COORDINATES: dialogs_.runFixedPointsDialog(doc, h->parent(0)); break;
     case ET_PARAMETER: dialogs_.editParameter(doc, *h); break;
-    case ET_CALCULATED_NUMBER:
-        setToolMode(TOOL_CALCULATE, true, true);
-        dialogs_.openCalculator(doc, false, h);
-        break;
+    // A calculated number's editor is the calculator, which is not built yet: its tool
+    // stays disabled, so the double click does nothing rather than switch to it.
+    case ET_CALCULATED_NUMBER: break;
     default: break;
     }
     // The dialogs may have installed another list; the element is not used after them.
@@ -256,6 +258,13 @@ bool SelectionGesture::press(int x, int y) {
     pressX_ = lastX_ = x;
     pressY_ = lastY_ = y;
     return clickPending_;
+}
+
+void SelectionGesture::pressAway(int x, int y) {
+    clickPending_ = false;
+    dragging_ = false;
+    pressX_ = lastX_ = x;
+    pressY_ = lastY_ = y;
 }
 
 bool SelectionGesture::move(int x, int y) {

@@ -230,7 +230,11 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     ElementList* before = &doc.currentList();
     freed.clear();
 
+    int restarts = 0;
+    doc.observer.restartTool = [&] { ++restarts; };
     doc.resetHistory();
+    // The lists a tool may have picked from are gone: the tool starts again.
+    EXPECT_EQ(restarts, 1);
     EXPECT_EQ(doc.history().count(), 1u);
     EXPECT_EQ(doc.history().at(0).kind(), RECORD_INITIAL);
     EXPECT_FALSE(doc.canUndo());

@@ -221,6 +221,24 @@ TEST_F(DocumentLifecycleTest, SaveWritesANamedDocumentToItsOwnPathWithoutADialog
     EXPECT_EQ(back.view.axesShown, 0);
 }
 
+// Saving replaces the list with a copy and frees the old ones; a tool's picks must not
+// outlive them.
+TEST_F(DocumentLifecycleTest, SaveDuringPickingRestartsTheTool) {
+    const std::string path = sampleFile();
+    ASSERT_TRUE(frame->openPath(path));
+    ConstructionTools& tools = frame->tools();
+    tools.setToolMode(TOOL_SEGMENT, true, true);
+    doc()->hovered = doc()->currentList().head();
+    doc()->hoveredFlag = true;
+    tools.onLeftClick(10, 10, false);
+    ASSERT_EQ(tools.pickState().picks.size(), 1u);
+    frame->runCommand(cmd::SAVE);
+    EXPECT_TRUE(tools.pickState().picks.empty());
+    EXPECT_EQ(tools.tool(), TOOL_SEGMENT);
+    // The window draws the frame after the save without touching a freed element.
+    EXPECT_FALSE(view().grabFramebuffer().isNull());
+}
+
 TEST_F(DocumentLifecycleTest, AFailedSaveReportsAndKeepsTheModifiedFlagAndHistory) {
     frame->newDocument();
     view().showStandardView(cmd::VIEW_FIRST + 1);

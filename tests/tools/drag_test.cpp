@@ -272,16 +272,37 @@ TEST_F(Drag, DoubleClicksOpenTheEditorOfTheirType) {
         gesture.doubleClick();
         EXPECT_EQ(a->selected, 0);
     }
-    ASSERT_EQ(dialogs.opened.size(), 4u);
+    // A calculated number waits for the calculator: no dialog, and no switch to its
+    // still disabled tool.
+    ASSERT_EQ(dialogs.opened.size(), 3u);
     EXPECT_EQ(dialogs.opened[0], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[1], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[2],
               std::make_pair(std::string("parameter"), static_cast<Element*>(parameter)));
-    EXPECT_EQ(dialogs.opened[3],
-              std::make_pair(std::string("calculator"), static_cast<Element*>(calculated)));
-    EXPECT_FALSE(dialogs.calculatorParameterMode);
-    EXPECT_EQ(tools.tool(), TOOL_CALCULATE);
+    EXPECT_EQ(tools.tool(), TOOL_SELECT);
     EXPECT_EQ(frame.hoverLabelsHidden, 4);
+}
+
+TEST_F(Drag, APressWithoutTheLabelShownSelectsNothing) {
+    PointElement* a = point(1, 1);
+    ready();
+    use(TOOL_SELECT);
+    const Pixel pa = pixel({1, 1, 0});
+    tools.updateHover(pa.x, pa.y);
+    ASSERT_TRUE(doc.hoveredFlag);
+    a->selected = 1;
+    // As with Ctrl held: the element stays hovered but its label is hidden.
+    gesture.pressAway(pa.x, pa.y);
+    EXPECT_FALSE(gesture.clickPending());
+    gesture.move(pa.x + 30, pa.y);
+    EXPECT_FALSE(gesture.dragging());
+    gesture.release(false, /*viewMoved=*/false);
+    EXPECT_EQ(a->selected, 0); // a click in no element's place clears the selection
+    a->selected = 1;
+    gesture.pressAway(pa.x, pa.y);
+    gesture.release(false, /*viewMoved=*/true);
+    EXPECT_EQ(a->selected, 1); // a view drag leaves it alone
+    EXPECT_EQ(positionOfPoint(at(0)), (Vec3{1, 1, 0}));
 }
 
 TEST_F(Drag, ARightClickOnTheHoveredElementOpensItsProperties) {

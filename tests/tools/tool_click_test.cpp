@@ -72,6 +72,27 @@ TEST_F(ToolClicks, ClickingTheSamePointTwiceAddsNothing) {
     EXPECT_EQ(steps(), 1u);
 }
 
+// Picks belong to the list they were made in; an edit that installs another list restarts
+// the tool, or the same point (now another object) would be taken twice.
+TEST_F(ToolClicks, AnEditDuringPickingRestartsTheTool) {
+    point(1, 1);
+    point(3, 1);
+    ready();
+    use(TOOL_SEGMENT);
+    clickOn(at<PointElement>(0));
+    ASSERT_EQ(state.pickCount, 1);
+    at(1)->selected = 1;
+    ASSERT_TRUE(tools.runCommand(5945)); // hide the selection: a new list
+    EXPECT_EQ(state.pickCount, 0);
+    EXPECT_TRUE(state.picks.empty());
+    EXPECT_EQ(tools.tool(), TOOL_SEGMENT);
+
+    clickOn(at<PointElement>(0));
+    clickOn(at<PointElement>(0));
+    EXPECT_EQ(list().size(), 2);
+    EXPECT_EQ(state.pickCount, 1);
+}
+
 TEST_F(ToolClicks, AClickWithNothingUnderTheMouseAndNoCursorPointDoesNothing) {
     ready();
     use(TOOL_LINE);
