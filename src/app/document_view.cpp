@@ -18,6 +18,7 @@
 #include <map>
 
 #include "app/language_table.h"
+#include "app/message_service.h"
 #include "app/menus.h"
 #include "tools/construction_tools.h"
 #include "view/scene_text.h"
@@ -295,6 +296,19 @@ void DocumentView::initializeGL() {
     // Every new context (a reparented widget gets one) needs the fixed state again.
     renderer_ = std::make_unique<SceneRenderer>();
     renderer_->initialize();
+    renderer_->setTessellationErrorHandler(
+        [this](const std::string& message) { tessellationError(message); });
+}
+
+void DocumentView::tessellationError(const std::string& message) {
+    frameHadTessellationError_ = true;
+    if (tessellationErrorReported_)
+        return;
+    tessellationErrorReported_ = true;
+    // Not from inside the frame: the message box runs an event loop that paints again.
+    QMetaObject::invokeMethod(
+        this, [message] { messages().show(message, MessageService::Icon::Warning); },
+        Qt::QueuedConnection);
 }
 
 void DocumentView::paintGL() {
@@ -328,7 +342,10 @@ void DocumentView::paintGL() {
         if (!inputs.cursorMessage.empty() && construction_->hovered->colour != 0xFFFFFFFFu)
             inputs.cursorMessageColour = construction_->hovered->colour;
     }
+    frameHadTessellationError_ = false;
     renderer_->renderFrame(*construction_, inputs, w, h);
+    if (!frameHadTessellationError_)
+        tessellationErrorReported_ = false;
 }
 
 // ---- mouse --------------------------------------------------------------------------------

@@ -118,6 +118,11 @@ class DocumentView : public QOpenGLWidget {
     std::unique_ptr<SelectionGesture> gesture_;
     bool hoverLabelHidden_ = false;
     QTimer rotationTimer_;
+    // Tessellation errors: the first of a frame is shown after the frame, and an error that
+    // every frame repeats only once, until a frame draws without one.
+    bool frameHadTessellationError_ = false;
+    bool tessellationErrorReported_ = false;
+    void tessellationError(const std::string& message);
 
     bool leftDown_ = false;
     bool rightDown_ = false;

@@ -305,7 +305,7 @@ void CMainFrame::openRecent(std::size_t index) {
 }
 
 void CMainFrame::clearRecentFiles() {
-    if (messages().askYesNoCancel(textOf(20020)) != MessageService::Answer::Yes)
+    if (messages().askYesNo(textOf(20020)) != MessageService::Answer::Yes)
         return;
     recent_.clear();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());

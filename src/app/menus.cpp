@@ -304,8 +304,9 @@ void drawIcon(QPainter& p, int command) {
 }
 
 QIcon commandIcon(int command) {
+    // The view commands among the tool numbers have pictures of the main toolbar.
     if (command >= cmd::TOOL_FIRST && command <= cmd::TOOL_LAST && command != cmd::MOVE_VIEW &&
-        command != cmd::ZOOM && command != cmd::ROTATE_VIEW)
+        command != cmd::ZOOM && command != cmd::ROTATE_VIEW && command != cmd::AUTO_ROTATE)
         return toolIcon(command);
     if (std::find(MAIN_TOOLBAR_BUTTONS.begin(), MAIN_TOOLBAR_BUTTONS.end(), command) ==
         MAIN_TOOLBAR_BUTTONS.end())

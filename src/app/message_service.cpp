@@ -50,6 +50,14 @@ class DialogMessageService final : public MessageService {
         }
     }
 
+    Answer askYesNo(const std::string& text) override {
+        const auto answer = QMessageBox::question(QApplication::activeWindow(), PROGRAM_TITLE,
+                                                  QString::fromStdString(text),
+                                                  QMessageBox::Yes | QMessageBox::No,
+                                                  QMessageBox::Yes);
+        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+
     std::string chooseOpenFile(const std::string& title, const std::string& folder,
                                const std::string& filter) override {
         QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(title),

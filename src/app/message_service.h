@@ -16,6 +16,8 @@ public:
     virtual void show(const std::string& text, Icon icon) = 0;
     // Yes / No / Cancel question (the modified-document prompt and the like).
     virtual Answer askYesNoCancel(const std::string& text) = 0;
+    // Yes / No question; closing the box answers No.
+    virtual Answer askYesNo(const std::string& text) = 0;
     // File dialogs: an empty result means cancelled. `filter` uses Qt's filter syntax.
     virtual std::string chooseOpenFile(const std::string& title, const std::string& folder,
                                        const std::string& filter) = 0;

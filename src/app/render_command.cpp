@@ -10,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QtGlobal>
 
+#include "app/application.h"
 #include "app/command_line.h"
+#include "app/language_table.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "view/image_export.h"
@@ -145,7 +148,13 @@ int runRenderCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "kaln3d: rendering failed: %s\n", error.c_str());
         return RENDER_FAILED;
     }
-    const QImage frame = renderer.render(construction, FrameInputs{}, a.width, a.height);
+    // Numbers without a value say so in the user's language, as in the window; without any
+    // language file they show nothing in its place.
+    QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));
+    FrameInputs inputs;
+    if (applicationLanguage().loadAtStartup(readShellSettings(store).language))
+        inputs.invalidValueText = textOf(20620);
+    const QImage frame = renderer.render(construction, inputs, a.width, a.height);
     if (frame.isNull() || frame.width() != a.width || frame.height() != a.height) {
         std::fprintf(stderr, "kaln3d: rendering failed: no frame of %dx%d\n", a.width, a.height);
         return RENDER_FAILED;

@@ -116,10 +116,12 @@ TEST_F(DocumentLifecycleTest, RecentEntriesReopenAndMoveToTheFrontWithoutDuplica
 
 TEST_F(DocumentLifecycleTest, ClearingTheRecentFilesAsksAndLeavesTheEmptyItem) {
     ASSERT_TRUE(frame->openPath(sampleFile()));
-    frame->runCommand(cmd::RECENT_CLEAR); // unanswered: Cancel keeps the list
+    frame->runCommand(cmd::RECENT_CLEAR); // answered No: the list stays
     EXPECT_EQ(frame->recentFiles().size(), 1u);
-    ASSERT_EQ(answers.questions.size(), 1u);
-    EXPECT_EQ(answers.questions[0], textOf(20020));
+    // A Yes / No question, without Cancel.
+    EXPECT_TRUE(answers.questions.empty());
+    ASSERT_EQ(answers.yesNoQuestions.size(), 1u);
+    EXPECT_EQ(answers.yesNoQuestions[0], textOf(20020));
 
     answers.answers.push_back(Answer::Yes);
     frame->runCommand(cmd::RECENT_CLEAR);

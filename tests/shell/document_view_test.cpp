@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kaln::test {
@@ -253,6 +254,42 @@ TEST_F(DocumentViewTest, SaveAsBitmapWritesTheViewIntoABitmapFile) {
     ASSERT_FALSE(back.isNull());
     EXPECT_EQ(back.width(), qRound(v.width() * v.devicePixelRatioF()));
     EXPECT_TRUE(answers.shown.empty());
+}
+
+// A polygon the tessellator refuses: a warning after the frame, not one per frame while it
+// stays, and again once it comes back after a frame without it.
+TEST_F(DocumentViewTest, ATessellationErrorIsShownOnceWhileItLasts) {
+    DocumentView& v = newShownDocument();
+    auto refused = [] {
+        Builder b;
+        Element* a = b.point(0, 0, 0);
+        Element* d = b.point(1e200, 0, 0);
+        Element* e = b.point(0, 1, 0);
+        b.add(ET_POLYGON, {a, d, e});
+        b.recompute();
+        // Drawn whatever the kernel thinks of such coordinates.
+        for (Element* x = b.list.head(); x; x = x->next())
+            x->defined = 1;
+        return std::move(b.list);
+    };
+    auto warnings = [&] {
+        return std::count_if(answers.shown.begin(), answers.shown.end(), [](const auto& m) {
+            return m.icon == MessageService::Icon::Warning &&
+                   m.text.rfind("Tessellation Error: ", 0) == 0;
+        });
+    };
+    doc()->installList(refused());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(v.grabFramebuffer().isNull());
+    processFor(30);
+    EXPECT_EQ(warnings(), 1);
+
+    doc()->installList(ElementList{});
+    ASSERT_FALSE(v.grabFramebuffer().isNull());
+    doc()->installList(refused());
+    ASSERT_FALSE(v.grabFramebuffer().isNull());
+    processFor(30);
+    EXPECT_EQ(warnings(), 2);
 }
 
 } // namespace

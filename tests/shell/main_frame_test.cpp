@@ -68,7 +68,17 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
     EXPECT_TRUE(action(cmd::ROTATE_VIEW)->isCheckable());
     EXPECT_EQ(action(cmd::SAVE)->toolTip(), text(10006));
     EXPECT_EQ(action(cmd::AUTO_ROTATE)->toolTip(), text(10036));
-    EXPECT_FALSE(action(cmd::NEW)->icon().isNull());
+    // Every button shows a picture: something is painted on its icon.
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QImage icon = a->icon().pixmap(24, 24).toImage();
+        int painted = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                painted += qAlpha(icon.pixel(x, y)) > 0 ? 1 : 0;
+        EXPECT_GT(painted, 20) << a->data().toInt();
+    }
 }
 
 TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {

@@ -53,6 +53,15 @@ class ScriptedMessages final : public MessageService {
         answers.pop_front();
         return a;
     }
+    // Yes / No questions take their answers from the same queue; unanswered is No.
+    Answer askYesNo(const std::string& text) override {
+        yesNoQuestions.push_back(text);
+        if (answers.empty())
+            return Answer::No;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
     std::string chooseOpenFile(const std::string&, const std::string& folder,
                                const std::string& filter) override {
         openFolders.push_back(folder);
@@ -67,7 +76,8 @@ class ScriptedMessages final : public MessageService {
     }
 
     std::vector<Shown> shown;
-    std::vector<std::string> questions;
+    std::vector<std::string> questions;      // Yes / No / Cancel
+    std::vector<std::string> yesNoQuestions;
     std::deque<Answer> answers;
     std::deque<std::string> openAnswers; // an empty answer cancels the dialog
     std::deque<std::string> saveAnswers;

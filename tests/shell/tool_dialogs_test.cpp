@@ -30,6 +30,7 @@ class RecordingMessages final : public MessageService {
     std::vector<std::string> shown;
     void show(const std::string& text, Icon) override { shown.push_back(text); }
     Answer askYesNoCancel(const std::string&) override { return Answer::Cancel; }
+    Answer askYesNo(const std::string&) override { return Answer::No; }
     std::string chooseOpenFile(const std::string&, const std::string&,
                                const std::string&) override {
         return {};
