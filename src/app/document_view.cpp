@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -292,7 +293,27 @@ void DocumentView::rotationTick() {
 
 // ---- painting -----------------------------------------------------------------------------
 
+void DocumentView::paintEvent(QPaintEvent* event) {
+    QOpenGLWidget::paintEvent(event);
+    // Without a context Qt paints nothing and calls none of the GL functions.
+    if (!isValid())
+        reportOpenGlFailure();
+}
+
+void DocumentView::reportOpenGlFailure() {
+    if (openGlFailureReported_)
+        return;
+    openGlFailureReported_ = true;
+    QMetaObject::invokeMethod(this, [this] { host_.openGlUnavailable(); }, Qt::QueuedConnection);
+}
+
 void DocumentView::initializeGL() {
+    // The scene is drawn in immediate mode, which a core-profile context does not have.
+    if (context()->format().profile() == QSurfaceFormat::CoreProfile) {
+        renderer_.reset();
+        reportOpenGlFailure();
+        return;
+    }
     // Every new context (a reparented widget gets one) needs the fixed state again.
     renderer_ = std::make_unique<SceneRenderer>();
     renderer_->initialize();

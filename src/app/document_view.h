@@ -35,6 +35,8 @@ class ViewHost {
     virtual ConstructionTools& tools() = 0;
     // What lies under the mouse changed: the status bar names it.
     virtual void hoverChanged() = 0;
+    // The view got no OpenGL context it can draw with: the program cannot go on.
+    virtual void openGlUnavailable() = 0;
 };
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.
@@ -84,6 +86,7 @@ class DocumentView : public QOpenGLWidget {
   protected:
     void initializeGL() override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -120,6 +123,8 @@ class DocumentView : public QOpenGLWidget {
     QTimer rotationTimer_;
     // Tessellation errors: the first of a frame is shown after the frame, and an error that
     // every frame repeats only once, until a frame draws without one.
+    bool openGlFailureReported_ = false;
+    void reportOpenGlFailure();
     bool frameHadTessellationError_ = false;
     bool tessellationErrorReported_ = false;
     void tessellationError(const std::string& message);

@@ -429,6 +429,11 @@ void CMainFrame::selectTool(int tool) {
     updateCommandStates();
 }
 
+void CMainFrame::openGlUnavailable() {
+    messages().show(textOf(20100) + "\n" + textOf(20200), MessageService::Icon::Error);
+    QCoreApplication::exit(1);
+}
+
 void CMainFrame::pressToolButton(int32_t command) {
     // The buttons show the radio mark of the current tool's command.
     if (ToolsToolbar* toolbar = menus_->toolsToolbar())

@@ -86,6 +86,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void commandStatesChanged() override { updateCommandStates(); }
     ConstructionTools& tools() override { return tools_; }
     void hoverChanged() override { updateStatusText(); }
+    // An error box, then the program ends with exit code 1.
+    void openGlUnavailable() override;
 
     // ToolFrame
     void pressToolButton(int32_t command) override;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QImage>
+#include <QSurfaceFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -290,6 +291,26 @@ TEST_F(DocumentViewTest, ATessellationErrorIsShownOnceWhileItLasts) {
     ASSERT_FALSE(v.grabFramebuffer().isNull());
     processFor(30);
     EXPECT_EQ(warnings(), 2);
+}
+
+// A view whose context cannot draw the scene (here a core profile, which has no immediate
+// mode) says so with texts 20100 and 20200 instead of showing a black window.
+TEST_F(DocumentViewTest, AContextThatCannotDrawTheSceneIsReported) {
+    DocumentView v(*frame);
+    QSurfaceFormat format = v.format();
+    format.setVersion(4, 5);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    v.setFormat(format);
+    v.resize(200, 150);
+    v.show();
+    ASSERT_TRUE(waitFor([&] { return !answers.shown.empty(); }));
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text, textOf(20100) + "\n" + textOf(20200));
+    EXPECT_EQ(answers.shown[0].icon, MessageService::Icon::Error);
+    // Further frames do not repeat it.
+    v.update();
+    processFor(30);
+    EXPECT_EQ(answers.shown.size(), 1u);
 }
 
 } // namespace
