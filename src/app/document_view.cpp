@@ -349,6 +349,9 @@ void DocumentView::paintGL() {
     inputs.mouseX = construction_->cursorX;
     inputs.mouseY = construction_->cursorY;
     inputs.invalidValueText = textOf(20620);
+    // Rich texts are scaled to the screen's pixels per inch, counted in the device pixels
+    // the frame is drawn in.
+    inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);
     inputs.constructionCursor = cursorResource_ == 142;
     if (ConstructionTools* tools = activeTools()) {
         inputs.picks = tools->pickState().picks;

@@ -392,7 +392,9 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
     QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
     box.fill(colourOf(impl_->clearColour));
     QPainter painter(&box);
-    const QImage& text = impl_->richText(rtf, width, composed);
+    // The box is scaled to this screen, and so are the letters: they are laid out at the
+    // screen's resolution, not the one the text was composed on.
+    const QImage& text = impl_->richText(rtf, width, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96);
     if (!text.isNull())
         painter.drawImage(0, 0, text);
     if (frameColour != NO_COLOUR) {

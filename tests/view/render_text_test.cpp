@@ -282,6 +282,41 @@ TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
     }
 }
 
+// A text composed on a screen of another resolution keeps its look: its box and its letters
+// are both scaled to this screen.
+TEST_F(RenderText, RichTextComposedElsewhereIsScaledWithItsBox) {
+    auto inkRows = [&](int composedPixelsPerInch, LabelRect rect) {
+        Builder b;
+        auto* text = b.add<TextElement>(ET_TEXT, {});
+        text->content = "{\\rtf1\\ansi\\fs40 Hello}";
+        text->composedPixelsPerInch = composedPixelsPerInch;
+        text->labelRect = rect;
+        text->colour = NO_COLOUR;
+        auto c = construction(b);
+        c->backgroundColour = test::BLUE;
+        const QImage image = render(*c);
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor q = pixel(image, {x, y});
+                if (q.blue() < 100 && q.red() < 100 && q.green() < 100) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        return std::pair{first, last};
+    };
+    // At twice this screen's resolution the stored box is twice as large; drawn, it is as
+    // large as the other, standing on the stored bottom edge (window row 240, so its top at
+    // 140), with the letters in the same place inside it.
+    const auto here = inkRows(96, {50, 40, 250, 140});
+    const auto elsewhere = inkRows(192, {50, 40, 450, 240});
+    ASSERT_GE(here.first, 40);
+    EXPECT_NEAR(elsewhere.first - 140, here.first - 40, 1);
+    EXPECT_NEAR(elsewhere.second - elsewhere.first, here.second - here.first, 1);
+}
+
 TEST_F(RenderText, EmptyRichTextRectangleTakesTheTextsExtent) {
     Builder b;
     auto* text = b.add<TextElement>(ET_TEXT, {});
