@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QFile>
 #include <QImage>
 #include <QSurfaceFormat>
 
@@ -245,16 +246,36 @@ TEST_F(DocumentViewTest, TheViewRendersThePictureTheExportCommandsTake) {
 }
 
 TEST_F(DocumentViewTest, SaveAsBitmapWritesTheViewIntoABitmapFile) {
-    DocumentView& v = newShownDocument();
+    ASSERT_TRUE(frame->openPath(sampleFile()));
+    DocumentView& v = view();
+    // A view 801 device pixels wide: its rows take 2403 bytes, padded to 2404.
+    active()->showNormal();
+    const qreal ratio = v.devicePixelRatioF();
+    const QSize border = active()->size() - v.size();
+    active()->resize(border + QSize(qRound(801 / ratio), 300));
+    ASSERT_TRUE(waitFor([&] { return qRound(v.width() * ratio) == 801; }));
+    const QImage shown = v.grabImage();
+    ASSERT_EQ(shown.width(), 801);
+
     const std::string path = tempPath("picture");
     answers.saveAnswers.push_back(path);
     frame->runCommand(cmd::SAVE_AS_BITMAP);
     ASSERT_EQ(answers.saveFilters.size(), 1u);
     EXPECT_NE(answers.saveFilters[0].find(textOf(20011)), std::string::npos);
-    const QImage back(QString::fromStdString(path + ".bmp"));
-    ASSERT_FALSE(back.isNull());
-    EXPECT_EQ(back.width(), qRound(v.width() * v.devicePixelRatioF()));
     EXPECT_TRUE(answers.shown.empty());
+
+    QFile file(QString::fromStdString(path + ".bmp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 54 + 2404 * qint64(shown.height()));
+    file.close();
+    const QImage back(QString::fromStdString(path + ".bmp"));
+    ASSERT_EQ(back.size(), shown.size());
+    // The same picture as the window shows, pixel for pixel.
+    int differing = 0;
+    for (int y = 0; y < back.height(); ++y)
+        for (int x = 0; x < back.width(); ++x)
+            differing += (back.pixel(x, y) & 0xFFFFFF) != (shown.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 // A polygon the tessellator refuses: a warning after the frame, not one per frame while it

@@ -319,6 +319,32 @@ TEST_F(ToolDialogsTest, PropertiesColourChangeIsOneStepAndCancelKeepsAll) {
     EXPECT_EQ(doc.currentList().at(2)->colour, old);
 }
 
+// Values the dialog cannot show exactly are not changes: a colour with bits above the 24 it
+// edits (a text's "no colour" is all bits set), a name stored empty rather than absent.
+TEST_F(ToolDialogsTest, PropertiesOkOnWhatItCannotShowAddsNoStep) {
+    Builder b;
+    auto* a = b.point(0, 0, 0);
+    a->colour = 0xFFFFFFFFu;
+    a->name = std::string();
+    start(b);
+    Element* point = doc.currentList().at(0);
+    {
+        PropertiesDialog d(doc, *point);
+        d.accept();
+    }
+    EXPECT_TRUE(noStep());
+    // A real change keeps what was not changed as it was.
+    PropertiesDialog d(doc, *point);
+    control<QCheckBox>(d, "1055")->setChecked(false);
+    d.accept();
+    EXPECT_TRUE(addedStep());
+    const Element* changed = doc.currentList().at(0);
+    EXPECT_EQ(changed->visible, 0);
+    EXPECT_EQ(changed->colour, 0xFFFFFFFFu);
+    ASSERT_TRUE(changed->name.has_value());
+    EXPECT_TRUE(changed->name->empty());
+}
+
 TEST_F(ToolDialogsTest, PropertiesRegularPolygonPassesColourAndVisibilityToItsParts) {
     Builder b;
     auto* p = b.point(1, 0, 0);

@@ -44,6 +44,12 @@ TEST_F(ToolWindowTest, ToolCommandsNeedADocumentAndMarkTheCurrentTool) {
     EXPECT_EQ(frame->currentTool(), TOOL_LINE);
     EXPECT_TRUE(action(5017)->isChecked());
     EXPECT_FALSE(action(5000)->isChecked());
+    // Chosen from the menu, the tool still shows on its palette's button, pressed.
+    QToolButton* button = frame->menus().toolsToolbar()->buttonOf(5017);
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->menu(), nullptr);
+    EXPECT_EQ(button->defaultAction(), action(5017));
+    EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(frame->statusText().toStdString(), textOf(10570));
     frame->runCommand(cmd::ESCAPE);
     EXPECT_EQ(frame->currentTool(), TOOL_SELECT);
@@ -79,9 +85,11 @@ TEST_F(ToolWindowTest, SegmentFromThePaletteThenDragAndUndo) {
 
     const QPoint a(v.width() / 3, v.height() * 2 / 3);
     const QPoint b(v.width() * 2 / 3, v.height() * 2 / 3);
+    const std::size_t initial = steps();
     click(a);
     click(b);
     ASSERT_EQ(elementCount(), 3u);
+    EXPECT_EQ(steps(), initial + 1); // points and segment: one step
     Element* first = doc()->currentList().head();
     ASSERT_EQ(first->type, ET_FREE_POINT);
     const Vec3 before = static_cast<PointElement*>(first)->position;
@@ -103,9 +111,11 @@ TEST_F(ToolWindowTest, SegmentFromThePaletteThenDragAndUndo) {
     Element* seg = p->next()->next();
     ASSERT_EQ(seg->type, ET_SEGMENT);
     EXPECT_EQ(seg->parent(0), p);
+    EXPECT_EQ(steps(), initial + 2); // the whole drag: one step
 
     frame->runCommand(cmd::UNDO);
-    frame->runCommand(cmd::UNDO);
+    EXPECT_EQ(elementCount(), 3u);
+    EXPECT_EQ(static_cast<PointElement*>(doc()->currentList().head())->position, before);
     frame->runCommand(cmd::UNDO);
     EXPECT_EQ(elementCount(), 0u);
 }
