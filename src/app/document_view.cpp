@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
@@ -349,6 +350,10 @@ void DocumentView::paintGL() {
     inputs.mouseX = construction_->cursorX;
     inputs.mouseY = construction_->cursorY;
     inputs.invalidValueText = textOf(20620);
+    // A maximized window shows name labels as bare letters; a smaller one, and every picture
+    // made off the screen, on a box of the background colour.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        inputs.glyphLabels = window->isMaximized();
     // Rich texts are scaled to the screen's pixels per inch, counted in the device pixels
     // the frame is drawn in.
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);

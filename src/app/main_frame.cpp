@@ -129,6 +129,9 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
 
     listPane_ = new ConstructionListPane(this);
     addDockWidget(Qt::LeftDockWidgetArea, listPane_);
+    // Created 250 × 100 pixels; the user resizes it from there.
+    resizeDocks({listPane_}, {250}, Qt::Horizontal);
+    resizeDocks({listPane_}, {100}, Qt::Vertical);
     connect(listPane_, &ConstructionListPane::elementClicked, this,
             &CMainFrame::listElementClicked);
     connect(listPane_, &ConstructionListPane::elementDoubleClicked, this,

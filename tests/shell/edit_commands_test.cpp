@@ -62,6 +62,7 @@ TEST_F(MainFrameEditTest, ListPaneIsADockOfTheFrameAndFollowsTheSegmentTool) {
     auto* found = frame->findChild<ConstructionListPane*>(QStringLiteral("123"));
     ASSERT_EQ(found, &pane());
     EXPECT_EQ(frame->dockWidgetArea(found), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(found->width(), 250);
     EXPECT_TRUE(pane().lines().empty());
 
     DocumentView& v = newShownDocument();
