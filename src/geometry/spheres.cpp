@@ -31,31 +31,35 @@ void SphereElement::compute(ElementList&, AngleUnit unit) {
     surfacePoint = s;
 }
 
-// Longitude u in [0, 2π) from +x towards +y, and latitude v in [−π/2, π/2], positive above the
-// horizontal plane through the centre.
+// The parameters a point on the sphere is placed from: u the latitude in [−π/2, π/2], positive
+// above the horizontal plane through the centre (the turn of centre + (r, 0, 0) about −y), and
+// v the longitude in [0, 2π) from +x towards +y (the turn about +z that follows). Placing the
+// point from them gives it back.
 bool SphereElement::pointParameters(Vec3 point, double& u, double& v) const {
     const Vec3 up = centre + Vec3{0, 0, 1};
     const Vec3 reference = centre + Vec3{radius, 0, 0};
     const Vec3 horizontal = pointAlong(centre, {point.x, point.y, centre.z}, radius);
 
-    u = 0.0; // straight above or below the centre
-    if (angleAtVertex(reference, centre, horizontal, u)) {
+    double longitude = 0.0; // straight above or below the centre
+    if (angleAtVertex(reference, centre, horizontal, longitude)) {
         Vec3 turned = horizontal;
-        rotateAboutAxis(centre, up, reference, u, turned);
+        rotateAboutAxis(centre, up, reference, longitude, turned);
         if (distance(turned, horizontal) > POINT_EPSILON)
-            u = FULL_TURN - u;
+            longitude = FULL_TURN - longitude;
     }
 
     // Turned back into the half-plane of the reference point, the latitude is a plain angle.
     Vec3 meridian = point;
-    rotateAboutAxis(centre, up, point, -u, meridian);
-    v = 0.0;
-    if (angleAtVertex(meridian, centre, reference, v)) {
+    rotateAboutAxis(centre, up, point, -longitude, meridian);
+    double latitude = 0.0;
+    if (angleAtVertex(meridian, centre, reference, latitude)) {
         Vec3 turned = reference;
-        rotateAboutAxis(centre, centre - Vec3{0, 1, 0}, meridian, -v, turned);
+        rotateAboutAxis(centre, centre - Vec3{0, 1, 0}, meridian, -latitude, turned);
         if (distance(turned, reference) > POINT_EPSILON)
-            v = -v;
+            latitude = -latitude;
     }
+    u = latitude;
+    v = longitude;
     return true;
 }
 

@@ -901,6 +901,36 @@ TEST(PointsOnElement, SphereCarrierAgreesWithTwoIndependentRotations) {
     }
 }
 
+// A point put on a carrier where the user clicked stays there: placing it from the carrier's
+// parameters of a point on it gives that point back.
+TEST(PointsOnElement, PlacedFromItsParametersAPointStaysWhereItWasPut) {
+    Scene s;
+    const Vec3 o{1, -2, 0.5};
+    std::vector<std::pair<Element*, std::vector<Vec3>>> carriers;
+    auto* sphere = s.sphere(o, 2);
+    carriers.push_back({sphere,
+                        {o + Vec3{0, 2, 0}, o + Vec3{0, 0, 2}, o + Vec3{0, 0, -2},
+                         o + 2.0 * unitOf({1, 1, 1}), o + 2.0 * unitOf({-3, 1, -2}),
+                         o + 2.0 * unitOf({0.2, -1, 0.4})}});
+    auto* circle = s.circle(o, 3, {1, 2, 2}, o + 3.0 * unitOf(crossOf({1, 2, 2}, {0, 0, 1})));
+    carriers.push_back({circle, {rotated(circle->startPoint, o, o + Vec3{1, 2, 2}, 2.0)}});
+    auto* plane = s.plane({1, 1, 1}, {4, 1, 1}, {2, 3, 1});
+    carriers.push_back({plane, {{0.5, -2, 1}, {7, 3, 1}}});
+    carriers.push_back({s.straight(ET_SEGMENT, {1, 2, -1}, {5, -2, 3}), {{2, 1, 0}}});
+    for (const auto& [carrier, points] : carriers) {
+        for (const Vec3& x : points) {
+            SCOPED_TRACE(testing::Message() << carrier->type << " at " << x.x << "," << x.y
+                                            << "," << x.z);
+            double u = 0, v = 0;
+            ASSERT_TRUE(carrier->pointParameters(x, u, v));
+            auto* p = s.on(carrier, u, v);
+            s.compute(p);
+            EXPECT_EQ(p->defined, 1);
+            EXPECT_VEC_NEAR(p->position, x, 1e-9);
+        }
+    }
+}
+
 TEST(PointsOnElement, OtherCarriersLeaveThePositionButDefineThePoint) {
     Scene s;
     auto* p = s.on(s.point({1, 1, 1}), 0.5, 0.5);

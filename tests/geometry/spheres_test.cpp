@@ -28,20 +28,23 @@ SphereElement* addImage(Builder& b, int32_t type, const std::vector<Element*>& p
     return appendElement<SphereElement>(b, type, parents);
 }
 
+// A point's parameters on a sphere: the point on it is placed from the latitude u, then the
+// longitude v.
 struct Angles {
-    double u, v;
+    double longitude, latitude;
 };
 
 Angles anglesOf(const SphereElement& s, Vec3 x) {
-    Angles a{-9, -9};
-    EXPECT_TRUE(s.pointParameters(x, a.u, a.v));
-    return a;
+    double u = -9, v = -9;
+    EXPECT_TRUE(s.pointParameters(x, u, v));
+    return {v, u};
 }
 
 // Longitude from +x towards +y, latitude up from the horizontal plane through the centre.
-Vec3 pointAt(const SphereElement& s, double u, double v) {
-    return s.centre + s.radius * Vec3{std::cos(v) * std::cos(u), std::cos(v) * std::sin(u),
-                                      std::sin(v)};
+Vec3 pointAt(const SphereElement& s, double longitude, double latitude) {
+    return s.centre + s.radius * Vec3{std::cos(latitude) * std::cos(longitude),
+                                      std::cos(latitude) * std::sin(longitude),
+                                      std::sin(latitude)};
 }
 
 TEST(SpheresCentreAndPoint, RadiusIsTheDistance) {
@@ -82,7 +85,7 @@ TEST(SpheresPointParameters, KnownPoints) {
     SphereElement* s = sphere(b, {0, 0, 0}, {0, 0, 2});
     struct Case {
         Vec3 x;
-        double u, v;
+        double longitude, latitude;
     };
     const double h = std::sqrt(0.5);
     const Case cases[] = {
@@ -96,8 +99,8 @@ TEST(SpheresPointParameters, KnownPoints) {
     };
     for (const Case& k : cases) {
         const Angles a = anglesOf(*s, k.x);
-        EXPECT_NEAR(a.u, k.u, TOL) << k.x.x << " " << k.x.y << " " << k.x.z;
-        EXPECT_NEAR(a.v, k.v, TOL) << k.x.x << " " << k.x.y << " " << k.x.z;
+        EXPECT_NEAR(a.longitude, k.longitude, TOL) << k.x.x << " " << k.x.y << " " << k.x.z;
+        EXPECT_NEAR(a.latitude, k.latitude, TOL) << k.x.x << " " << k.x.y << " " << k.x.z;
     }
 }
 
@@ -108,10 +111,10 @@ TEST(SpheresPointParameters, RoundTripOnAnOffCentreSphere) {
     for (double u : {0.0, 0.4, 1.5, 2.9, PI, 3.5, 4.8, 6.2}) {
         for (double v : {-1.5, -0.7, 0.0, 0.3, 1.2, 1.5}) {
             const Angles a = anglesOf(*s, pointAt(*s, u, v));
-            EXPECT_NEAR(a.u, u, 1e-9) << u << " " << v;
-            EXPECT_NEAR(a.v, v, 1e-9) << u << " " << v;
-            EXPECT_GE(a.u, 0.0);
-            EXPECT_LT(a.u, 2 * PI);
+            EXPECT_NEAR(a.longitude, u, 1e-9) << u << " " << v;
+            EXPECT_NEAR(a.latitude, v, 1e-9) << u << " " << v;
+            EXPECT_GE(a.longitude, 0.0);
+            EXPECT_LT(a.longitude, 2 * PI);
         }
     }
 }
