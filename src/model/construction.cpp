@@ -84,7 +84,14 @@ void Construction::recordStep(int32_t kind, bool redraw) {
         notifyRedraw();
 
     const bool takesPending = pending_ && current_ == pending_.get();
-    if (takesPending && ownsList(kind)) {
+    if (takesPending && ownsList(kind) && pendingReferenced_) {
+        // An earlier view step already refers to this list. Owned by the new record, it would
+        // go with the redo branch after an undo to that view step, under the view step's
+        // feet; the construction keeps it instead, until the history is reset.
+        retained_.push_back(std::move(pending_));
+        pendingReferenced_ = false;
+        history_.push(UndoRecord(kind, camera, current_));
+    } else if (takesPending && ownsList(kind)) {
         history_.push(UndoRecord(kind, camera, current_, std::move(pending_)));
         pendingReferenced_ = false;
     } else {

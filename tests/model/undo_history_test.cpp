@@ -260,6 +260,24 @@ TEST_F(UndoHistoryTest, ViewStepOnAnUnrecordedListKeepsThatListAlive) {
     EXPECT_EQ(trackedId(), 7);
 }
 
+// The list a view step refers to outlives the list step recorded on it later, even when an
+// undo back to the view step and a new edit drop that list step.
+TEST_F(UndoHistoryTest, ListStepOnAViewedUnrecordedListLeavesItWithTheViewStep) {
+    ElementList list;
+    list.append(std::make_unique<TrackedPoint>(7, &freed));
+    doc.installList(std::move(list));
+    doc.view.turn = 5.0f;
+    doc.recordStep(RECORD_VIEW, false);
+    doc.recordStep(RECORD_LIST, false);
+    doc.undo(); // back to the view step, on list 7
+    ASSERT_EQ(trackedId(), 7);
+    commitTracked(8); // drops the list step
+    EXPECT_TRUE(freed.empty());
+    doc.undo();
+    EXPECT_EQ(trackedId(), 7);
+    EXPECT_EQ(doc.currentList().countAll(), 1);
+}
+
 TEST(UndoRecordTest, DuplicateRule) {
     ElementList a, b;
     const CameraWords c1{0, 0, -15, -60, 0, -135};
