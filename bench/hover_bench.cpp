@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/planes.h"
+#include "model/construction.h"
+#include "tools/construction_tools.h"
 #include "mixed_construction.h"
 #include "view/camera.h"
 #include "view/drawn_geometry.h"
@@ -53,6 +55,52 @@ void BM_HoverSearch(benchmark::State& state) {
     state.counters["hits"] = hits;
 }
 BENCHMARK(BM_HoverSearch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The tools' whole hover step as a mouse move runs it in the selection tool and in the
+// segment tool: the hit tests, the replacement rules, the intersection candidate and the
+// 3D cursor.
+class NoDialogs final : public ToolDialogs {
+  public:
+    std::optional<int32_t> askSideCount() override { return std::nullopt; }
+    std::optional<int32_t> askSolid() override { return std::nullopt; }
+    void runFixedPointsDialog(Construction&, Element*) override {}
+    void editProperties(Construction&, Element&) override {}
+    void editText(Construction&, Element&) override {}
+    void editParameter(Construction&, Element&) override {}
+    void openCalculator(Construction&, bool, Element*) override {}
+    void showError(int32_t) override {}
+};
+
+void BM_UpdateHover(benchmark::State& state) {
+    Construction doc;
+    bench::MixedConstruction construction(1000);
+    for (Element* e = construction.list.head(); e; e = e->next())
+        if (e->kind == EK_PLANE && e->defined) {
+            auto* plane = static_cast<PlaneElement*>(e);
+            plane->corners = planeSquareCorners(*plane);
+        }
+    doc.installList(std::move(construction.list));
+    PickState picks;
+    NoDialogs dialogs;
+    ToolFrame frame;
+    ConstructionTools tools(picks, dialogs, frame);
+    tools.setDocument(&doc, WIDTH, HEIGHT);
+    const ToolMode mode = state.range(1) == 0 ? TOOL_SELECT : TOOL_SEGMENT;
+    tools.setToolMode(mode, true, true);
+    const auto* mouse = MOUSE[state.range(0)];
+    int moved = 0;
+    for (auto _ : state) {
+        // A pixel to and fro, as the mouse moves.
+        tools.updateHover(mouse[0] + (moved++ & 1), mouse[1]);
+        benchmark::DoNotOptimize(doc.hoveredFlag);
+    }
+    state.counters["elements"] = doc.currentList().size();
+    state.counters["hovered"] = doc.hoveredFlag ? 1 : 0;
+    state.SetLabel(mode == TOOL_SELECT ? "selection tool" : "segment tool");
+}
+BENCHMARK(BM_UpdateHover)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kaln

@@ -100,6 +100,9 @@ class ConstructionTools {
     // Offers the nearest intersection point under the mouse as the document's
     // intersectionCandidate; its distance from the viewer goes to `distance`.
     bool findIntersectionCandidate(int x, int y, double* distance = nullptr);
+    // The search leaves out pairs that cannot meet under the mouse; switched off, it tries
+    // every pair, to compare with.
+    void setIntersectionPruning(bool on) { pruneIntersectionSearch_ = on; }
     // Moves the 3D cursor to the mouse position, as a frame does; true when the marker is to
     // be drawn.
     bool updateCursorPoint(int x, int y);
@@ -165,6 +168,7 @@ class ConstructionTools {
     int width_ = 0;
     int height_ = 0;
     bool showHidden_ = false;
+    bool pruneIntersectionSearch_ = true;
 };
 
 // The selection tool's handling of one document window's left and right buttons: a click on

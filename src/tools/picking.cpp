@@ -1,10 +1,19 @@
 // What lies under the mouse: the hover rules, intersection candidates, and the points that
 // picking makes on the fly.
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "geometry/numbers.h"
+#include "geometry/arcs.h"
+#include "geometry/circles.h"
+#include "geometry/planes.h"
 #include "geometry/points.h"
+#include "geometry/polygons.h"
+#include "geometry/spheres.h"
+#include "geometry/straight.h"
 #include "geometry/vector_math.h"
 #include "tools/construction_tools.h"
 
@@ -14,6 +23,246 @@ namespace {
 
 bool isPoint(const Element& e) {
     return e.kind == EK_POINT;
+}
+
+// Where the points of an element can lie: anywhere, within a ball, on a line or on a plane.
+// The intersection search skips pairs whose reaches are apart, and elements out of reach of
+// the mouse: their points could never be both made and hit.
+struct Reach {
+    enum Kind { Anywhere, Ball, Line, Plane } kind = Anywhere;
+    Vec3 at;        // the ball's centre, a point of the line or plane
+    Vec3 direction; // the line's unit direction, the plane's unit normal
+    double radius = 0.0;
+};
+
+// Far wider than any tolerance of the intersections and of a polygon's boundary, so that a
+// point the search could make is never left out.
+double reachMargin(double radius) { return 0.05 + 0.01 * radius; }
+
+Reach ball(Vec3 centre, double radius) { return {Reach::Ball, centre, {}, radius}; }
+
+double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+bool unitOf(Vec3 v, Vec3& unit) {
+    const double length = distance({}, v);
+    if (!(length > 0.0))
+        return false;
+    unit = (1.0 / length) * v;
+    return true;
+}
+
+Reach reachOf(const Element& e) {
+    switch (e.kind) {
+    case EK_POINT: return ball(static_cast<const PointElement&>(e).position, 0.0);
+    case EK_VECTOR:
+    case EK_SEGMENT: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        return ball(midpoint(s.first, s.second), distance(s.first, s.second) / 2.0);
+    }
+    case EK_LINE:
+    case EK_RAY: {
+        const auto& s = static_cast<const StraightElement&>(e);
+        Vec3 direction;
+        if (!unitOf(s.second - s.first, direction))
+            return {};
+        return {Reach::Line, s.first, direction, 0.0};
+    }
+    case EK_CIRCLE: {
+        const auto& c = static_cast<const CircleElement&>(e);
+        return ball(c.centre, c.radius);
+    }
+    case EK_ARC: {
+        const auto& a = static_cast<const ArcElement&>(e);
+        return ball(a.centre, a.radius);
+    }
+    case EK_SPHERE: {
+        const auto& s = static_cast<const SphereElement&>(e);
+        return ball(s.centre, s.radius);
+    }
+    case EK_PLANE: {
+        const PlanePoints p = e.supportingPlane();
+        const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
+        Vec3 normal;
+        if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, normal))
+            return {};
+        return {Reach::Plane, p.p0, normal, 0.0};
+    }
+    case EK_POLYGON: {
+        const auto& polygon = static_cast<const PolygonElement&>(e);
+        const std::size_t n = std::min(polygon.vertices.size(),
+                                       static_cast<std::size_t>(std::max(polygon.vertexCount, 0)));
+        if (n == 0)
+            return {};
+        double radius = 0.0;
+        for (std::size_t i = 1; i < n; ++i)
+            radius = std::max(radius, distance(polygon.vertices[0], polygon.vertices[i]));
+        return ball(polygon.vertices[0], radius);
+    }
+    default: return {};
+    }
+}
+
+double distanceToLine(Vec3 p, const Reach& line) {
+    const Vec3 d = p - line.at;
+    const double along = d.x * line.direction.x + d.y * line.direction.y + d.z * line.direction.z;
+    return distance({}, d - along * line.direction);
+}
+
+// Whether no point can lie in both reaches.
+bool apart(const Reach& a, const Reach& b) {
+    if (b.kind == Reach::Ball && a.kind != Reach::Ball)
+        return apart(b, a);
+    if (a.kind != Reach::Ball)
+        return false;
+    const double margin = reachMargin(a.radius) + reachMargin(b.radius);
+    switch (b.kind) {
+    case Reach::Ball: return distance(a.at, b.at) > a.radius + b.radius + margin;
+    case Reach::Line: return distanceToLine(a.at, b) > a.radius + margin;
+    case Reach::Plane: {
+        const Vec3 d = a.at - b.at;
+        const double off = d.x * b.direction.x + d.y * b.direction.y + d.z * b.direction.z;
+        return std::fabs(off) > a.radius + margin;
+    }
+    default: return false;
+    }
+}
+
+// The part of a plane's reach whose points can be hit: around the point where the ray meets
+// the plane, a ball that grows as the ray grazes the plane. The plane itself when the ray
+// runs too close to parallel for a bound.
+Reach hittablePart(const Reach& plane, const PickContext& pick, int pointSize) {
+    Vec3 along;
+    if (plane.kind != Reach::Plane || !unitOf(pick.ray.farPoint - pick.ray.nearPoint, along))
+        return plane;
+    const Vec3 n = plane.direction;
+    const double facing = along.x * n.x + along.y * n.y + along.z * n.z;
+    // A point hit at distance t from the near point lies within tol(t) = max(R, slope·t) of
+    // the ray; one on the plane at distance x from the crossing lies at least x·sin α from it.
+    const double radius = pointHitTolerance(pointSize, 0.0, pick);
+    constexpr double FAR = 1e6;
+    const double slope = (pointHitTolerance(pointSize, 2 * FAR, pick) -
+                          pointHitTolerance(pointSize, FAR, pick)) / FAR;
+    const double sine = std::fabs(facing);
+    if (!(radius > 0.0) || sine <= 2.0 * slope + 1e-9)
+        return plane;
+    const Vec3 d = plane.at - pick.ray.nearPoint;
+    const double t = (d.x * n.x + d.y * n.y + d.z * n.z) / facing;
+    const Vec3 crossing = pick.ray.nearPoint + t * along;
+    const double extent = std::max(radius / sine, slope * std::fabs(t) / (sine - slope)) + radius;
+    return ball(crossing, 1.01 * extent);
+}
+
+// The part of a line whose points can be hit: around its point nearest the ray, a ball that
+// grows as the line turns towards the ray's direction. A point at distance s from there lies
+// √(δ² + s²·sin²β) from the ray, δ the lines' distance and β their angle.
+Reach hittableLinePart(Vec3 from, Vec3 to, const PickContext& pick, int pointSize) {
+    Vec3 along, direction;
+    if (!unitOf(pick.ray.farPoint - pick.ray.nearPoint, along) || !unitOf(to - from, direction))
+        return {};
+    const double radius = pointHitTolerance(pointSize, 0.0, pick);
+    constexpr double FAR = 1e6;
+    const double slope = (pointHitTolerance(pointSize, 2 * FAR, pick) -
+                          pointHitTolerance(pointSize, FAR, pick)) / FAR;
+    const Vec3 c = cross(along, direction);
+    const double sine = distance({}, c);
+    if (!(radius > 0.0) || sine <= 2.0 * slope + 1e-9)
+        return {};
+    // The point of the line nearest the ray's line.
+    const Vec3 w = from - pick.ray.nearPoint;
+    const double b = dot(along, direction);
+    const double s = (b * dot(w, along) - dot(w, direction)) / (sine * sine);
+    const Vec3 nearest = from + s * direction;
+    const double t = distance(pick.ray.nearPoint, nearest);
+    const double extent = std::max(radius / sine, slope * t / (sine - slope)) + radius;
+    return ball(nearest, 1.01 * extent);
+}
+
+Reach smaller(const Reach& a, const Reach& b) {
+    if (a.kind != Reach::Ball)
+        return b;
+    if (b.kind != Reach::Ball)
+        return a;
+    return b.radius < a.radius ? b : a;
+}
+
+// The reach of a hit element narrowed to what the mouse can reach: for a straight element,
+// the hittable part of its line; for a flat element, that of its plane; each when it is the
+// smaller.
+Reach hittableReach(const Element& e, const PickContext& pick, int pointSize) {
+    const Reach own = reachOf(e);
+    if (e.kind == EK_PLANE)
+        return hittablePart(own, pick, pointSize);
+    if (isStraight(e.kind)) {
+        const auto& s = static_cast<const StraightElement&>(e);
+        const Reach part = hittableLinePart(s.first, s.second, pick, pointSize);
+        return part.kind == Reach::Ball ? smaller(own, part) : own;
+    }
+    if (e.kind != EK_POLYGON || own.kind != Reach::Ball)
+        return own;
+    const PlanePoints p = e.supportingPlane();
+    const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
+    Vec3 normal;
+    if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, normal))
+        return own;
+    const Reach part = hittablePart({Reach::Plane, p.p0, normal, 0.0}, pick, pointSize);
+    return part.kind == Reach::Ball && part.radius < own.radius ? part : own;
+}
+
+// A flat element's plane as n·x = h with n a unit normal; false for a degenerate one.
+struct FlatPlane {
+    Vec3 normal;
+    double offset = 0.0;
+};
+
+bool flatPlaneOf(const Element& e, FlatPlane& out) {
+    const PlanePoints p = e.supportingPlane();
+    const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
+    if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, out.normal))
+        return false;
+    out.offset = out.normal.x * p.p0.x + out.normal.y * p.p0.y + out.normal.z * p.p0.z;
+    return true;
+}
+
+
+// The line where two flat elements meet, when they meet at a clear angle: corners with a
+// third plane can then be placed cheaply, well enough to tell one far from the mouse.
+struct MeetingLine {
+    bool known = false;
+    Vec3 point;
+    Vec3 direction; // unit
+};
+
+// Below this sine two planes, or a line and a plane, are left to the full computation.
+constexpr double CLEAR_ANGLE = 1e-3;
+
+MeetingLine meetingLine(const FlatPlane& a, const FlatPlane& b) {
+    const Vec3 d = cross(a.normal, b.normal);
+    const double square = dot(d, d);
+    if (!(square > CLEAR_ANGLE * CLEAR_ANGLE))
+        return {};
+    MeetingLine line;
+    line.known = true;
+    line.point = (1.0 / square) * (a.offset * cross(b.normal, d) + b.offset * cross(d, a.normal));
+    unitOf(d, line.direction);
+    return line;
+}
+
+// Whether no point within the reach can be hit: a point is hit within a tolerance of the pick
+// ray that grows with its distance from the ray's near point.
+bool outOfMouseReach(const Reach& r, const PickContext& pick, int pointSize) {
+    if (r.kind != Reach::Ball)
+        return false;
+    Vec3 along;
+    if (!unitOf(pick.ray.farPoint - pick.ray.nearPoint, along))
+        return false;
+    const Reach ray{Reach::Line, pick.ray.nearPoint, along, 0.0};
+    const double margin = reachMargin(r.radius);
+    const double farthest = distance(r.at, pick.ray.nearPoint) + r.radius + margin;
+    return distanceToLine(r.at, ray) - r.radius - margin >
+           pointHitTolerance(pointSize, farthest, pick);
 }
 bool isRoundOrSphere(const Element& e) {
     return isRound(e.kind) || e.kind == EK_SPHERE;
@@ -204,17 +453,64 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         }
     };
 
-    for (Element* r = list.head(); r; r = after(r)) {
-        if (!shown(*r) || !hitTest(*r, pick))
+    // The walk once, with what the search needs of each element: whether it is shown, where
+    // its points can lie, whether any of them could be under the mouse, and its plane.
+    struct Walked {
+        Element* element;
+        Reach reach;
+        bool reachable = true;
+        bool hasPlane = false;
+        FlatPlane plane;
+    };
+    const bool prune = pruneIntersectionSearch_;
+    std::vector<Walked> walk;
+    walk.reserve(static_cast<std::size_t>(list.size()));
+    for (Element* e = list.head(); e; e = after(e)) {
+        if (!shown(*e))
             continue;
-        for (Element* q = after(r); q; q = after(q)) {
-            if (!shown(*q))
+        Walked w{e, {}, true, false, {}};
+        if (prune) {
+            w.reach = reachOf(*e);
+            w.reachable = !outOfMouseReach(w.reach, pick, style.size);
+            w.hasPlane = isFlat(e->kind) && flatPlaneOf(*e, w.plane);
+        }
+        walk.push_back(w);
+    }
+    auto meet = [&](const Reach& a, const Reach& b) { return !prune || !apart(a, b); };
+
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        Element* r = walk[i].element;
+        if (!hitTest(*r, pick))
+            continue;
+        const Reach reachR = prune ? hittableReach(*r, pick, style.size) : Reach{};
+        for (std::size_t j = i + 1; j < walk.size(); ++j) {
+            const Walked& wq = walk[j];
+            if (!wq.reachable || !meet(reachR, wq.reach))
                 continue;
+            Element* q = wq.element;
             std::unique_ptr<Element> first;
             if (isFlat(r->kind) && isFlat(q->kind)) {
-                for (Element* w = after(q); w && !first; w = after(w)) {
-                    if (!isFlat(w->kind) || !shown(*w))
+                const MeetingLine line = walk[i].hasPlane && wq.hasPlane
+                                             ? meetingLine(walk[i].plane, wq.plane)
+                                             : MeetingLine{};
+                for (std::size_t k = j + 1; k < walk.size() && !first; ++k) {
+                    const Walked& ww = walk[k];
+                    Element* w = ww.element;
+                    if (!isFlat(w->kind) || !ww.reachable || !meet(reachR, ww.reach) ||
+                        !meet(wq.reach, ww.reach))
                         continue;
+                    // The corner placed roughly on the meeting line: far from the mouse, it
+                    // cannot be hit however exactly it is computed.
+                    if (line.known && ww.hasPlane) {
+                        const double across = dot(line.direction, ww.plane.normal);
+                        if (std::fabs(across) > CLEAR_ANGLE) {
+                            const double t =
+                                (ww.plane.offset - dot(ww.plane.normal, line.point)) / across;
+                            if (outOfMouseReach(ball(line.point + t * line.direction, 0.0), pick,
+                                                style.size))
+                                continue;
+                        }
+                    }
                     std::unique_ptr<Element> corner = makeIntersectionPoint(r, q, w, 0, style);
                     if (!corner)
                         continue;

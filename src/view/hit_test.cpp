@@ -70,8 +70,7 @@ bool testPoint(PointElement& e, const PickContext& pick) {
     e.hitPoint = e.position;
     if (!inFront(e.position, pick.ray))
         return false;
-    // The sphere radius even for screen points: a large flat point is picked like a small one.
-    return solidPointRadius(e.size) * scaleAt(e.position, POINTS_AND_STRAIGHTS, pick) > dist;
+    return pointHitTolerance(e.size, distance(pick.ray.nearPoint, e.position), pick) > dist;
 }
 
 bool testStraight(StraightElement& e, const PickContext& pick) {
@@ -475,6 +474,12 @@ bool testLabel(const LabelRect& rect, Element& e, const PickContext& pick) {
 double distanceScale(double distanceFromNear, double k) {
     const double scale = distanceFromNear / k;
     return scale >= 1.0 ? scale : 1.0;
+}
+
+double pointHitTolerance(int sizeIndex, double distanceFromNear, const PickContext& pick) {
+    // The sphere radius even for screen points: a large flat point is picked like a small one.
+    return solidPointRadius(sizeIndex) *
+           distanceScale(distanceFromNear, divisor(POINTS_AND_STRAIGHTS, pick));
 }
 
 bool hitTest(Element& element, const PickContext& pick) {

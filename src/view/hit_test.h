@@ -22,4 +22,8 @@ bool hitTest(Element& element, const PickContext& pick);
 // The tolerance scale max(1, d / k) for a hit point at distance d from the ray's near point.
 double distanceScale(double distanceFromNear, double k);
 
+// How near the pick ray a point of size `sizeIndex` must lie to be hit, when it lies
+// `distanceFromNear` from the ray's near point; it never shrinks as that distance grows.
+double pointHitTolerance(int sizeIndex, double distanceFromNear, const PickContext& pick);
+
 } // namespace kaln

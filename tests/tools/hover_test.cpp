@@ -5,6 +5,8 @@
 #include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 
+#include "../../bench/mixed_construction.h"
+
 namespace kaln {
 namespace {
 
@@ -228,6 +230,61 @@ TEST_F(Hover, CoordinateNumbersArePickedOnlyByToolsThatWalkIntoThem) {
     use(TOOL_SELECT);
     tools.updateHover(150, 125);
     EXPECT_EQ(doc.hovered, coordinates);
+}
+
+// The intersection search leaves out pairs whose points could not be both made and under the
+// mouse. Over a crowded figure, seen from two sides, it must offer exactly what trying every
+// pair offers.
+TEST_F(Hover, TheNarrowedIntersectionSearchFindsWhatTheFullOneFinds) {
+    bench::MixedConstruction mixed(260);
+    for (Element* e = mixed.list.head(); e; e = e->next())
+        if (e->kind == EK_PLANE && e->defined) {
+            auto* plane = static_cast<PlaneElement*>(e);
+            plane->corners = planeSquareCorners(*plane);
+        }
+    doc.installList(std::move(mixed.list));
+    struct Found {
+        bool any = false;
+        int32_t type = 0;
+        std::vector<const Element*> parents;
+        int32_t solution = 0;
+        Vec3 position;
+        double distance = 0.0;
+        bool operator==(const Found&) const = default;
+    };
+    auto search = [&](int x, int y, bool narrowed) {
+        tools.setIntersectionPruning(narrowed);
+        Found f;
+        f.any = tools.findIntersectionCandidate(x, y, &f.distance);
+        if (f.any) {
+            const auto* p = static_cast<const IntersectionPointElement*>(doc.intersectionCandidate.get());
+            f.type = p->type;
+            for (std::size_t k = 0; k < p->parents.size(); ++k)
+                f.parents.push_back(p->parent(static_cast<int>(k)));
+            f.solution = p->solutionIndex;
+            f.position = p->position;
+        }
+        return f;
+    };
+    int offered = 0;
+    for (int view : {0, 32803}) {
+        if (view == 0)
+            doc.view = ViewState{};
+        else
+            setStandardView(doc.view, view);
+        use(TOOL_SEGMENT);
+        for (int y = 20; y < HEIGHT; y += 23)
+            for (int x = 15; x < WIDTH; x += 29) {
+                SCOPED_TRACE(testing::Message() << "view " << view << " at " << x << "," << y);
+                const Found narrowed = search(x, y, true);
+                const Found full = search(x, y, false);
+                EXPECT_TRUE(narrowed == full);
+                offered += full.any ? 1 : 0;
+            }
+    }
+    tools.setIntersectionPruning(true);
+    // The figure is crowded enough that many spots offer a crossing.
+    EXPECT_GT(offered, 10);
 }
 
 } // namespace
