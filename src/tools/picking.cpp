@@ -189,8 +189,8 @@ Reach smaller(const Reach& a, const Reach& b) {
 }
 
 // The reach of a hit element narrowed to what the mouse can reach: for a straight element,
-// the hittable part of its line; for a flat element, that of its plane; each when it is the
-// smaller.
+// the hittable part of its line; for a flat or round element, that of its plane; each when it
+// is the smaller.
 Reach hittableReach(const Element& e, const PickContext& pick, int pointSize) {
     const Reach own = reachOf(e);
     if (e.kind == EK_PLANE)
@@ -198,6 +198,16 @@ Reach hittableReach(const Element& e, const PickContext& pick, int pointSize) {
     if (isStraight(e.kind)) {
         const auto& s = static_cast<const StraightElement&>(e);
         const Reach part = hittableLinePart(s.first, s.second, pick, pointSize);
+        return part.kind == Reach::Ball ? smaller(own, part) : own;
+    }
+    if (isRound(e.kind) && own.kind == Reach::Ball) {
+        // A circle or arc lies in the plane through its centre across its axis.
+        const PointPair& axis = e.kind == EK_CIRCLE ? static_cast<const CircleElement&>(e).axis
+                                                    : static_cast<const ArcElement&>(e).axis;
+        Vec3 normal;
+        if (!unitOf(axis.end - axis.start, normal))
+            return own;
+        const Reach part = hittablePart({Reach::Plane, own.at, normal, 0.0}, pick, pointSize);
         return part.kind == Reach::Ball ? smaller(own, part) : own;
     }
     if (e.kind != EK_POLYGON || own.kind != Reach::Ball)
