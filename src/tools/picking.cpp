@@ -260,6 +260,18 @@ MeetingLine meetingLine(const FlatPlane& a, const FlatPlane& b) {
     return line;
 }
 
+// How near to `from` a point within the reach can lie, at the least.
+double nearestPossible(const Reach& r, Vec3 from) {
+    switch (r.kind) {
+    case Reach::Ball:
+        return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
+    case Reach::Line: return std::max(0.0, distanceToLine(from, r) - reachMargin(0.0));
+    case Reach::Plane:
+        return std::max(0.0, std::fabs(dot(from - r.at, r.direction)) - reachMargin(0.0));
+    default: return 0.0;
+    }
+}
+
 // Whether no point within the reach can be hit: a point is hit within a tolerance of the pick
 // ray that grows with its distance from the ray's near point.
 bool outOfMouseReach(const Reach& r, const PickContext& pick, int pointSize) {
@@ -493,9 +505,15 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         if (!hitTest(*r, pick))
             continue;
         const Reach reachR = prune ? hittableReach(*r, pick, style.size) : Reach{};
+        const double nearestR = prune ? nearestPossible(reachR, origin) : 0.0;
         for (std::size_t j = i + 1; j < walk.size(); ++j) {
             const Walked& wq = walk[j];
             if (!wq.reachable || !meet(reachR, wq.reach))
+                continue;
+            // Every point of the pair lies at least this far away: none can be nearer than the
+            // best so far, and only a nearer one would replace it.
+            if (prune && best &&
+                std::max(nearestR, nearestPossible(wq.reach, origin)) >= bestDistance)
                 continue;
             Element* q = wq.element;
             std::unique_ptr<Element> first;
