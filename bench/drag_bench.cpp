@@ -15,54 +15,18 @@
 #include "app/language_table.h"
 #include "app/main_frame.h"
 #include "view/gl_format.h"
-#include "view/projection.h"
+#include "support/window_events.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
-#include <QThread>
 #include <QWindow>
 
 namespace {
 
 using namespace kaln;
-
-void processFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// A window position over a visible free point that the hover search picks there.
-bool findDraggablePoint(CMainFrame& frame, DocumentView& view, QPoint& at) {
-    Construction* doc = frame.documents().active();
-    const SceneTransform t = frame.tools().sceneTransform();
-    for (Element* e = doc->currentList().head(); e; e = e->next()) {
-        if (e->type != ET_FREE_POINT || !e->defined || !e->visible)
-            continue;
-        WindowPoint w;
-        if (!projectPoint(t, static_cast<PointElement*>(e)->position, w))
-            continue;
-        const QPoint p(qRound(w.x), qRound(t.viewport[3] - w.y));
-        if (p.x() < 20 || p.y() < 20 || p.x() > view.width() - 60 || p.y() > view.height() - 60)
-            continue;
-        mouse(&view, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        processFor(10);
-        if (doc->hoveredFlag && doc->hovered == e) {
-            at = p;
-            return true;
-        }
-    }
-    return false;
-}
+using kaln::test::findDraggablePoint;
+using kaln::test::mouse;
+using kaln::test::processFor;
 
 void BM_DragStep(benchmark::State& state) {
     CMainFrame frame;
@@ -89,7 +53,8 @@ void BM_DragStep(benchmark::State& state) {
     frame.documents().active()->commitList(std::move(mixed.list));
     processFor(50);
     QPoint at;
-    if (!findDraggablePoint(frame, view, at)) {
+    std::size_t position = 0;
+    if (!findDraggablePoint(frame, view, at, position)) {
         state.SkipWithError("no free point under the mouse");
         return;
     }

@@ -21,15 +21,19 @@ constexpr int HEIGHT = 600;
 // Mouse positions: the middle of the figure, its edge, and empty space above it.
 constexpr int MOUSE[][2] = {{400, 300}, {250, 380}, {400, 40}};
 
-void BM_HoverSearch(benchmark::State& state) {
+// The 1 000-element figure with the plane squares a frame would have recorded.
+ElementList drawnFigure() {
     bench::MixedConstruction construction(1000);
-    ElementList& list = construction.list;
-    // The squares drawing would have recorded for the planes.
-    for (Element* e = list.head(); e; e = e->next())
+    for (Element* e = construction.list.head(); e; e = e->next())
         if (e->kind == EK_PLANE && e->defined) {
             auto* plane = static_cast<PlaneElement*>(e);
             plane->corners = planeSquareCorners(*plane);
         }
+    return std::move(construction.list);
+}
+
+void BM_HoverSearch(benchmark::State& state) {
+    ElementList list = drawnFigure();
     const SceneTransform t = sceneTransform(ViewState{}, WIDTH, HEIGHT);
     const auto* mouse = MOUSE[state.range(0)];
     PickContext pick;
@@ -73,13 +77,7 @@ class NoDialogs final : public ToolDialogs {
 
 void BM_UpdateHover(benchmark::State& state) {
     Construction doc;
-    bench::MixedConstruction construction(1000);
-    for (Element* e = construction.list.head(); e; e = e->next())
-        if (e->kind == EK_PLANE && e->defined) {
-            auto* plane = static_cast<PlaneElement*>(e);
-            plane->corners = planeSquareCorners(*plane);
-        }
-    doc.installList(std::move(construction.list));
+    doc.installList(drawnFigure());
     PickState picks;
     NoDialogs dialogs;
     ToolFrame frame;

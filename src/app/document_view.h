@@ -121,10 +121,11 @@ class DocumentView : public QOpenGLWidget {
     std::unique_ptr<SelectionGesture> gesture_;
     bool hoverLabelHidden_ = false;
     QTimer rotationTimer_;
-    // Tessellation errors: the first of a frame is shown after the frame, and an error that
-    // every frame repeats only once, until a frame draws without one.
+    // A view without a usable context tells the host once.
     bool openGlFailureReported_ = false;
     void reportOpenGlFailure();
+    // Tessellation errors: the first of a frame is shown after the frame, and an error that
+    // every frame repeats only once, until a frame draws without one.
     bool frameHadTessellationError_ = false;
     bool tessellationErrorReported_ = false;
     void tessellationError(const std::string& message);

@@ -252,11 +252,9 @@ void ConstructionTools::doubleClickAction() {
 // ---- SelectionGesture -------------------------------------------------------------------------
 
 bool SelectionGesture::press(int x, int y) {
-    Construction* doc = tools_.document();
+    pressAway(x, y);
+    const Construction* doc = tools_.document();
     clickPending_ = doc && doc->hoveredFlag && doc->hovered;
-    dragging_ = false;
-    pressX_ = lastX_ = x;
-    pressY_ = lastY_ = y;
     return clickPending_;
 }
 

@@ -54,6 +54,28 @@ bool unitOf(Vec3 v, Vec3& unit) {
     return true;
 }
 
+// A flat element's plane as n·x = h with n a unit normal; false for a degenerate one.
+struct FlatPlane {
+    Vec3 normal;
+    double offset = 0.0;
+};
+
+bool planeThrough(const PlanePoints& p, FlatPlane& out) {
+    if (!unitOf(cross(p.p1 - p.p0, p.p2 - p.p0), out.normal))
+        return false;
+    out.offset = dot(out.normal, p.p0);
+    return true;
+}
+
+bool flatPlaneOf(const Element& e, FlatPlane& out) { return planeThrough(e.supportingPlane(), out); }
+
+Reach planeReach(const PlanePoints& p) {
+    FlatPlane plane;
+    if (!planeThrough(p, plane))
+        return {};
+    return {Reach::Plane, p.p0, plane.normal, 0.0};
+}
+
 Reach reachOf(const Element& e) {
     switch (e.kind) {
     case EK_POINT: return ball(static_cast<const PointElement&>(e).position, 0.0);
@@ -82,14 +104,7 @@ Reach reachOf(const Element& e) {
         const auto& s = static_cast<const SphereElement&>(e);
         return ball(s.centre, s.radius);
     }
-    case EK_PLANE: {
-        const PlanePoints p = e.supportingPlane();
-        const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
-        Vec3 normal;
-        if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, normal))
-            return {};
-        return {Reach::Plane, p.p0, normal, 0.0};
-    }
+    case EK_PLANE: return planeReach(e.supportingPlane());
     case EK_POLYGON: {
         const auto& polygon = static_cast<const PolygonElement&>(e);
         const std::size_t n = std::min(polygon.vertices.size(),
@@ -105,10 +120,9 @@ Reach reachOf(const Element& e) {
     }
 }
 
-double distanceToLine(Vec3 p, const Reach& line) {
-    const Vec3 d = p - line.at;
-    const double along = d.x * line.direction.x + d.y * line.direction.y + d.z * line.direction.z;
-    return distance({}, d - along * line.direction);
+double distanceToLine(Vec3 p, Vec3 linePoint, Vec3 lineDirection) {
+    const Vec3 d = p - linePoint;
+    return distance({}, d - dot(d, lineDirection) * lineDirection);
 }
 
 // Whether no point can lie in both reaches.
@@ -120,86 +134,121 @@ bool apart(const Reach& a, const Reach& b) {
     const double margin = reachMargin(a.radius) + reachMargin(b.radius);
     switch (b.kind) {
     case Reach::Ball: return distance(a.at, b.at) > a.radius + b.radius + margin;
-    case Reach::Line: return distanceToLine(a.at, b) > a.radius + margin;
-    case Reach::Plane: {
-        const Vec3 d = a.at - b.at;
-        const double off = d.x * b.direction.x + d.y * b.direction.y + d.z * b.direction.z;
-        return std::fabs(off) > a.radius + margin;
-    }
+    case Reach::Line: return distanceToLine(a.at, b.at, b.direction) > a.radius + margin;
+    case Reach::Plane: return std::fabs(dot(a.at - b.at, b.direction)) > a.radius + margin;
     default: return false;
     }
 }
 
-// The part of a plane's reach whose points can be hit: around the point where the ray meets
-// the plane, a ball that grows as the ray grazes the plane. The plane itself when the ray
-// runs too close to parallel for a bound.
-Reach hittablePart(const Reach& plane, const PickContext& pick, int pointSize) {
-    Vec3 along;
-    if (plane.kind != Reach::Plane || !unitOf(pick.ray.farPoint - pick.ray.nearPoint, along))
-        return plane;
-    const Vec3 n = plane.direction;
-    const double facing = along.x * n.x + along.y * n.y + along.z * n.z;
-    // A point hit at distance t from the near point lies within tol(t) = max(R, slope·t) of
-    // the ray; one on the plane at distance x from the crossing lies at least x·sin α from it.
-    const double radius = pointHitTolerance(pointSize, 0.0, pick);
+// How near to `from` a point within the reach can lie, at the least.
+double nearestPossible(const Reach& r, Vec3 from) {
+    switch (r.kind) {
+    case Reach::Ball:
+        return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
+    case Reach::Line:
+        return std::max(0.0, distanceToLine(from, r.at, r.direction) - reachMargin(0.0));
+    case Reach::Plane:
+        return std::max(0.0, std::fabs(dot(from - r.at, r.direction)) - reachMargin(0.0));
+    default: return 0.0;
+    }
+}
+
+// Where a point must lie to be hit: within tol(t) = max(radius, slope·t) of the pick ray, t
+// its distance from the ray's near point.
+struct MouseCone {
+    bool known = false;
+    Vec3 near;
+    Vec3 along; // unit
+    double radius = 0.0;
+    double slope = 0.0;
+    const PickContext* pick = nullptr;
+    int pointSize = 0;
+
+    double tolerance(double t) const { return pointHitTolerance(pointSize, t, *pick); }
+
+    // A ball around the point at `t` along the ray where the ray meets a line or plane at
+    // an angle of sine `sine`, holding every point of that line or plane that can be hit: a
+    // point x from there lies at least x·sine from the ray, and at most t + x from the near
+    // point. Nothing when the angle is too flat for a bound.
+    Reach hittableAround(Vec3 crossing, double t, double sine) const {
+        if (!known || !(radius > 0.0) || sine <= 2.0 * slope + 1e-9)
+            return {};
+        const double extent =
+            std::max(radius / sine, slope * std::fabs(t) / (sine - slope)) + radius;
+        return ball(crossing, 1.01 * extent);
+    }
+};
+
+MouseCone mouseCone(const PickContext& pick, int pointSize) {
+    MouseCone cone;
+    cone.pick = &pick;
+    cone.pointSize = pointSize;
+    cone.near = pick.ray.nearPoint;
+    cone.known = unitOf(pick.ray.farPoint - pick.ray.nearPoint, cone.along);
+    cone.radius = cone.tolerance(0.0);
     constexpr double FAR = 1e6;
-    const double slope = (pointHitTolerance(pointSize, 2 * FAR, pick) -
-                          pointHitTolerance(pointSize, FAR, pick)) / FAR;
-    const double sine = std::fabs(facing);
-    if (!(radius > 0.0) || sine <= 2.0 * slope + 1e-9)
-        return plane;
-    const Vec3 d = plane.at - pick.ray.nearPoint;
-    const double t = (d.x * n.x + d.y * n.y + d.z * n.z) / facing;
-    const Vec3 crossing = pick.ray.nearPoint + t * along;
-    const double extent = std::max(radius / sine, slope * std::fabs(t) / (sine - slope)) + radius;
-    return ball(crossing, 1.01 * extent);
+    cone.slope = (cone.tolerance(2 * FAR) - cone.tolerance(FAR)) / FAR;
+    return cone;
 }
 
-// The part of a line whose points can be hit: around its point nearest the ray, a ball that
-// grows as the line turns towards the ray's direction. A point at distance s from there lies
-// √(δ² + s²·sin²β) from the ray, δ the lines' distance and β their angle.
-Reach hittableLinePart(Vec3 from, Vec3 to, const PickContext& pick, int pointSize) {
-    Vec3 along, direction;
-    if (!unitOf(pick.ray.farPoint - pick.ray.nearPoint, along) || !unitOf(to - from, direction))
+// Whether no point within the reach can be hit.
+bool outOfMouseReach(const Reach& r, const MouseCone& cone) {
+    if (r.kind != Reach::Ball || !cone.known)
+        return false;
+    const double margin = reachMargin(r.radius);
+    const double farthest = distance(r.at, cone.near) + r.radius + margin;
+    return distanceToLine(r.at, cone.near, cone.along) - r.radius - margin >
+           cone.tolerance(farthest);
+}
+
+// The part of a plane whose points can be hit, around the point where the ray meets it.
+Reach hittablePart(const Reach& plane, const MouseCone& cone) {
+    if (plane.kind != Reach::Plane || !cone.known)
         return {};
-    const double radius = pointHitTolerance(pointSize, 0.0, pick);
-    constexpr double FAR = 1e6;
-    const double slope = (pointHitTolerance(pointSize, 2 * FAR, pick) -
-                          pointHitTolerance(pointSize, FAR, pick)) / FAR;
-    const Vec3 c = cross(along, direction);
-    const double sine = distance({}, c);
-    if (!(radius > 0.0) || sine <= 2.0 * slope + 1e-9)
+    const double facing = dot(cone.along, plane.direction);
+    if (facing == 0.0)
         return {};
-    // The point of the line nearest the ray's line.
-    const Vec3 w = from - pick.ray.nearPoint;
-    const double b = dot(along, direction);
-    const double s = (b * dot(w, along) - dot(w, direction)) / (sine * sine);
-    const Vec3 nearest = from + s * direction;
-    const double t = distance(pick.ray.nearPoint, nearest);
-    const double extent = std::max(radius / sine, slope * t / (sine - slope)) + radius;
-    return ball(nearest, 1.01 * extent);
+    const double t = dot(plane.at - cone.near, plane.direction) / facing;
+    return cone.hittableAround(cone.near + t * cone.along, t, std::fabs(facing));
 }
 
-Reach smaller(const Reach& a, const Reach& b) {
-    if (a.kind != Reach::Ball)
-        return b;
-    if (b.kind != Reach::Ball)
-        return a;
-    return b.radius < a.radius ? b : a;
+// The part of a line whose points can be hit, around its point nearest the ray. A point at
+// distance s from there lies √(δ² + s²·sin²β) from the ray, δ the lines' distance and β
+// their angle.
+Reach hittableLinePart(Vec3 from, Vec3 to, const MouseCone& cone) {
+    Vec3 direction;
+    if (!cone.known || !unitOf(to - from, direction))
+        return {};
+    const double sine = distance({}, cross(cone.along, direction));
+    if (!(sine > 0.0))
+        return {};
+    const Vec3 w = from - cone.near;
+    const double b = dot(cone.along, direction);
+    const Vec3 nearest = from + ((b * dot(w, cone.along) - dot(w, direction)) / (sine * sine)) *
+                                    direction;
+    return cone.hittableAround(nearest, distance(cone.near, nearest), sine);
 }
 
-// The reach of a hit element narrowed to what the mouse can reach: for a straight element,
-// the hittable part of its line; for a flat or round element, that of its plane; each when it
-// is the smaller.
-Reach hittableReach(const Element& e, const PickContext& pick, int pointSize) {
+// Of an element's own reach and a narrower part of it, the one that bounds more: a ball
+// over a line or plane, the smaller of two balls.
+Reach smaller(const Reach& own, const Reach& part) {
+    if (part.kind != Reach::Ball)
+        return own;
+    if (own.kind != Reach::Ball)
+        return part;
+    return part.radius < own.radius ? part : own;
+}
+
+// The reach of a hit element narrowed to what the mouse can reach: the hittable part of the
+// line of a straight element, of the plane of a flat or round one.
+Reach hittableReach(const Element& e, const MouseCone& cone) {
     const Reach own = reachOf(e);
-    if (e.kind == EK_PLANE)
-        return hittablePart(own, pick, pointSize);
     if (isStraight(e.kind)) {
         const auto& s = static_cast<const StraightElement&>(e);
-        const Reach part = hittableLinePart(s.first, s.second, pick, pointSize);
-        return part.kind == Reach::Ball ? smaller(own, part) : own;
+        return smaller(own, hittableLinePart(s.first, s.second, cone));
     }
+    if (isFlat(e.kind))
+        return smaller(own, hittablePart(planeReach(e.supportingPlane()), cone));
     if (isRound(e.kind) && own.kind == Reach::Ball) {
         // A circle or arc lies in the plane through its centre across its axis.
         const PointPair& axis = e.kind == EK_CIRCLE ? static_cast<const CircleElement&>(e).axis
@@ -207,35 +256,10 @@ Reach hittableReach(const Element& e, const PickContext& pick, int pointSize) {
         Vec3 normal;
         if (!unitOf(axis.end - axis.start, normal))
             return own;
-        const Reach part = hittablePart({Reach::Plane, own.at, normal, 0.0}, pick, pointSize);
-        return part.kind == Reach::Ball ? smaller(own, part) : own;
+        return smaller(own, hittablePart({Reach::Plane, own.at, normal, 0.0}, cone));
     }
-    if (e.kind != EK_POLYGON || own.kind != Reach::Ball)
-        return own;
-    const PlanePoints p = e.supportingPlane();
-    const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
-    Vec3 normal;
-    if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, normal))
-        return own;
-    const Reach part = hittablePart({Reach::Plane, p.p0, normal, 0.0}, pick, pointSize);
-    return part.kind == Reach::Ball && part.radius < own.radius ? part : own;
+    return own;
 }
-
-// A flat element's plane as n·x = h with n a unit normal; false for a degenerate one.
-struct FlatPlane {
-    Vec3 normal;
-    double offset = 0.0;
-};
-
-bool flatPlaneOf(const Element& e, FlatPlane& out) {
-    const PlanePoints p = e.supportingPlane();
-    const Vec3 u = p.p1 - p.p0, v = p.p2 - p.p0;
-    if (!unitOf({u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x}, out.normal))
-        return false;
-    out.offset = out.normal.x * p.p0.x + out.normal.y * p.p0.y + out.normal.z * p.p0.z;
-    return true;
-}
-
 
 // The line where two flat elements meet, when they meet at a clear angle: corners with a
 // third plane can then be placed cheaply, well enough to tell one far from the mouse.
@@ -260,32 +284,6 @@ MeetingLine meetingLine(const FlatPlane& a, const FlatPlane& b) {
     return line;
 }
 
-// How near to `from` a point within the reach can lie, at the least.
-double nearestPossible(const Reach& r, Vec3 from) {
-    switch (r.kind) {
-    case Reach::Ball:
-        return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
-    case Reach::Line: return std::max(0.0, distanceToLine(from, r) - reachMargin(0.0));
-    case Reach::Plane:
-        return std::max(0.0, std::fabs(dot(from - r.at, r.direction)) - reachMargin(0.0));
-    default: return 0.0;
-    }
-}
-
-// Whether no point within the reach can be hit: a point is hit within a tolerance of the pick
-// ray that grows with its distance from the ray's near point.
-bool outOfMouseReach(const Reach& r, const PickContext& pick, int pointSize) {
-    if (r.kind != Reach::Ball)
-        return false;
-    Vec3 along;
-    if (!unitOf(pick.ray.farPoint - pick.ray.nearPoint, along))
-        return false;
-    const Reach ray{Reach::Line, pick.ray.nearPoint, along, 0.0};
-    const double margin = reachMargin(r.radius);
-    const double farthest = distance(r.at, pick.ray.nearPoint) + r.radius + margin;
-    return distanceToLine(r.at, ray) - r.radius - margin >
-           pointHitTolerance(pointSize, farthest, pick);
-}
 bool isRoundOrSphere(const Element& e) {
     return isRound(e.kind) || e.kind == EK_SPHERE;
 }
@@ -485,6 +483,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         FlatPlane plane;
     };
     const bool prune = pruneIntersectionSearch_;
+    const MouseCone cone = mouseCone(pick, style.size);
     std::vector<Walked> walk;
     walk.reserve(static_cast<std::size_t>(list.size()));
     for (Element* e = list.head(); e; e = after(e)) {
@@ -493,7 +492,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         Walked w{e, {}, true, false, {}};
         if (prune) {
             w.reach = reachOf(*e);
-            w.reachable = !outOfMouseReach(w.reach, pick, style.size);
+            w.reachable = !outOfMouseReach(w.reach, cone);
             w.hasPlane = isFlat(e->kind) && flatPlaneOf(*e, w.plane);
         }
         walk.push_back(w);
@@ -504,7 +503,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         Element* r = walk[i].element;
         if (!hitTest(*r, pick))
             continue;
-        const Reach reachR = prune ? hittableReach(*r, pick, style.size) : Reach{};
+        const Reach reachR = prune ? hittableReach(*r, cone) : Reach{};
         const double nearestR = prune ? nearestPossible(reachR, origin) : 0.0;
         for (std::size_t j = i + 1; j < walk.size(); ++j) {
             const Walked& wq = walk[j];
@@ -534,8 +533,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
                         if (std::fabs(across) > CLEAR_ANGLE) {
                             const double t =
                                 (ww.plane.offset - dot(ww.plane.normal, line.point)) / across;
-                            if (outOfMouseReach(ball(line.point + t * line.direction, 0.0), pick,
-                                                style.size))
+                            if (outOfMouseReach(ball(line.point + t * line.direction, 0.0), cone))
                                 continue;
                         }
                     }

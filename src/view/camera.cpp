@@ -76,27 +76,20 @@ Matrix4 translation(double x, double y, double z) {
     return t;
 }
 
-Matrix4 rotationX(double degrees) {
+// A turn in the plane of axes i and j (0 x, 1 y, 2 z), from i towards j.
+Matrix4 planeRotation(int i, int j, double degrees) {
     Matrix4 r = Matrix4::identity();
     const double c = std::cos(radians(degrees));
     const double s = std::sin(radians(degrees));
-    at(r, 1, 1) = c;
-    at(r, 1, 2) = -s;
-    at(r, 2, 1) = s;
-    at(r, 2, 2) = c;
+    at(r, i, i) = c;
+    at(r, i, j) = -s;
+    at(r, j, i) = s;
+    at(r, j, j) = c;
     return r;
 }
 
-Matrix4 rotationZ(double degrees) {
-    Matrix4 r = Matrix4::identity();
-    const double c = std::cos(radians(degrees));
-    const double s = std::sin(radians(degrees));
-    at(r, 0, 0) = c;
-    at(r, 0, 1) = -s;
-    at(r, 1, 0) = s;
-    at(r, 1, 1) = c;
-    return r;
-}
+Matrix4 rotationX(double degrees) { return planeRotation(1, 2, degrees); }
+Matrix4 rotationZ(double degrees) { return planeRotation(0, 1, degrees); }
 
 // Only once per step: an angle pushed past two turns comes back over several steps.
 float foldOnce(double degrees) {

@@ -397,31 +397,9 @@ TEST_F(MainFrameEditTest, DragOnAThousandElementsMovesThePointInOneStep) {
     processFor(50);
     ASSERT_GE(elements().size(), 1000u);
 
-    // A free point that the mouse finds under itself. The drag works on a copy of the list
-    // (the original goes to the undo history), so the point is followed by its position.
-    const SceneTransform t = frame->tools().sceneTransform();
     QPoint at;
     std::size_t dragged = 0;
-    bool found = false;
-    for (const Element* e : elements()) {
-        if (e->type == ET_FREE_POINT && e->defined && e->visible) {
-            WindowPoint w;
-            if (projectPoint(t, static_cast<const PointElement*>(e)->position, w)) {
-                const QPoint p(qRound(w.x), qRound(t.viewport[3] - w.y));
-                if (p.x() >= 20 && p.y() >= 20 && p.x() <= v.width() - 60 &&
-                    p.y() <= v.height() - 60) {
-                    move(p);
-                    if (doc()->hoveredFlag && doc()->hovered == e) {
-                        at = p;
-                        found = true;
-                        break;
-                    }
-                }
-            }
-        }
-        ++dragged;
-    }
-    ASSERT_TRUE(found);
+    ASSERT_TRUE(findDraggablePoint(*frame, v, at, dragged));
     const std::size_t stepsBefore = steps();
     auto position = [&] { return static_cast<PointElement*>(elements()[dragged])->position; };
 

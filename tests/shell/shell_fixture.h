@@ -33,6 +33,7 @@
 #include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/message_service.h"
+#include "support/window_events.h"
 
 namespace kaln::test {
 
@@ -92,46 +93,6 @@ class ScriptedMessages final : public MessageService {
         return s;
     }
 };
-
-// Runs the event loop until `done` holds or `ms` pass; returns `done()`.
-inline bool waitFor(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-inline void processFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-// A mouse event as the window system sends it: spontaneous, with the buttons held after it.
-inline void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button,
-                  Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, mods);
-    QApplication::sendEvent(w, &e);
-}
-
-// Press at `from`, move in `steps` to `to`, release: one navigation drag.
-inline void drag(QWidget* w, Qt::MouseButton button, QPoint from, QPoint to, int steps = 4,
-                 Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    mouse(w, QEvent::MouseButtonPress, from, button, button, mods);
-    for (int i = 1; i <= steps; ++i) {
-        const QPoint p = from + (to - from) * i / steps;
-        mouse(w, QEvent::MouseMove, p, Qt::NoButton, button, mods);
-    }
-    mouse(w, QEvent::MouseButtonRelease, to, button, Qt::NoButton, mods);
-}
 
 // Writes a small construction (two free points and their segment) to `path`.
 inline bool writeSampleConstruction(const std::filesystem::path& path, float turn = -135.0f) {

@@ -237,12 +237,8 @@ TEST_F(Hover, CoordinateNumbersArePickedOnlyByToolsThatWalkIntoThem) {
 // pair offers.
 TEST_F(Hover, TheNarrowedIntersectionSearchFindsWhatTheFullOneFinds) {
     bench::MixedConstruction mixed(260);
-    for (Element* e = mixed.list.head(); e; e = e->next())
-        if (e->kind == EK_PLANE && e->defined) {
-            auto* plane = static_cast<PlaneElement*>(e);
-            plane->corners = planeSquareCorners(*plane);
-        }
     doc.installList(std::move(mixed.list));
+    recomputeAsDrawn();
     struct Found {
         bool any = false;
         int32_t type = 0;
