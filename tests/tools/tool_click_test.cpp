@@ -220,7 +220,7 @@ TEST_F(ToolClicks, FreePointToolAddsAPointAtTheCursorOnAnElementOrAtACrossing) {
     EXPECT_EQ(at(6)->type, ET_FREE_POINT);
     EXPECT_EQ(positionOfPoint(at(6)), (Vec3{1, 1, 0}));
 
-    clickOn(list().at(4), {1.5, 0, 0});
+    clickOn(horizontal, {1.5, 0, 0});
     EXPECT_EQ(at(7)->type, ET_POINT_ON_ELEMENT);
     EXPECT_EQ(parentsOf(7), (std::vector<int32_t>{4}));
 
@@ -230,7 +230,6 @@ TEST_F(ToolClicks, FreePointToolAddsAPointAtTheCursorOnAnElementOrAtACrossing) {
     EXPECT_EQ(parentsOf(8), (std::vector<int32_t>{4, 5}));
     EXPECT_NEAR(distance(positionOfPoint(at(8)), {0, 0, 0}), 0.0, 1e-12);
     EXPECT_EQ(steps(), 4u);
-    (void)horizontal;
 
     state.cursor.cursorPointValid = false;
     doc.hoveredFlag = false;

@@ -137,32 +137,26 @@ TEST_F(RenderFrame, PicksDrawInTheSelectionColourEvenWhenHidden) {
     EXPECT_TRUE(close(pixel(image, pixelOf(*c, {0.5, 0, 0})), Qt::blue));
 }
 
-TEST_F(RenderFrame, LineAxesAreRedGreenBlueAlongTheirDirections) {
-    Builder b;
-    auto c = construction(b);
-    c->view.axesShown = 1;
-    c->view.axesArrows = 0;
-    c->view.axesLength = 2.0;
-    const QImage image = render(*c);
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {1.2, 0, 0}), 1, reddish));
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, 1.2, 0}), 1, greenish));
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, 0, 1.2}), 1, bluish));
-    // Nothing red along the other axes.
-    EXPECT_FALSE(anyNear(image, pixelOf(*c, {0, 1.2, 0}), 1, reddish));
-}
-
-TEST_F(RenderFrame, ArrowAxesAreRedGreenBlueAlongTheirDirections) {
-    Builder b;
-    auto c = construction(b);
-    c->view.axesShown = 1;
-    c->view.axesArrows = 1;
-    c->view.axesLength = 3.0;
-    const QImage image = render(*c);
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {1.5, 0, 0}), 1, reddish));
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, 1.5, 0}), 1, greenish));
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, 0, 1.5}), 1, bluish));
-    // The cone at the head is wider than the shaft.
-    EXPECT_TRUE(anyNear(image, pixelOf(*c, {2.85, 0, 0.1}), 1, reddish));
+TEST_F(RenderFrame, AxesAreRedGreenBlueAlongTheirDirectionsInBothStyles) {
+    for (int arrows : {0, 1}) {
+        SCOPED_TRACE(arrows ? "arrows" : "lines");
+        Builder b;
+        auto c = construction(b);
+        c->view.axesShown = 1;
+        c->view.axesArrows = arrows;
+        c->view.axesLength = arrows ? 3.0 : 2.0;
+        const double along = c->view.axesLength * (arrows ? 0.5 : 0.6);
+        const QImage image = render(*c);
+        EXPECT_TRUE(anyNear(image, pixelOf(*c, {along, 0, 0}), 1, reddish));
+        EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, along, 0}), 1, greenish));
+        EXPECT_TRUE(anyNear(image, pixelOf(*c, {0, 0, along}), 1, bluish));
+        // Nothing red along the other axes.
+        EXPECT_FALSE(anyNear(image, pixelOf(*c, {0, along, 0}), 1, reddish));
+        // The arrow's cone at the head is wider than the shaft.
+        if (arrows) {
+            EXPECT_TRUE(anyNear(image, pixelOf(*c, {2.85, 0, 0.1}), 1, reddish));
+        }
+    }
 }
 
 TEST_F(RenderFrame, DepthFogDimsStraightElementsInCentralProjectionOnly) {
