@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -25,12 +26,13 @@ bool isPoint(const Element& e) {
     return e.kind == EK_POINT;
 }
 
-// Where the points of an element can lie: anywhere, within a ball, on a line or on a plane.
+// Where the points of an element can lie: anywhere, within a ball, on a sphere, on a line or
+// on a plane; or nowhere the mouse reaches.
 // The intersection search skips pairs whose reaches are apart, and elements out of reach of
 // the mouse: their points could never be both made and hit.
 struct Reach {
-    enum Kind { Anywhere, Ball, Line, Plane } kind = Anywhere;
-    Vec3 at;        // the ball's centre, a point of the line or plane
+    enum Kind { Anywhere, Ball, Shell, Line, Plane, Nowhere } kind = Anywhere;
+    Vec3 at;        // the ball's or sphere's centre, a point of the line or plane
     Vec3 direction; // the line's unit direction, the plane's unit normal
     double radius = 0.0;
 };
@@ -102,7 +104,7 @@ Reach reachOf(const Element& e) {
     }
     case EK_SPHERE: {
         const auto& s = static_cast<const SphereElement&>(e);
-        return ball(s.centre, s.radius);
+        return {Reach::Shell, s.centre, {}, s.radius};
     }
     case EK_PLANE: return planeReach(e.supportingPlane());
     case EK_POLYGON: {
@@ -125,15 +127,31 @@ double distanceToLine(Vec3 p, Vec3 linePoint, Vec3 lineDirection) {
     return distance({}, d - dot(d, lineDirection) * lineDirection);
 }
 
+bool roundReach(const Reach& r) { return r.kind == Reach::Ball || r.kind == Reach::Shell; }
+
 // Whether no point can lie in both reaches.
 bool apart(const Reach& a, const Reach& b) {
-    if (b.kind == Reach::Ball && a.kind != Reach::Ball)
+    if (a.kind == Reach::Nowhere || b.kind == Reach::Nowhere)
+        return true;
+    if (roundReach(b) && !roundReach(a))
         return apart(b, a);
-    if (a.kind != Reach::Ball)
+    if (!roundReach(a))
         return false;
     const double margin = reachMargin(a.radius) + reachMargin(b.radius);
+    if (roundReach(b)) {
+        const double d = distance(a.at, b.at);
+        if (d > a.radius + b.radius + margin)
+            return true;
+        // A sphere's points lie on it: a ball or sphere well inside it misses them.
+        if (a.kind == Reach::Shell && b.kind == Reach::Shell)
+            return d < std::fabs(a.radius - b.radius) - margin;
+        if (a.kind == Reach::Shell)
+            return d < a.radius - b.radius - margin;
+        if (b.kind == Reach::Shell)
+            return d < b.radius - a.radius - margin;
+        return false;
+    }
     switch (b.kind) {
-    case Reach::Ball: return distance(a.at, b.at) > a.radius + b.radius + margin;
     case Reach::Line: return distanceToLine(a.at, b.at, b.direction) > a.radius + margin;
     case Reach::Plane: return std::fabs(dot(a.at - b.at, b.direction)) > a.radius + margin;
     default: return false;
@@ -143,14 +161,51 @@ bool apart(const Reach& a, const Reach& b) {
 // How near to `from` a point within the reach can lie, at the least.
 double nearestPossible(const Reach& r, Vec3 from) {
     switch (r.kind) {
+    case Reach::Nowhere: return std::numeric_limits<double>::infinity();
     case Reach::Ball:
         return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
+    case Reach::Shell:
+        return std::max(0.0, std::fabs(distance(r.at, from) - r.radius) - reachMargin(r.radius));
     case Reach::Line:
         return std::max(0.0, distanceToLine(from, r.at, r.direction) - reachMargin(0.0));
     case Reach::Plane:
         return std::max(0.0, std::fabs(dot(from - r.at, r.direction)) - reachMargin(0.0));
     default: return 0.0;
     }
+}
+
+// How near to `from` a point within both the ball and the reach can lie, at the least: on a
+// line only its chord through the ball counts, on a plane only the disc the ball cuts out.
+double nearestPossibleWithin(const Reach& within, const Reach& r, Vec3 from) {
+    const double own = nearestPossible(r, from);
+    if (within.kind != Reach::Ball || (r.kind != Reach::Line && r.kind != Reach::Plane))
+        return std::max(own, nearestPossible(within, from));
+    // A point within the margin of the line or plane has its foot there within this of the
+    // ball's centre.
+    const double thickness = reachMargin(0.0);
+    const double radius = within.radius + reachMargin(within.radius) + thickness;
+    const Vec3 c = within.at - r.at;
+    const Vec3 o = from - r.at;
+    double gap = 0.0;
+    if (r.kind == Reach::Line) {
+        const double tc = dot(c, r.direction);
+        const double across = distance({}, c - tc * r.direction);
+        if (across > radius)
+            return own;
+        const double half = std::sqrt(radius * radius - across * across);
+        const double t = std::clamp(dot(o, r.direction), tc - half, tc + half);
+        gap = distance(o, t * r.direction);
+    } else {
+        const double dc = dot(c, r.direction);
+        if (std::fabs(dc) > radius)
+            return own;
+        const double disc = std::sqrt(radius * radius - dc * dc);
+        const double height = dot(o, r.direction);
+        const double aside = std::max(
+            0.0, distance(o - height * r.direction, c - dc * r.direction) - disc);
+        gap = std::sqrt(height * height + aside * aside);
+    }
+    return std::max({own, nearestPossible(within, from), gap - thickness});
 }
 
 // Where a point must lie to be hit: within tol(t) = max(radius, slope·t) of the pick ray, t
@@ -193,7 +248,9 @@ MouseCone mouseCone(const PickContext& pick, int pointSize) {
 
 // Whether no point within the reach can be hit.
 bool outOfMouseReach(const Reach& r, const MouseCone& cone) {
-    if (r.kind != Reach::Ball || !cone.known)
+    if (r.kind == Reach::Nowhere)
+        return true;
+    if (!roundReach(r) || !cone.known)
         return false;
     const double margin = reachMargin(r.radius);
     const double farthest = distance(r.at, cone.near) + r.radius + margin;
@@ -256,7 +313,14 @@ Reach hittableReach(const Element& e, const MouseCone& cone) {
         Vec3 normal;
         if (!unitOf(axis.end - axis.start, normal))
             return own;
-        return smaller(own, hittablePart({Reach::Plane, own.at, normal, 0.0}, cone));
+        const Reach part = hittablePart({Reach::Plane, own.at, normal, 0.0}, cone);
+        // The part is centred in the curve's plane: a curve passing well around it, or well
+        // inside it, has no point there.
+        if (part.kind == Reach::Ball &&
+            std::fabs(distance(part.at, own.at) - own.radius) >
+                part.radius + reachMargin(part.radius) + reachMargin(own.radius))
+            return {Reach::Nowhere, {}, {}, 0.0};
+        return smaller(own, part);
     }
     return own;
 }
@@ -282,6 +346,32 @@ MeetingLine meetingLine(const FlatPlane& a, const FlatPlane& b) {
     line.point = (1.0 / square) * (a.offset * cross(b.normal, d) + b.offset * cross(d, a.normal));
     unitOf(d, line.direction);
     return line;
+}
+
+// A corner computed from three planes lies on each of them to within rounding, far below this.
+constexpr double ON_PLANE = 1e-7;
+
+// Whether two flat elements' planes can share a point within the ball. For a common point x,
+// (n₁ − n₂)·x = h₁ − h₂ with the normals turned the same way; within the ball that product
+// ranges over (n₁ − n₂)·c ± |n₁ − n₂|·R. Parallel planes apart are so told from each other,
+// and meeting planes whose line misses the ball.
+bool flatsMeetWithin(const FlatPlane& a, const FlatPlane& b, const MeetingLine& line,
+                     const Reach& within) {
+    if (within.kind != Reach::Ball)
+        return true;
+    // Near both planes means near their line, within the rounding over the angle's sine.
+    if (line.known)
+        return distanceToLine(within.at, line.point, line.direction) <=
+               within.radius + 2.0 * ON_PLANE / CLEAR_ANGLE;
+    const double turn = dot(a.normal, b.normal) < 0.0 ? -1.0 : 1.0;
+    const Vec3 m = a.normal - turn * b.normal;
+    const double gap = a.offset - turn * b.offset - dot(m, within.at);
+    return std::fabs(gap) <= distance({}, m) * within.radius + 2.0 * ON_PLANE;
+}
+
+// Whether the element meets others in points the search can offer.
+bool intersectable(const Element& e) {
+    return isStraight(e.kind) || isRound(e.kind) || isFlat(e.kind) || e.kind == EK_SPHERE;
 }
 
 bool isRoundOrSphere(const Element& e) {
@@ -457,21 +547,35 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
     const bool intoCompounds = state_.intoCompounds;
     auto after = [&](const Element* e) { return nextSkipping(e, intoCoordinates, intoCompounds); };
 
+    // The search goes through the hit elements nearest first, so that a near candidate soon
+    // rules out the pairs behind it. Among candidates at one distance the first in list order
+    // wins, as in a walk through the list: each carries its place (i, j, solution).
+    struct Place {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        int32_t solution = 0;
+        auto operator<=>(const Place&) const = default;
+    };
     std::unique_ptr<Element> best;
     double bestDistance = 0.0;
+    Place bestPlace;
     // Computes the point; keeps it when it is defined, under the mouse and nearest so far.
-    auto consider = [&](std::unique_ptr<Element> point) {
+    auto consider = [&](std::unique_ptr<Element> point, Place place) {
         if (!point)
             return;
         point->compute(list, doc.angleUnit);
         if (!point->defined || !hitTest(*point, pick))
             return;
         const double d = distance(point->hitPoint, origin);
-        if (!best || d < bestDistance) {
+        if (!best || d < bestDistance || (d == bestDistance && place < bestPlace)) {
             best = std::move(point);
             bestDistance = d;
+            bestPlace = place;
         }
     };
+    // Every point of the pair lies at least `nearest` away: none can be nearer than the best
+    // so far, and at that distance only an earlier place would replace it.
+    auto ruledOut = [&](double nearest) { return best && nearest > bestDistance; };
 
     // The walk once, with what the search needs of each element: whether it is shown, where
     // its points can lie, whether any of them could be under the mouse, and its plane.
@@ -491,35 +595,53 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
             continue;
         Walked w{e, {}, true, false, {}};
         if (prune) {
-            w.reach = reachOf(*e);
-            w.reachable = !outOfMouseReach(w.reach, cone);
+            w.reach = hittableReach(*e, cone);
+            w.reachable = intersectable(*e) && !outOfMouseReach(w.reach, cone);
             w.hasPlane = isFlat(e->kind) && flatPlaneOf(*e, w.plane);
         }
         walk.push_back(w);
     }
     auto meet = [&](const Reach& a, const Reach& b) { return !prune || !apart(a, b); };
 
+    // The hit elements with the part of them the mouse can reach.
+    struct Hit {
+        std::size_t index;
+        Reach reach;
+        double nearest = 0.0;
+    };
+    std::vector<Hit> hits;
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        Element* r = walk[i].element;
-        if (!hitTest(*r, pick))
+        if (!walk[i].reachable || !hitTest(*walk[i].element, pick))
             continue;
-        const Reach reachR = prune ? hittableReach(*r, cone) : Reach{};
-        const double nearestR = prune ? nearestPossible(reachR, origin) : 0.0;
+        Hit h{i, walk[i].reach, 0.0};
+        if (prune)
+            h.nearest = nearestPossible(h.reach, origin);
+        hits.push_back(h);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.nearest < b.nearest; });
+
+    for (const Hit& hit : hits) {
+        if (prune && ruledOut(hit.nearest))
+            break;
+        const std::size_t i = hit.index;
+        Element* r = walk[i].element;
+        const Reach& reachR = hit.reach;
         for (std::size_t j = i + 1; j < walk.size(); ++j) {
             const Walked& wq = walk[j];
             if (!wq.reachable || !meet(reachR, wq.reach))
                 continue;
-            // Every point of the pair lies at least this far away: none can be nearer than the
-            // best so far, and only a nearer one would replace it.
-            if (prune && best &&
-                std::max(nearestR, nearestPossible(wq.reach, origin)) >= bestDistance)
+            if (prune && ruledOut(nearestPossibleWithin(reachR, wq.reach, origin)))
                 continue;
             Element* q = wq.element;
             std::unique_ptr<Element> first;
             if (isFlat(r->kind) && isFlat(q->kind)) {
-                const MeetingLine line = walk[i].hasPlane && wq.hasPlane
-                                             ? meetingLine(walk[i].plane, wq.plane)
-                                             : MeetingLine{};
+                const bool planes = prune && walk[i].hasPlane && wq.hasPlane;
+                const MeetingLine line =
+                    planes ? meetingLine(walk[i].plane, wq.plane) : MeetingLine{};
+                // No corner of the pair can lie where the mouse reaches.
+                if (planes && !flatsMeetWithin(walk[i].plane, wq.plane, line, reachR))
+                    continue;
                 for (std::size_t k = j + 1; k < walk.size() && !first; ++k) {
                     const Walked& ww = walk[k];
                     Element* w = ww.element;
@@ -547,8 +669,8 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
             } else {
                 first = makeIntersectionPoint(r, q, nullptr, 0, style);
             }
-            consider(std::move(first));
-            consider(makeIntersectionPoint(r, q, nullptr, 1, style));
+            consider(std::move(first), {i, j, 0});
+            consider(makeIntersectionPoint(r, q, nullptr, 1, style), {i, j, 1});
         }
     }
     if (!best)

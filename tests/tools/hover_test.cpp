@@ -262,16 +262,25 @@ TEST_F(Hover, TheNarrowedIntersectionSearchFindsWhatTheFullOneFinds) {
         }
         return f;
     };
+    // The usual view, one from a side, a parallel one, and one from close up where the eye
+    // sits inside some of the spheres.
+    ViewState side;
+    setStandardView(side, 32803);
+    ViewState parallel;
+    parallel.projection = 1;
+    parallel.tilt = -75.0f;
+    ViewState close;
+    close.viewDistance = -3.0f;
+    close.turn = -100.0f;
     int offered = 0;
-    for (int view : {0, 32803}) {
-        if (view == 0)
-            doc.view = ViewState{};
-        else
-            setStandardView(doc.view, view);
+    for (const ViewState& view : {ViewState{}, side, parallel, close}) {
+        doc.view = view;
         use(TOOL_SEGMENT);
         for (int y = 20; y < HEIGHT; y += 23)
             for (int x = 15; x < WIDTH; x += 29) {
-                SCOPED_TRACE(testing::Message() << "view " << view << " at " << x << "," << y);
+                SCOPED_TRACE(testing::Message() << "view turned " << view.turn << ", "
+                                                << view.viewDistance << " away, at " << x << ","
+                                                << y);
                 const Found narrowed = search(x, y, true);
                 const Found full = search(x, y, false);
                 EXPECT_TRUE(narrowed == full);
