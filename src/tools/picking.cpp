@@ -296,7 +296,7 @@ Reach smaller(const Reach& own, const Reach& part) {
     return part.radius < own.radius ? part : own;
 }
 
-// The reach of a hit element narrowed to what the mouse can reach: the hittable part of the
+// An element's reach narrowed to the points of it the mouse can hit: the hittable part of the
 // line of a straight element, of the plane of a flat or round one.
 Reach hittableReach(const Element& e, const MouseCone& cone) {
     const Reach own = reachOf(e);
