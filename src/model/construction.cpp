@@ -80,8 +80,6 @@ void Construction::recordStep(int32_t kind, bool redraw) {
     if (history_.repeatsCurrent(UndoRecord(kind, camera, current_)))
         return;
     modified = true;
-    if (redraw)
-        notifyRedraw();
 
     const bool takesPending = pending_ && current_ == pending_.get();
     if (takesPending && ownsList(kind) && pendingReferenced_) {
@@ -99,6 +97,9 @@ void Construction::recordStep(int32_t kind, bool redraw) {
             pendingReferenced_ = true;
         history_.push(UndoRecord(kind, camera, current_));
     }
+    // After the push, so that whoever redraws sees the history with this step in it.
+    if (redraw)
+        notifyRedraw();
 }
 
 void Construction::applyRecord(const UndoRecord& record) {

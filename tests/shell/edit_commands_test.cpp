@@ -3,6 +3,7 @@
 
 #include "shell_fixture.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QListWidget>
 #include <QMdiArea>
@@ -159,6 +160,31 @@ TEST_F(MainFrameEditTest, DoubleClickingALineOpensTheRealPropertiesDialog) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(underEdit, elements()[1]);
     EXPECT_EQ(doc()->elementUnderEdit, nullptr);
+}
+
+TEST_F(MainFrameEditTest, HidingAPointFromItsRightClickDialogCanBeUndoneAtOnce) {
+    openSample();
+    DocumentView& v = view();
+    QPoint at;
+    std::size_t position = 0;
+    ASSERT_TRUE(findDraggablePoint(*frame, v, at, position));
+    frame->toolDialogs().setRunner([](QDialog& d) {
+        auto* visible = d.findChild<QCheckBox*>(QStringLiteral("1055"));
+        ASSERT_NE(visible, nullptr);
+        visible->setChecked(false);
+        d.accept();
+    });
+    const std::size_t before = steps();
+    mouse(&v, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    mouse(&v, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    processFor(20);
+    ASSERT_EQ(steps(), before + 1);
+    EXPECT_EQ(elements()[position]->visible, 0);
+    // Nothing is under the mouse any more to bring the commands up to date by chance.
+    ASSERT_TRUE(action(cmd::UNDO)->isEnabled());
+    action(cmd::UNDO)->trigger();
+    processFor(20);
+    EXPECT_EQ(elements()[position]->visible, 1);
 }
 
 // ---- edit commands ------------------------------------------------------------------------
