@@ -554,6 +554,18 @@ TEST_F(ToolClicks, IntersectionLineOrdersThePlaneBeforeTheSphere) {
     EXPECT_EQ(at(n)->type, ET_PLANES_INTERSECTION_LINE);
     EXPECT_EQ(at(n)->colour, colourOf(EK_VECTOR));
     (void)wall;
+
+    // Two spheres meet in a circle, their parents in pick order.
+    Element* other = add(ET_SPHERE, {point(1, 0), point(1, 1)});
+    ready();
+    use(TOOL_INTERSECTION_LINE);
+    clickOn(other, {0.5, 0.5, std::sqrt(0.5)});
+    clickOn(sphere, {0.5, 0.5, std::sqrt(0.5)});
+    const int m = list().size();
+    EXPECT_EQ(at(m - 1)->type, ET_SPHERES_INTERSECTION_CIRCLE);
+    EXPECT_EQ(at(m - 1)->colour, colourOf(EK_CIRCLE));
+    EXPECT_EQ(parentsOf(m - 1), (std::vector<int32_t>{other->index, sphere->index}));
+    EXPECT_TRUE(at(m - 1)->defined);
 }
 
 // ---- centres, parallels, perpendiculars, vector sums ----------------------------------------
@@ -579,9 +591,11 @@ TEST_F(ToolClicks, PerpendicularToALineIsAPlaneWithCtrlAndALineWithout) {
         int32_t type;
         int32_t category;
         bool toPlane;
+        bool ctrlOnFirstClick = false; // only the creating click counts
     };
     const Row rows[] = {
         {TOOL_PERPENDICULAR, true, false, ET_PERPENDICULAR_LINE, EK_LINE, false},
+        {TOOL_PERPENDICULAR, true, false, ET_PERPENDICULAR_LINE, EK_LINE, false, true},
         {TOOL_PERPENDICULAR, true, true, ET_PERPENDICULAR_PLANE, EK_PLANE, false},
         {TOOL_PERPENDICULAR, false, true, ET_PERPENDICULAR_PLANE, EK_PLANE, false},
         {TOOL_PERPENDICULAR, false, false, ET_NORMAL_LINE, EK_LINE, true},
@@ -589,7 +603,8 @@ TEST_F(ToolClicks, PerpendicularToALineIsAPlaneWithCtrlAndALineWithout) {
         {TOOL_PARALLEL, true, true, ET_PARALLEL_PLANE, EK_PLANE, true},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.tool << " " << r.directionFirst << " " << r.ctrl);
+        SCOPED_TRACE(testing::Message() << r.tool << " " << r.directionFirst << " " << r.ctrl
+                                        << " " << r.ctrlOnFirstClick);
         list().clear();
         PointElement* a = point(0, 0);
         PointElement* b = point(2, 0);
@@ -600,7 +615,7 @@ TEST_F(ToolClicks, PerpendicularToALineIsAPlaneWithCtrlAndALineWithout) {
         use(r.tool);
         const Vec3 onDirection{1, 0, 0};
         if (r.directionFirst) {
-            clickOn(direction, onDirection);
+            clickOn(direction, onDirection, r.ctrlOnFirstClick);
             EXPECT_EQ(state.kindFilter, KindSet{EK_POINT});
             clickOn(p, r.ctrl);
         } else {
@@ -757,6 +772,18 @@ TEST_F(ToolLoci, APointDrivenAlongALineTracesACurve) {
     EXPECT_EQ(at(n)->type, ET_LOCUS_OF_POINT);
     EXPECT_EQ(at(n)->colour, colourOf(EK_LOCUS_CURVE));
     EXPECT_EQ(parentsOf(n), (std::vector<int32_t>{traced->index, driver->index}));
+}
+
+TEST_F(ToolLoci, AParameterDrivesAPointLocus) {
+    auto* t = add<ParameterElement>(ET_PARAMETER, {});
+    t->value = 1.0;
+    Element* moved = add(ET_POINT_BY_NUMBER, {point(0, 0), point(1, 0), t});
+    driver = t;
+    const int n = list().size();
+    pickPair(moved);
+    ASSERT_EQ(list().size(), n + 1);
+    EXPECT_EQ(at(n)->type, ET_LOCUS_OF_POINT);
+    EXPECT_EQ(parentsOf(n), (std::vector<int32_t>{moved->index, t->index}));
 }
 
 TEST_F(ToolLoci, APointOnASphereIsRefusedAndTheToolRestarts) {
