@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QSurfaceFormat>
 
 #include <algorithm>
@@ -36,6 +37,40 @@ TEST_F(DocumentViewTest, ALeftDragInTheSelectionToolTurnsTheViewAndAddsOneUndoSt
     EXPECT_TRUE(action(cmd::REDO)->isEnabled());
     frame->runCommand(cmd::REDO);
     EXPECT_NE(doc()->view.turn, before.turn);
+}
+
+TEST_F(DocumentViewTest, ShiftPressedDuringADragLiftsThePointStraightUpInTheSameStep) {
+    newShownDocument();
+    ASSERT_TRUE(frame->openPath(sampleFile()));
+    DocumentView& v = view();
+    QPoint at;
+    std::size_t dragged = 0;
+    ASSERT_TRUE(findDraggablePoint(*frame, v, at, dragged));
+    auto position = [&] {
+        return static_cast<PointElement*>(doc()->currentList().at(static_cast<int>(dragged)))
+            ->position;
+    };
+    auto key = [&](QEvent::Type type, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(type, Qt::Key_Shift, mods);
+        QApplication::sendEvent(&v, &e);
+    };
+    const std::size_t stepsBefore = steps();
+    mouse(&v, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(&v, QEvent::MouseMove, at + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
+    const Vec3 flat = position();
+    key(QEvent::KeyPress, Qt::ShiftModifier);
+    for (int i = 1; i <= 4; ++i)
+        mouse(&v, QEvent::MouseMove, at + QPoint(6, 4 - 8 * i), Qt::NoButton, Qt::LeftButton,
+              Qt::ShiftModifier);
+    const Vec3 lifted = position();
+    key(QEvent::KeyRelease, Qt::NoModifier);
+    mouse(&v, QEvent::MouseButtonRelease, at + QPoint(6, -28), Qt::LeftButton, Qt::NoButton);
+    processFor(20);
+
+    EXPECT_NEAR(lifted.x, flat.x, 1e-9);
+    EXPECT_NEAR(lifted.y, flat.y, 1e-9);
+    EXPECT_GT(lifted.z, flat.z + 0.1); // the mouse went up the screen
+    EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
 TEST_F(DocumentViewTest, TheRotationFollowsTheScreenScale) {
