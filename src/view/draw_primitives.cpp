@@ -51,11 +51,6 @@ Vec3 unitFrom(Vec3 from, Vec3 to) { return normalize({from, to}).end; }
 
 Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) { return planeUnitNormal(a, b, c).end; }
 
-// Locus samples are joined only when both are valid and close enough to be one piece.
-bool joined(bool validA, bool validB, Vec3 a, Vec3 b) {
-    return validA && validB && distance(a, b) < LOCUS_JUMP_DISTANCE;
-}
-
 // Cut towards zero to 8 decimals, the integer part kept apart so that large coordinates
 // do not lose precision in the scaling.
 double truncateTo8Decimals(double x) {
@@ -229,6 +224,8 @@ struct Switches {
     float lineWidth = 1.0f;
     float pointSize = 1.0f;
     float diffuseAlpha = 1.0f;
+
+    friend bool operator==(const Switches&, const Switches&) = default;
 };
 
 namespace {
@@ -416,12 +413,7 @@ struct DrawPrimitives::Cache {
     void apply(bool all = false) {
         const Switches& w = want;
         Switches& a = applied;
-        const bool changed =
-            all || w.lighting != a.lighting || w.twoSided != a.twoSided || w.blend != a.blend || w.cull != a.cull || w.lineSmooth != a.lineSmooth ||
-            w.lineStipple != a.lineStipple || w.cullFace != a.cullFace ||
-            w.polygonMode != a.polygonMode || w.lineWidth != a.lineWidth ||
-            w.pointSize != a.pointSize || w.diffuseAlpha != a.diffuseAlpha;
-        if (!changed)
+        if (!all && w == a)
             return;
         flush();
         if (all || w.lighting != a.lighting)
@@ -745,8 +737,8 @@ void DrawPrimitives::drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex,
         c.want.polygonMode = GL_FILL;
         if (radius > 0.0) {
             // From B (z = 0) to A (z = length): the z axis turned onto B → A.
-            Placement at = alongDirection(a, unitFrom(b, a));
-            at.origin = a - length * unitFrom(b, a);
+            const Vec3 u = unitFrom(b, a);
+            Placement at = alongDirection(a - length * u, u);
             at.scale = {radius, radius, length};
             c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
         }
@@ -1055,7 +1047,7 @@ void DrawPrimitives::drawTrace(std::span<const LocusSample> samples, uint32_t co
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const LocusSample& previous = samples[i - 1];
         const LocusSample& current = samples[i];
-        if (!joined(previous.defined, current.defined, previous.first, current.first))
+        if (!locusPointsJoined(previous.defined, current.defined, previous.first, current.first))
             continue;
         const Vec3 end = shapeIndex == 0
                              ? pointAlong(previous.first, current.first,
@@ -1076,7 +1068,7 @@ void DrawPrimitives::drawSweptSegments(std::span<const LocusSample> samples, uin
     for (std::size_t i = 1; i < samples.size(); ++i) {
         const LocusSample& u = samples[i - 1];
         const LocusSample& v = samples[i];
-        if (!joined(u.defined, v.defined, u.first, v.first))
+        if (!locusPointsJoined(u.defined, v.defined, u.first, v.first))
             continue;
         Vec3 u0 = u.first, u1 = u.second, v0 = v.first, v1 = v.second;
         // Segments that share their first point fan out from it: sweep from the other ends.
@@ -1118,7 +1110,7 @@ void DrawPrimitives::drawSweptCircles(std::span<const LocusRing> rings,
     for (std::size_t i = 1; i < count; ++i) {
         const LocusRing& u = rings[i - 1];
         const LocusRing& v = rings[i];
-        if (!joined(samples[i - 1].defined, samples[i].defined, u[0], v[0]))
+        if (!locusPointsJoined(samples[i - 1].defined, samples[i].defined, u[0], v[0]))
             continue;
         for (std::size_t k = 0; k + 1 < u.size(); ++k) {
             normal(planeNormal(u[k], u[k + 1], v[k]));

@@ -100,7 +100,7 @@ public:
     // stippled where its coordinate is negative.
     void drawCursorMarker(Vec3 cursor, uint32_t selectionColour, uint32_t backgroundColour);
 
-    // The per-context state: quadric, tessellator, display lists, scratch buffers.
+    // The per-context state: tessellator, unit meshes, the batch and scratch buffers.
     struct Cache;
 
 private:

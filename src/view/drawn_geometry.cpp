@@ -73,15 +73,13 @@ bool locusSamplesJoined(const LocusElement& locus, int i, int j) {
         return false;
     const LocusSample& a = locus.samples[static_cast<std::size_t>(i)];
     const LocusSample& b = locus.samples[static_cast<std::size_t>(j)];
-    if (!a.defined || !b.defined)
-        return false;
     if (locus.type == ET_LOCUS_OF_CIRCLE) {
         if (locus.rings.size() != locus.samples.size())
             return false;
-        return distance(locus.rings[static_cast<std::size_t>(i)][0],
-                        locus.rings[static_cast<std::size_t>(j)][0]) < LOCUS_JUMP_DISTANCE;
+        return locusPointsJoined(a.defined, b.defined, locus.rings[static_cast<std::size_t>(i)][0],
+                                 locus.rings[static_cast<std::size_t>(j)][0]);
     }
-    return distance(a.first, b.first) < LOCUS_JUMP_DISTANCE;
+    return locusPointsJoined(a.defined, b.defined, a.first, b.first);
 }
 
 std::array<Vec3, 4> planeSquareCorners(const PlaneElement& plane) {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "geometry/vec3.h"
+#include "geometry/vector_math.h"
 
 // The sizes and subdivisions that drawing and picking share, so that what is hit is what is
 // shown: size tables by size index, chord counts of circles and arcs, the square drawn for
@@ -26,8 +26,14 @@ int arcChordCount(double arcLength);
 // Consecutive locus samples this far apart or more are a jump of the locus, left open.
 inline constexpr double LOCUS_JUMP_DISTANCE = 19.0;
 
-// Whether samples i and j of a locus are joined: both defined and their first points (for a
-// circle locus the first points of their rings) closer than LOCUS_JUMP_DISTANCE.
+// Whether two locus samples are one piece: both defined and their points closer than
+// LOCUS_JUMP_DISTANCE. Drawing joins consecutive samples by it and picking tests the same.
+inline bool locusPointsJoined(bool definedA, bool definedB, Vec3 a, Vec3 b) {
+    return definedA && definedB && distance(a, b) < LOCUS_JUMP_DISTANCE;
+}
+
+// Whether samples i and j of a locus are joined: locusPointsJoined of their first points (for
+// a circle locus the first points of their rings).
 bool locusSamplesJoined(const LocusElement& locus, int i, int j);
 
 // The four corners of the square drawn for a plane (they are stored in the element's

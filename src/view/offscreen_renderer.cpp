@@ -122,7 +122,7 @@ struct OffscreenRenderer::Context {
 OffscreenRenderer::OffscreenRenderer() = default;
 
 OffscreenRenderer::~OffscreenRenderer() {
-    // The renderer's display lists live in this context: free them while it is current.
+    // The renderer's caches belong to this context: free them while it is current.
     if (context_ && context_->rendererReady && context_->makeCurrent())
         renderer_.release();
 }

@@ -87,6 +87,14 @@ char16_t decodeCp1252(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kCp1252High[byte - 0x80] : char16_t{byte};
 }
 
+QString decodeCp1252Bytes(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += QChar(decodeCp1252(static_cast<unsigned char>(byte)));
+    return text;
+}
+
 int encodeCp1252(char16_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return character;
@@ -572,11 +580,8 @@ void RtfReader::flushBytes() {
         if (decoder->second.isValid())
             text = decoder->second.decode(pendingBytes_);
     }
-    if (text.isEmpty()) {
-        text.reserve(pendingBytes_.size());
-        for (const char byte : pendingBytes_)
-            text += QChar(decodeCp1252(static_cast<unsigned char>(byte)));
-    }
+    if (text.isEmpty())
+        text = decodeCp1252Bytes(pendingBytes_);
     pendingBytes_.clear();
     put(text);
 }
@@ -713,12 +718,7 @@ QString plainText(std::string_view source) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QByteArrayView bytes(source.data(), static_cast<qsizetype>(source.size()));
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    for (const char byte : source)
-        text += QChar(decodeCp1252(static_cast<unsigned char>(byte)));
-    return text;
+    return utf8.hasError() ? decodeCp1252Bytes(bytes) : text;
 }
 
 bool readInto(std::string_view rtf, QTextDocument& document, double pixelsPerPoint) {

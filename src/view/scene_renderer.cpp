@@ -1,6 +1,5 @@
 #include "view/scene_renderer.h"
 
-#include <cctype>
 #include <cmath>
 
 #include <GL/gl.h>
@@ -16,8 +15,8 @@ namespace kaln {
 
 namespace {
 
-// The letters that name a calculation's variables, in parent order.
-constexpr std::string_view VARIABLE_LETTERS = "ABCDEFGHIJKLMNOPQRSTUVW";
+// The letters drawn at a calculation's variables, in parent order: its A, B, C… in lower case.
+constexpr std::string_view VARIABLE_LETTERS = "abcdefghijklmnopqrstuvw";
 
 // The cursor message sits below and to the right of the mouse pointer, nearer with the
 // small construction cursor.
@@ -72,17 +71,13 @@ void setFixedState() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void setAntialiasing(bool on) {
-    if (on) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+// Blending and line smoothing follow antialiasing too, but they are switches the primitives
+// keep (DrawPrimitives::beginFrame sets them); only point smoothing is set here.
+void setPointSmoothing(bool on) {
+    if (on)
         glEnable(GL_POINT_SMOOTH);
-        glEnable(GL_LINE_SMOOTH);
-    } else {
-        glDisable(GL_BLEND);
+    else
         glDisable(GL_POINT_SMOOTH);
-        glDisable(GL_LINE_SMOOTH);
-    }
 }
 
 float channel(uint32_t colour, int shift) {
@@ -122,7 +117,7 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     applyProjection(view, width, height);
     const SceneTransform transform = sceneTransform(view, width, height);
 
-    setAntialiasing(construction.antialiasing != 0);
+    setPointSmoothing(construction.antialiasing != 0);
 
     const uint32_t background = construction.backgroundColour;
     const float red = channel(background, 0);
@@ -193,10 +188,7 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
             const LabelRect& r = static_cast<const NumberElement*>(variable)->labelRect;
             const int x = coordinate ? r.left + (r.right - r.left) / 3 : r.right;
             const int y = coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
-            const char letter[2] = {
-                static_cast<char>(std::tolower(static_cast<unsigned char>(VARIABLE_LETTERS[i]))),
-                '\0'};
-            text.drawScreenText(letter, x, y, inputs.variableLetterFont,
+            text.drawScreenText(VARIABLE_LETTERS.substr(i, 1), x, y, inputs.variableLetterFont,
                                 construction.selectionColour, OVERLAY_DEPTH_MESSAGE);
         }
     }

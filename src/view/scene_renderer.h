@@ -41,8 +41,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Sets the fixed OpenGL state on the current context and makes the shared quadric.
-    // Call once for every new context, with the context current.
+    // Sets the fixed OpenGL state on the current context and makes the tessellator and the
+    // unit meshes. Call once for every new context, with the context current.
     void initialize();
 
     // Draws one frame of `construction` on a width × height area of the current context.
@@ -57,7 +57,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> state_; // the per-context caches (quadric, tessellated geometry)
+    std::unique_ptr<State> state_; // the per-context caches (primitives, text blocks)
 };
 
 } // namespace kaln

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +24,8 @@ namespace {
 
 // A record with height 0 asks for the default size.
 constexpr int DEFAULT_FONT_PIXELS = 12;
-// Laid-out rich texts kept between frames; a text is laid out again only when it changes.
+// Rich texts kept between frames, laid out and boxed; one is painted again only when it or
+// its box changes.
 constexpr std::size_t RICH_TEXT_CACHE_LIMIT = 64;
 constexpr std::size_t FONT_CACHE_LIMIT = 32;
 constexpr std::size_t TEXT_BLOCK_CACHE_LIMIT = 2048;
@@ -36,6 +38,12 @@ QColor colourOf(uint32_t c) {
 
 QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The cache keys: the text, then each number that changes the picture.
+void appendKeyPart(std::string& key, int64_t part) {
+    key += '\x1f';
+    key += std::to_string(part);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -51,6 +59,10 @@ struct CachedFont {
     FontRecord record;
     QFont font;
     QFontMetrics metrics;
+
+    TextSize extent(const QString& text) const {
+        return {metrics.horizontalAdvance(text), metrics.height()};
+    }
 };
 
 // Puts `block` (bottom row first) at the current raster position, leaving out `skipColumns`
@@ -126,7 +138,8 @@ struct SceneText::Impl {
             primitives->applyState();
     }
     std::vector<CachedFont> fonts;
-    std::unordered_map<std::string, QImage> richTexts;
+    std::unordered_map<std::string, QImage> richTexts;   // natural extents
+    std::unordered_map<std::string, QImage> richTextBoxes; // finished boxes, bottom row first
 
     const CachedFont& font(const FontRecord& record) {
         for (const CachedFont& f : fonts)
@@ -146,26 +159,30 @@ struct SceneText::Impl {
     // and painting one costs more than putting it into the frame.
     std::unordered_map<std::string, QImage> textBlocks;
 
-    // The text written at (0, 0) on a box of the background colour, or on nothing.
-    QImage textBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
+    // The text written at (0, 0) on a box of the background colour, or on nothing. A cached
+    // block is exactly the text's size, so a text seen in an earlier frame is neither
+    // converted nor measured again.
+    QImage textBlock(std::string_view text, const CachedFont& f, uint32_t colour, bool transparent,
                      TextSize& size) {
-        size = {f.metrics.horizontalAdvance(text), f.metrics.height()};
+        std::string key(text);
+        appendKeyPart(key, &f - fonts.data());
+        appendKeyPart(key, colour);
+        appendKeyPart(key, transparent ? NO_COLOUR : clearColour);
+        const auto found = textBlocks.find(key);
+        if (found != textBlocks.end()) {
+            size = {found->second.width(), found->second.height()};
+            return found->second;
+        }
+        const QString qs = qtext(text);
+        size = f.extent(qs);
         if (size.width <= 0 || size.height <= 0)
             return {};
-        std::string key = text.toStdString();
-        key += '\x1f';
-        key += std::to_string(&f - fonts.data());
-        key += '\x1f';
-        key += std::to_string(colour);
-        key += '\x1f';
-        key += std::to_string(transparent ? NO_COLOUR : clearColour);
-        const auto found = textBlocks.find(key);
-        if (found != textBlocks.end())
-            return found->second;
+        QImage block = paintBlock(qs, f, colour, transparent, size);
+        if (block.isNull())
+            return block;
         if (textBlocks.size() >= TEXT_BLOCK_CACHE_LIMIT)
             textBlocks.clear();
-        return textBlocks.emplace(std::move(key), paintBlock(text, f, colour, transparent, size))
-            .first->second;
+        return textBlocks.emplace(std::move(key), std::move(block)).first->second;
     }
 
     QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
@@ -303,19 +320,49 @@ struct SceneText::Impl {
         }
     }
 
-    const QImage& richText(std::string_view rtf, int width, int composedPixelsPerInch) {
+    // The text laid out without a width limit, for a rectangle not laid out yet.
+    const QImage& naturalRichText(std::string_view rtf, int composedPixelsPerInch) {
         std::string key(rtf);
-        key += '\x1f';
-        key += std::to_string(width);
-        key += '\x1f';
-        key += std::to_string(composedPixelsPerInch);
+        appendKeyPart(key, composedPixelsPerInch);
         const auto found = richTexts.find(key);
         if (found != richTexts.end())
             return found->second;
         if (richTexts.size() >= RICH_TEXT_CACHE_LIMIT)
             richTexts.clear();
-        return richTexts.emplace(std::move(key), renderRichText(rtf, width, composedPixelsPerInch))
+        return richTexts.emplace(std::move(key), renderRichText(rtf, 0, composedPixelsPerInch))
             .first->second;
+    }
+
+    // The box drawRichText puts into the frame: painted once and kept, since the same text
+    // is drawn frame after frame.
+    const QImage& richTextBox(std::string_view rtf, int width, int height, int pixelsPerInch,
+                              uint32_t frameColour) {
+        std::string key(rtf);
+        appendKeyPart(key, width);
+        appendKeyPart(key, height);
+        appendKeyPart(key, pixelsPerInch);
+        appendKeyPart(key, frameColour);
+        appendKeyPart(key, clearColour);
+        const auto found = richTextBoxes.find(key);
+        if (found != richTextBoxes.end())
+            return found->second;
+
+        QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
+        box.fill(colourOf(clearColour));
+        QPainter painter(&box);
+        const QImage text = renderRichText(rtf, width, pixelsPerInch);
+        if (!text.isNull())
+            painter.drawImage(0, 0, text);
+        if (frameColour != NO_COLOUR) {
+            painter.setPen(QPen(colourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
+            const QPoint frame[] = {{1, 1}, {width - 1, 1}, {width - 1, height - 1},
+                                    {1, height - 1}, {1, 1}};
+            painter.drawPolyline(frame, 5);
+        }
+        painter.end();
+        if (richTextBoxes.size() >= RICH_TEXT_CACHE_LIMIT)
+            richTextBoxes.clear();
+        return richTextBoxes.emplace(std::move(key), box.mirrored(false, true)).first->second;
     }
 };
 
@@ -337,11 +384,12 @@ void SceneText::clearCaches() {
     impl_->fonts.clear();
     impl_->textBlocks.clear();
     impl_->richTexts.clear();
+    impl_->richTextBoxes.clear();
 }
 
 TextSize SceneText::measure(std::string_view text, const FontRecord& font) {
     const CachedFont& f = impl_->font(font);
-    return {f.metrics.horizontalAdvance(qtext(text)), f.metrics.height()};
+    return f.extent(qtext(text));
 }
 
 TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontRecord& font,
@@ -350,9 +398,9 @@ TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontR
     impl_->applyPendingState();
     glRasterPos3d(point.x, point.y, point.z);
     if (!rasterPositionValid())
-        return measure(text, font);
+        return f.extent(qtext(text));
     TextSize size;
-    const QImage block = impl_->textBlock(qtext(text), f, colour, transparent, size);
+    const QImage block = impl_->textBlock(text, f, colour, transparent, size);
     if (block.isNull())
         return size;
     if (transparent)
@@ -366,7 +414,7 @@ TextSize SceneText::drawScreenText(std::string_view text, int x, int y, const Fo
                                    uint32_t colour, double depth) {
     const CachedFont& f = impl_->font(font);
     TextSize size;
-    const QImage block = impl_->textBlock(qtext(text), f, colour, false, size);
+    const QImage block = impl_->textBlock(text, f, colour, false, size);
     if (block.isNull())
         return size;
     const int viewportHeight = impl_->transform.viewport[3];
@@ -380,7 +428,7 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
     const double scale = double(screenPixelsPerInch) / composed;
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
         // Not laid out yet: the text takes its natural extent.
-        const QImage& natural = impl_->richText(rtf, 0, composed);
+        const QImage& natural = impl_->naturalRichText(rtf, composed);
         rect.right = rect.left + static_cast<int32_t>(natural.width() / scale);
         rect.bottom = rect.top + static_cast<int32_t>(natural.height() / scale);
     }
@@ -389,25 +437,13 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
     if (width <= 0 || height <= 0)
         return;
 
-    QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
-    box.fill(colourOf(impl_->clearColour));
-    QPainter painter(&box);
     // The box is scaled to this screen, and so are the letters: they are laid out at the
     // screen's resolution, not the one the text was composed on.
-    const QImage& text = impl_->richText(rtf, width, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96);
-    if (!text.isNull())
-        painter.drawImage(0, 0, text);
-    if (frameColour != NO_COLOUR) {
-        painter.setPen(QPen(colourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
-        const QPoint frame[] = {{1, 1}, {width - 1, 1}, {width - 1, height - 1},
-                                {1, height - 1}, {1, 1}};
-        painter.drawPolyline(frame, 5);
-    }
-    painter.end();
-
+    const QImage& box = impl_->richTextBox(rtf, width, height,
+                                           screenPixelsPerInch > 0 ? screenPixelsPerInch : 96,
+                                           frameColour);
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(box.mirrored(false, true), rect.left, viewportHeight - rect.bottom,
-                         PICK_FAR_DEPTH);
+    impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
 }
 
 } // namespace kaln
