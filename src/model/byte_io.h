@@ -13,8 +13,6 @@ namespace kaln {
 
 class ByteWriter {
   public:
-    static constexpr bool reading = false;
-
     void u8(uint8_t v) { bytes_.push_back(v); }
     void u32(uint32_t v) {
         for (int shift = 0; shift < 32; shift += 8)
@@ -45,8 +43,6 @@ class ByteWriter {
 // yields zeros and stays failed, so a caller may check once after a group of fields.
 class ByteReader {
   public:
-    static constexpr bool reading = true;
-
     explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
 
     bool ok() const { return ok_; }

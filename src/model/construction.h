@@ -147,7 +147,7 @@ class DocumentTable {
     // document read successfully puts its path at the front of `recent`.
     DocumentResult openPath(const std::string& path, RecentFiles& recent);
 
-    // The open document whose path equals `path` without regard to case.
+    // The open document of the file that `path` names (see sameFile).
     Construction* findByPath(std::string_view path) const;
     // Removes and destroys the document; the active one becomes none when it was this one.
     void close(Construction* document);
@@ -166,7 +166,6 @@ class DocumentTable {
     int counter_ = 0;
 };
 
-// Byte-wise comparison with the ASCII letters folded to one case.
 // Whether two paths name the same file.
 bool sameFile(const std::string& a, const std::string& b);
 

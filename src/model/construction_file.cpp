@@ -9,8 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "geometry/arcs.h"
-#include "geometry/circles.h"
 #include "geometry/loci.h"
 #include "geometry/numbers.h"
 #include "geometry/planes.h"
@@ -18,7 +16,6 @@
 #include "geometry/polygons.h"
 #include "geometry/polyhedra.h"
 #include "geometry/regular_polygons.h"
-#include "geometry/spheres.h"
 #include "geometry/straight.h"
 #include "geometry/texts.h"
 #include "model/byte_io.h"
@@ -138,11 +135,16 @@ class FieldReader {
             x = in.f64();
     }
 
+    // Whether n items of `itemBytes` each can follow: not negative, nor more than the
+    // remaining bytes can hold.
+    bool fits(int32_t n, std::size_t itemBytes) const {
+        return n >= 0 && static_cast<std::size_t>(n) <= in.remaining() / itemBytes;
+    }
     // A count of items of `itemBytes` each that must follow; 0 (and a failed reader) when
-    // negative or more than the remaining bytes can hold.
+    // they cannot.
     int32_t count(std::size_t itemBytes) {
         const int32_t n = in.i32();
-        if (n < 0 || static_cast<std::size_t>(n) > in.remaining() / itemBytes) {
+        if (!fits(n, itemBytes)) {
             in.fail();
             return 0;
         }
@@ -412,11 +414,6 @@ constexpr uint32_t CARRIER = STRAIGHT | ROUND | FLAT | SPHERE;
 // A point on an element or a parameter; the locus itself checks which.
 constexpr uint32_t DRIVER = POINT | NUMBER;
 
-// The kind of the object of each image, by object number.
-constexpr std::array<int32_t, 10> IMAGE_OBJECT_KIND{EK_POINT,  EK_SEGMENT, EK_VECTOR, EK_LINE,
-                                                    EK_RAY,    EK_CIRCLE,  EK_PLANE,  EK_POLYGON,
-                                                    EK_SPHERE, EK_ARC};
-
 struct SlotKinds {
     std::array<uint32_t, 3> slot{};
     uint32_t every = 0; // the variable types: every slot alike
@@ -424,8 +421,8 @@ struct SlotKinds {
 
 SlotKinds slotKindsOf(int32_t type) {
     if (isImageType(type)) {
-        const uint32_t object =
-            kindBit(IMAGE_OBJECT_KIND[static_cast<std::size_t>(imageObject(type))]);
+        // An image is of its object's kind.
+        const uint32_t object = kindBit(kindOf(type));
         switch (imageTransformation(type)) {
         case TRANSFORM_CENTRAL_SYMMETRY: return {{object, POINT}};
         case TRANSFORM_AXIAL_SYMMETRY: return {{object, STRAIGHT}};
@@ -594,7 +591,7 @@ std::unique_ptr<Element> readElement(FieldReader& io, int32_t position) {
     int32_t parentCount = parentCountOf(type, 0);
     if (type == ET_POLYGON || type == ET_CALCULATED_NUMBER) {
         // The stored count is used, and its parent positions must follow.
-        if (storedParents < 0 || static_cast<std::size_t>(storedParents) > io.in.remaining() / 4)
+        if (!io.fits(storedParents, 4))
             return nullptr;
         parentCount = storedParents;
     }
@@ -664,8 +661,6 @@ LoadResult decodeConstruction(std::span<const uint8_t> bytes, ConstructionFileDa
         return LOAD_NOT_CONSTRUCTION;
     if (header.version / 1000 > FILE_FORMAT_VERSION / 1000)
         return LOAD_NEWER_VERSION;
-    header.hiddenColour = OLD_HIDDEN_COLOUR;
-    header.selectionColour = OLD_SELECTION_COLOUR;
     headerFields(io, header);
 
     const int32_t count = io.count(MIN_RECORD_BYTES);

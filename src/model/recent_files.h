@@ -16,7 +16,7 @@ inline constexpr int32_t RECENT_FILES_CLEAR_COMMAND = 32797;
 // The most recently used document paths, most recent first, at most ten.
 class RecentFiles {
   public:
-    // Puts `path` at the front; an entry equal to it without regard to case goes, and with
+    // Puts `path` at the front; an entry naming the same file (see sameFile) goes, and with
     // ten entries left the oldest one too.
     void add(const std::string& path);
     // Appends an entry read back from the settings, in stored order, while there is room.

@@ -10,7 +10,6 @@
 #include "geometry/numbers.h"
 #include "geometry/arcs.h"
 #include "geometry/circles.h"
-#include "geometry/planes.h"
 #include "geometry/points.h"
 #include "geometry/polygons.h"
 #include "geometry/spheres.h"
@@ -577,12 +576,13 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
     // so far, and at that distance only an earlier place would replace it.
     auto ruledOut = [&](double nearest) { return best && nearest > bestDistance; };
 
-    // The walk once, with what the search needs of each element: whether it is shown, where
-    // its points can lie, whether any of them could be under the mouse, and its plane.
+    // The walk once, with what the search needs of each shown element: where its points can
+    // lie, and its plane. Narrowed, it leaves out the elements that meet nothing and those
+    // none of whose points could be under the mouse; the order of the rest, and so every
+    // place, compares as before.
     struct Walked {
         Element* element;
         Reach reach;
-        bool reachable = true;
         bool hasPlane = false;
         FlatPlane plane;
     };
@@ -593,10 +593,13 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
     for (Element* e = list.head(); e; e = after(e)) {
         if (!shown(*e))
             continue;
-        Walked w{e, {}, true, false, {}};
+        Walked w{e, {}, false, {}};
         if (prune) {
+            if (!intersectable(*e))
+                continue;
             w.reach = hittableReach(*e, cone);
-            w.reachable = intersectable(*e) && !outOfMouseReach(w.reach, cone);
+            if (outOfMouseReach(w.reach, cone))
+                continue;
             w.hasPlane = isFlat(e->kind) && flatPlaneOf(*e, w.plane);
         }
         walk.push_back(w);
@@ -611,7 +614,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
     };
     std::vector<Hit> hits;
     for (std::size_t i = 0; i < walk.size(); ++i) {
-        if (!walk[i].reachable || !hitTest(*walk[i].element, pick))
+        if (!hitTest(*walk[i].element, pick))
             continue;
         Hit h{i, walk[i].reach, 0.0};
         if (prune)
@@ -629,7 +632,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
         const Reach& reachR = hit.reach;
         for (std::size_t j = i + 1; j < walk.size(); ++j) {
             const Walked& wq = walk[j];
-            if (!wq.reachable || !meet(reachR, wq.reach))
+            if (!meet(reachR, wq.reach))
                 continue;
             if (prune && ruledOut(nearestPossibleWithin(reachR, wq.reach, origin)))
                 continue;
@@ -645,8 +648,7 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
                 for (std::size_t k = j + 1; k < walk.size() && !first; ++k) {
                     const Walked& ww = walk[k];
                     Element* w = ww.element;
-                    if (!isFlat(w->kind) || !ww.reachable || !meet(reachR, ww.reach) ||
-                        !meet(wq.reach, ww.reach))
+                    if (!isFlat(w->kind) || !meet(reachR, ww.reach) || !meet(wq.reach, ww.reach))
                         continue;
                     // The corner placed roughly on the meeting line: far from the mouse, it
                     // cannot be hit however exactly it is computed.

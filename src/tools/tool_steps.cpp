@@ -9,7 +9,6 @@
 
 #include "geometry/compounds.h"
 #include "geometry/numbers.h"
-#include "geometry/points.h"
 #include "geometry/polygons.h"
 #include "geometry/regular_polygons.h"
 #include "geometry/vector_math.h"
@@ -236,16 +235,22 @@ ElementStyle vertexStyle(const ToolDefaults& d, const ElementStyle& owner) {
     return {d.of(EK_POINT).size, d.of(EK_POINT).shape, owner.colour};
 }
 
-void stepRegularPolygon(Click& c, const PickSequence&) {
+// A regular polygon or solid of `kind` on a point and an axis, made from what its dialog
+// chose; Cancel, or a choice that makes nothing, restarts the tool.
+using MakeRegular = NewElements (*)(int32_t choice, Element* point, Element* axis,
+                                    ElementStyle owner, ElementStyle vertex);
+
+void stepRegular(Click& c, int32_t kind, std::optional<int32_t> (ToolDialogs::*ask)(),
+                 MakeRegular make) {
     Element* point = nullptr;
     Element* axis = nullptr;
     if (!pointAndAxis(c, point, axis))
         return;
-    const std::optional<int32_t> sides = c.dialogs().askSideCount();
+    const std::optional<int32_t> choice = (c.dialogs().*ask)();
     NewElements made;
-    if (sides) {
-        const ElementStyle& owner = c.defaults().of(EK_REGULAR_POLYGON);
-        made = makeRegularPolygon(point, axis, *sides, owner, vertexStyle(c.defaults(), owner));
+    if (choice) {
+        const ElementStyle& owner = c.defaults().of(kind);
+        made = make(*choice, point, axis, owner, vertexStyle(c.defaults(), owner));
     }
     if (made.empty())
         c.restart(true);
@@ -253,21 +258,16 @@ void stepRegularPolygon(Click& c, const PickSequence&) {
         c.create(std::move(made));
 }
 
+void stepRegularPolygon(Click& c, const PickSequence&) {
+    stepRegular(
+        c, EK_REGULAR_POLYGON, &ToolDialogs::askSideCount,
+        [](int32_t sides, Element* point, Element* axis, ElementStyle owner, ElementStyle vertex) {
+            return makeRegularPolygon(point, axis, sides, owner, vertex);
+        });
+}
+
 void stepPolyhedron(Click& c, const PickSequence&) {
-    Element* point = nullptr;
-    Element* axis = nullptr;
-    if (!pointAndAxis(c, point, axis))
-        return;
-    const std::optional<int32_t> solid = c.dialogs().askSolid();
-    NewElements made;
-    if (solid) {
-        const ElementStyle& owner = c.defaults().of(EK_POLYHEDRON);
-        made = makePolyhedron(*solid, point, axis, owner, vertexStyle(c.defaults(), owner));
-    }
-    if (made.empty())
-        c.restart(true);
-    else
-        c.create(std::move(made));
+    stepRegular(c, EK_POLYHEDRON, &ToolDialogs::askSolid, makePolyhedron);
 }
 
 // Vertex 3 lies where vertex 2 + vertex 4 − vertex 1 puts it.
@@ -350,21 +350,13 @@ void stepPerpendicular(Click& c, const PickSequence&) {
         c.create(c.make(ET_PERPENDICULAR_LINE, {direction, point}, EK_LINE));
 }
 
-// The object numbers of image types, by the object's kind.
+// The object number of the images of an element of `kind`, as the catalogue gives each image
+// its object's kind; -1 for a kind without images.
 int32_t imageObjectOf(int32_t kind) {
-    switch (kind) {
-    case EK_POINT: return 0;
-    case EK_SEGMENT: return 1;
-    case EK_VECTOR: return 2;
-    case EK_LINE: return 3;
-    case EK_RAY: return 4;
-    case EK_CIRCLE: return 5;
-    case EK_PLANE: return 6;
-    case EK_POLYGON: return 7;
-    case EK_SPHERE: return 8;
-    case EK_ARC: return 9;
-    default: return -1;
-    }
+    for (int32_t o = 0; ET_IMAGE_BASE + 10 * o <= ET_IMAGE_LAST; ++o)
+        if (kindOf(ET_IMAGE_BASE + 10 * o) == kind)
+            return o;
+    return -1;
 }
 
 void stepImage(Click& c, const PickSequence& s) {
