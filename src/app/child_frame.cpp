@@ -16,7 +16,6 @@ CChildFrame::CChildFrame(Construction& construction, ViewHost& host, CloseReques
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(view_);
     view_->setConstruction(construction_);
-    construction.observer.redraw = [this] { view_->update(); };
     updateCaption();
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/construction_file.h"
+
 namespace kaln {
 
 namespace {
@@ -20,6 +22,22 @@ void printUsage() {
 }
 
 } // namespace
+
+int reportLoadFailure(LoadResult result, const std::string& path) {
+    switch (result) {
+    case LOAD_READ: return FILE_COMMAND_OK;
+    case LOAD_CANNOT_OPEN: break;
+    case LOAD_NEWER_VERSION:
+        std::fprintf(stderr, "kaln3d: %s was written by a newer version of KALN 3D\n",
+                     path.c_str());
+        return FILE_NEWER_VERSION;
+    case LOAD_NOT_CONSTRUCTION:
+        std::fprintf(stderr, "kaln3d: %s is not a construction file\n", path.c_str());
+        return FILE_NOT_CONSTRUCTION;
+    }
+    std::fprintf(stderr, "kaln3d: cannot open %s\n", path.c_str());
+    return FILE_CANNOT_OPEN;
+}
 
 int runCommandLine(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kaln {
+
+enum LoadResult : int32_t;
 
 // Handles the options that work without a window (--version, --eval, ...). Returns the
 // process exit code.
@@ -11,6 +14,19 @@ int runCommandLine(int argc, char** argv);
 
 // kaln3d --eval "EXPR" [--unit rad|deg|grad] [--decimals D]; args are the words after --eval.
 int runEvalCommand(const std::vector<std::string>& args);
+
+// The exit codes of the commands that read a construction file (--dump, --render).
+enum FileCommandExit : int {
+    FILE_COMMAND_OK = 0,
+    FILE_OUTPUT_FAILED = 1,
+    FILE_CANNOT_OPEN = 2, // also wrong arguments
+    FILE_NEWER_VERSION = 3,
+    FILE_NOT_CONSTRUCTION = 4,
+};
+
+// After reading the construction file at `path`: FILE_COMMAND_OK when it was read, otherwise
+// the failure's one line on stderr and its exit code.
+int reportLoadFailure(LoadResult result, const std::string& path);
 
 // kaln3d --dump FILE.k3d: the construction as JSON on stdout; args are the words after --dump.
 int runDumpCommand(const std::vector<std::string>& args);

@@ -1,8 +1,5 @@
 #include "app/document_view.h"
 
-#include "geometry/numbers.h"
-#include "geometry/texts.h"
-
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,13 +7,11 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <map>
 
 #include "app/language_table.h"
@@ -195,7 +190,7 @@ QCursor cursorForResource(int resource) {
 // ---- DocumentView -------------------------------------------------------------------------
 
 DocumentView::DocumentView(ViewHost& host, QWidget* parent)
-    : QOpenGLWidget(parent), host_(host), renderer_(std::make_unique<SceneRenderer>()),
+    : QOpenGLWidget(parent), host_(host),
       gesture_(std::make_unique<SelectionGesture>(host.tools())) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -117,6 +117,7 @@ class DocumentView : public QOpenGLWidget {
 
     ViewHost& host_;
     Construction* construction_ = nullptr;
+    // Made by initializeGL for each context the widget gets; null before the first.
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<SelectionGesture> gesture_;
     bool hoverLabelHidden_ = false;

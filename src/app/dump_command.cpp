@@ -1,9 +1,11 @@
 // kaln3d --dump FILE.k3d: reads a construction, recomputes it with its own angle unit and
 // prints it as one JSON object, without a display.
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +28,6 @@
 namespace kaln {
 
 namespace {
-
-enum DumpExit : int {
-    DUMP_OK = 0,
-    DUMP_OUTPUT_FAILED = 1,
-    DUMP_CANNOT_OPEN = 2,
-    DUMP_NEWER_VERSION = 3,
-    DUMP_NOT_CONSTRUCTION = 4,
-};
 
 // Writes JSON into a string; commas are placed by the writer.
 class Json {
@@ -194,21 +188,20 @@ void labelRectField(Json& j, const LabelRect& r) {
     j.endArray();
 }
 
-void planePointsField(Json& j, const PlanePoints& p) {
-    j.key("planePoints");
+void pointsField(Json& j, std::string_view k, std::span<const Vec3> points) {
+    j.key(k);
     j.beginArray();
-    j.point(p.p0);
-    j.point(p.p1);
-    j.point(p.p2);
+    for (const Vec3& p : points)
+        j.point(p);
     j.endArray();
 }
 
+void planePointsField(Json& j, const PlanePoints& p) {
+    pointsField(j, "planePoints", std::array{p.p0, p.p1, p.p2});
+}
+
 void axisField(Json& j, const PointPair& axis) {
-    j.key("axis");
-    j.beginArray();
-    j.point(axis.start);
-    j.point(axis.end);
-    j.endArray();
+    pointsField(j, "axis", std::array{axis.start, axis.end});
 }
 
 void numberFields(Json& j, const NumberElement& n) {
@@ -268,11 +261,7 @@ void classFields(Json& j, const Element& e) {
     case ElementClass::Polygon: {
         const auto& p = static_cast<const PolygonElement&>(e);
         j.field("vertexCount", p.vertexCount);
-        j.key("vertices");
-        j.beginArray();
-        for (const Vec3& v : p.vertices)
-            j.point(v);
-        j.endArray();
+        pointsField(j, "vertices", p.vertices);
         planePointsField(j, p.planePoints);
         return;
     }
@@ -428,27 +417,16 @@ std::string dumpJson(const FileHeader& h, ElementList& list) {
 int runDumpCommand(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "kaln3d: --dump needs exactly one file\n");
-        return DUMP_CANNOT_OPEN;
+        return FILE_CANNOT_OPEN;
     }
     const std::string& path = args.front();
     ConstructionFileData data;
-    switch (readConstructionFile(path, data)) {
-    case LOAD_READ: break;
-    case LOAD_CANNOT_OPEN:
-        std::fprintf(stderr, "kaln3d: cannot open %s\n", path.c_str());
-        return DUMP_CANNOT_OPEN;
-    case LOAD_NEWER_VERSION:
-        std::fprintf(stderr, "kaln3d: %s was written by a newer version of KALN 3D\n",
-                     path.c_str());
-        return DUMP_NEWER_VERSION;
-    case LOAD_NOT_CONSTRUCTION:
-        std::fprintf(stderr, "kaln3d: %s is not a construction file\n", path.c_str());
-        return DUMP_NOT_CONSTRUCTION;
-    }
+    if (const int failure = reportLoadFailure(readConstructionFile(path, data), path))
+        return failure;
     data.list.recompute(static_cast<AngleUnit>(data.header.angleUnit));
     const std::string json = dumpJson(data.header, data.list);
     std::fwrite(json.data(), 1, json.size(), stdout);
-    return std::fflush(stdout) == 0 ? DUMP_OK : DUMP_OUTPUT_FAILED;
+    return std::fflush(stdout) == 0 ? FILE_COMMAND_OK : FILE_OUTPUT_FAILED;
 }
 
 } // namespace kaln

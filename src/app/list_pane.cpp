@@ -57,10 +57,8 @@ std::vector<ListPaneLine> listPaneLines(const LanguageTable& table, const Elemen
         if (!e->defined)
             continue;
         ++n;
-        if (e->visible)
-            lines.push_back({listLine(table, n, *e), false});
-        else if (showHidden)
-            lines.push_back({listLine(table, n, *e), true});
+        if (e->visible || showHidden)
+            lines.push_back({listLine(table, n, *e), !e->visible});
     }
     return lines;
 }

@@ -3,10 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
@@ -25,7 +23,6 @@
 #include "app/tools_toolbar.h"
 #include "model/construction_file.h"
 #include "view/image_export.h"
-#include "view/scene_text.h"
 
 namespace kaln {
 
@@ -84,28 +81,6 @@ bool isEditCommand(int command) {
     }
 }
 
-const Element* firstSelected(const ElementList& list) {
-    for (const Element* e = list.head(); e; e = e->next())
-        if (e->selected)
-            return e;
-    return nullptr;
-}
-
-std::optional<uint32_t> qtPickColour(QWidget* parent, uint32_t current) {
-    const QColor chosen = QColorDialog::getColor(qcolourOf(current), parent);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return colourOfQColor(chosen);
-}
-
-std::optional<FontRecord> qtPickFont(QWidget* parent, const FontRecord& start) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, fontFromRecord(start), parent);
-    if (!ok)
-        return std::nullopt;
-    return recordFromFont(chosen, start);
-}
-
 } // namespace
 
 CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
@@ -113,8 +88,8 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
-    pickColour = [this](uint32_t current) { return qtPickColour(this, current); };
-    pickFont = [this](const FontRecord& start) { return qtPickFont(this, start); };
+    pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
+    pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
     mdi_ = new QMdiArea(this);
@@ -578,7 +553,7 @@ bool CMainFrame::editCommandEnabled(int command) const {
     switch (command) {
     case cmd::CUT:
     case cmd::COPY:
-    case cmd::DELETE_SELECTION: return firstSelected(list) != nullptr;
+    case cmd::DELETE_SELECTION: return list.firstSelected() != nullptr;
     case cmd::PASTE: return !clipboard_.empty();
     case cmd::SELECT_ALL: return list.head() != nullptr;
     case cmd::COLOUR: return list.selectionAcceptsColour();
@@ -615,7 +590,7 @@ void CMainFrame::runEditCommand(int command) {
         break;
     case cmd::COLOUR: {
         stopAutoRotation();
-        const std::optional<uint32_t> colour = pickColour(firstSelected(list)->colour);
+        const std::optional<uint32_t> colour = pickColour(list.firstSelected()->colour);
         // The dialog may have outlived the document or its selection.
         if (colour && documents_.active() == &c && c.currentList().selectionAcceptsColour())
             commitEdit(c, setColourOfSelection(c.currentList(), *colour, unit));
@@ -660,7 +635,7 @@ bool CMainFrame::isCommandEnabled(int command) const {
     case cmd::TOOLBAR:
     case cmd::TOOLBAR_2:
     case cmd::STATUS_BAR:
-    case cmd::CONSTRUCTION_LIST: return true;
+    case cmd::CONSTRUCTION_LIST:
     case cmd::PRINT_OPTIONS: return true;
     case cmd::SAVE:
     case cmd::SAVE_AS:

@@ -330,7 +330,7 @@ MainMenus::MainMenus(QMainWindow* frame) : QObject(frame), frame_(frame) {
     buildFileMenu(addMenu(nullptr, 10000));
     buildViewMenu(addMenu(nullptr, 10030));
     buildEditMenu(addMenu(nullptr, 10070));
-    buildToolMenus(frame);
+    buildToolMenus();
 
     windowMenu_ = addMenu(nullptr, 10280);
     addItem(windowMenu_, cmd::CASCADE, 10281);
@@ -480,7 +480,7 @@ void MainMenus::buildEditMenu(QMenu* m) {
     addItem(m, 5900, 10950, nullptr, true);
 }
 
-void MainMenus::buildToolMenus(QMainWindow*) {
+void MainMenus::buildToolMenus() {
     QMenu* construct = addMenu(nullptr, 10100);
     for (const CommandKey& c : CONSTRUCT_ITEMS)
         addItem(construct, c.command, c.key, nullptr, true);
@@ -554,11 +554,8 @@ void MainMenus::retext(const LanguageTable& table) {
         if (!item.shortcutLabel.isEmpty())
             label += QLatin1Char('\t') + item.shortcutLabel;
         item.action->setText(label);
-        const int command = item.action->data().toInt();
-        if (const int32_t key = tooltipKey(command))
-            item.action->setToolTip(text(key).left(MAX_TOOLTIP_LENGTH));
-        else
-            item.action->setToolTip(text(item.key).left(MAX_TOOLTIP_LENGTH));
+        const int32_t tooltip = tooltipKey(item.action->data().toInt());
+        item.action->setToolTip(text(tooltip ? tooltip : item.key).left(MAX_TOOLTIP_LENGTH));
     }
     mainToolbar_->setWindowTitle(text(10060).remove(QLatin1Char('&')));
     toolsToolbar_->setWindowTitle(text(10061).remove(QLatin1Char('&')));

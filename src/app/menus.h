@@ -155,7 +155,7 @@ class MainMenus : public QObject {
     void buildFileMenu(QMenu* menu);
     void buildViewMenu(QMenu* menu);
     void buildEditMenu(QMenu* menu);
-    void buildToolMenus(QMainWindow* frame);
+    void buildToolMenus();
     void buildMainToolbar(QMainWindow* frame);
 
     QMainWindow* frame_;

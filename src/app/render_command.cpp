@@ -25,14 +25,8 @@ namespace kaln {
 
 namespace {
 
-enum RenderExit : int {
-    RENDER_OK = 0,
-    RENDER_OUTPUT_FAILED = 1,
-    RENDER_CANNOT_OPEN = 2, // also wrong arguments, as for the other commands
-    RENDER_NEWER_VERSION = 3,
-    RENDER_NOT_CONSTRUCTION = 4,
-    RENDER_FAILED = 5,
-};
+// Beyond the codes every file command shares.
+constexpr int RENDER_FAILED = 5;
 
 constexpr int DEFAULT_RENDER_WIDTH = 1024;
 constexpr int DEFAULT_RENDER_HEIGHT = 768;
@@ -102,23 +96,12 @@ int runRenderCommand(const std::vector<std::string>& args) {
     std::string error;
     if (!parseArguments(args, a, error)) {
         std::fprintf(stderr, "kaln3d: %s\n", error.c_str());
-        return RENDER_CANNOT_OPEN;
+        return FILE_CANNOT_OPEN;
     }
 
     Construction construction;
-    switch (readConstruction(construction, a.input)) {
-    case LOAD_READ: break;
-    case LOAD_CANNOT_OPEN:
-        std::fprintf(stderr, "kaln3d: cannot open %s\n", a.input.c_str());
-        return RENDER_CANNOT_OPEN;
-    case LOAD_NEWER_VERSION:
-        std::fprintf(stderr, "kaln3d: %s was written by a newer version of KALN 3D\n",
-                     a.input.c_str());
-        return RENDER_NEWER_VERSION;
-    case LOAD_NOT_CONSTRUCTION:
-        std::fprintf(stderr, "kaln3d: %s is not a construction file\n", a.input.c_str());
-        return RENDER_NOT_CONSTRUCTION;
-    }
+    if (const int failure = reportLoadFailure(readConstruction(construction, a.input), a.input))
+        return failure;
     construction.setPath(a.input);
     construction.isNew = false;
     construction.currentList().recompute(construction.angleUnit);
@@ -161,13 +144,13 @@ int runRenderCommand(const std::vector<std::string>& args) {
     }
 
     switch (saveImageFile(frame, a.output, imageFormatForPath(a.output, ImageFormat::Png))) {
-    case ImageSaveResult::Saved: return RENDER_OK;
+    case ImageSaveResult::Saved: return FILE_COMMAND_OK;
     case ImageSaveResult::SurfaceFailed:
         std::fprintf(stderr, "kaln3d: rendering failed: the image cannot be encoded\n");
         return RENDER_FAILED;
     case ImageSaveResult::CannotCreateFile:
         std::fprintf(stderr, "kaln3d: cannot write %s\n", a.output.c_str());
-        return RENDER_OUTPUT_FAILED;
+        return FILE_OUTPUT_FAILED;
     }
     return RENDER_FAILED;
 }

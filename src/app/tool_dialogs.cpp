@@ -89,21 +89,13 @@ QPixmap colourSwatch(uint32_t colour) {
     return pixmap;
 }
 
-std::optional<uint32_t> qtPickColour(uint32_t current, QWidget* parent) {
-    const QColor chosen = QColorDialog::getColor(qcolourOf(current), parent);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return colourOfQColor(chosen);
-}
-
 // QFontDialog has no text colour: the element's colour stays as it was.
 std::optional<PropertiesDialog::FontChoice> qtPickFont(const FontRecord& font, uint32_t colour,
                                                        QWidget* parent) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, fontFromRecord(font), parent);
-    if (!ok)
+    const std::optional<FontRecord> chosen = chooseFontWithQt(font, parent);
+    if (!chosen)
         return std::nullopt;
-    return PropertiesDialog::FontChoice{recordFromFont(chosen, font), colour};
+    return PropertiesDialog::FontChoice{*chosen, colour};
 }
 
 bool sizeListApplies(int32_t kind) {
@@ -144,6 +136,21 @@ FontRecord recordFromFont(const QFont& font, const FontRecord& base) {
     const QByteArray face = font.family().toLatin1();
     std::copy_n(face.constData(), std::min<qsizetype>(face.size(), 31), r.faceName.begin());
     return r;
+}
+
+std::optional<uint32_t> chooseColourWithQt(uint32_t current, QWidget* parent) {
+    const QColor chosen = QColorDialog::getColor(qcolourOf(current), parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return colourOfQColor(chosen);
+}
+
+std::optional<FontRecord> chooseFontWithQt(const FontRecord& start, QWidget* parent) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, fontFromRecord(start), parent);
+    if (!ok)
+        return std::nullopt;
+    return recordFromFont(chosen, start);
 }
 
 std::string coordinateText(double value) {
@@ -430,7 +437,7 @@ void FixedPointsDialog::restoreHeld() {
 PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWidget* parent)
     : QDialog(parent), document_(document), element_(element) {
     setObjectName(QStringLiteral("155"));
-    pickColour = qtPickColour;
+    pickColour = chooseColourWithQt;
     pickFont = qtPickFont;
 
     ElementList& list = document_.currentList();

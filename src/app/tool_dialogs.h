@@ -38,6 +38,11 @@ uint32_t colourOfQColor(const QColor& colour);
 // height), weight, italic, underline, strike-out; the other fields come from `base`.
 FontRecord recordFromFont(const QFont& font, const FontRecord& base = {});
 
+// Qt's colour and font dialogs; an empty result means cancelled. A chosen font keeps from
+// `start` the fields a QFont has no word for.
+std::optional<uint32_t> chooseColourWithQt(uint32_t current, QWidget* parent);
+std::optional<FontRecord> chooseFontWithQt(const FontRecord& start, QWidget* parent);
+
 // The text of an existing point's coordinate: 5 significant digits, no trailing zeros and no
 // trailing decimal point.
 std::string coordinateText(double value);
