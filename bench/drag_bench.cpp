@@ -18,7 +18,6 @@
 #include "support/window_events.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWindow>
 
 namespace {
@@ -27,15 +26,13 @@ using namespace kaln;
 using kaln::test::findDraggablePoint;
 using kaln::test::mouse;
 using kaln::test::processFor;
+using kaln::test::waitFor;
 
 void BM_DragStep(benchmark::State& state) {
     CMainFrame frame;
     frame.resize(1280, 800);
     frame.show();
-    QElapsedTimer wait;
-    wait.start();
-    while (!(frame.windowHandle() && frame.windowHandle()->isExposed()) && wait.elapsed() < 3000)
-        processFor(10);
+    waitFor([&] { return frame.windowHandle() && frame.windowHandle()->isExposed(); });
     if (!frame.newDocument()) {
         state.SkipWithError("no document window");
         return;

@@ -33,25 +33,28 @@ public:
         list.recompute(Degrees);
     }
 
-private:
-    double next() {
-        // A small deterministic generator keeps the figures repeatable.
-        seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>((seed_ >> 33) % 2000) / 1000.0 - 1.0;
-    }
-
+    // Appends a free point, or an element on the given parents; a benchmark adds its own
+    // elements to the figure with these.
     Element* point(double x, double y, double zz) {
         auto* p = static_cast<PointElement*>(list.append(createElement(ET_FREE_POINT, 2, 0, 255)));
         p->position = {x, y, zz};
         return p;
     }
 
-    Element* add(int32_t type, std::initializer_list<Element*> parents) {
-        auto e = createElement(type, 2, 0, 0xFF0000, static_cast<int32_t>(parents.size()));
+    Element* add(int32_t type, std::initializer_list<Element*> parents,
+                 uint32_t colour = 0xFF0000) {
+        auto e = createElement(type, 2, 0, colour, static_cast<int32_t>(parents.size()));
         int slot = 0;
         for (Element* p : parents)
             e->parents[static_cast<std::size_t>(slot++)] = p;
         return list.append(std::move(e));
+    }
+
+private:
+    double next() {
+        // A small deterministic generator keeps the figures repeatable.
+        seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>((seed_ >> 33) % 2000) / 1000.0 - 1.0;
     }
 
     Element* intersection(int32_t type, Element* a, Element* b, int solution = 0) {

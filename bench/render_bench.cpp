@@ -30,28 +30,16 @@ constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 800;
 
 // A point turned about the z axis by a parameter from 0 to 360 degrees, and its locus.
-void addPointLocus(ElementList& list) {
-    auto add = [&list](int32_t type, std::initializer_list<Element*> parents, uint32_t colour) {
-        auto e = createElement(type, 2, 0, colour, static_cast<int32_t>(parents.size()));
-        int slot = 0;
-        for (Element* p : parents)
-            e->parents[static_cast<std::size_t>(slot++)] = p;
-        return list.append(std::move(e));
-    };
-    auto point = [&](double x, double y, double z) {
-        Element* p = add(ET_FREE_POINT, {}, 0xFF);
-        static_cast<PointElement*>(p)->position = {x, y, z};
-        return p;
-    };
-    Element* o = point(0, 0, 0);
-    Element* z = point(0, 0, 1);
-    Element* p = point(2.5, 0.5, 0.5);
-    Element* axis = add(ET_LINE, {o, z}, 0);
-    auto* angle = static_cast<ParameterElement*>(add(ET_PARAMETER, {}, 0));
+void addPointLocus(bench::MixedConstruction& mixed) {
+    Element* o = mixed.point(0, 0, 0);
+    Element* z = mixed.point(0, 0, 1);
+    Element* p = mixed.point(2.5, 0.5, 0.5);
+    Element* axis = mixed.add(ET_LINE, {o, z}, 0);
+    auto* angle = static_cast<ParameterElement*>(mixed.add(ET_PARAMETER, {}, 0));
     angle->min = 0;
     angle->max = 360;
-    Element* turned = add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
-    add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
+    Element* turned = mixed.add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
+    mixed.add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
 }
 
 struct Scene {
@@ -61,7 +49,7 @@ struct Scene {
 
     explicit Scene(int elements) {
         bench::MixedConstruction mixed(elements);
-        addPointLocus(mixed.list);
+        addPointLocus(mixed);
         mixed.list.recompute(Degrees);
         construction->installList(std::move(mixed.list));
         std::string error;

@@ -20,6 +20,7 @@
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "model/example_constructions.h"
+#include "support/scratch_folder.h"
 
 namespace kaln {
 namespace {
@@ -227,15 +228,6 @@ RunResult dump(const std::filesystem::path& file) {
 
 class DumpCommand : public testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kaln_dump_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::filesystem::path write(const std::string& name, ElementList list, FileHeader h = {}) {
         const auto path = dir / name;
         const auto bytes = encodeConstruction(h, list);
@@ -243,7 +235,8 @@ class DumpCommand : public testing::Test {
         return path;
     }
 
-    std::filesystem::path dir;
+    test::ScratchFolder scratch{"kaln_dump_test_"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(DumpCommand, ExitStatusAndOneLineMessageForEachFailure) {

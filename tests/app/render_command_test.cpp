@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,11 +19,13 @@
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "support/builder.h"
+#include "support/scratch_folder.h"
 
 namespace kaln {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileBytes;
 
 struct RunResult {
     int exitCode = -1;
@@ -36,11 +37,6 @@ std::string quoted(const std::string& s) {
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -69,11 +65,6 @@ void writeCubeFile(const fs::path& path) {
 class RenderCommand : public testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kaln_render_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         // The shipped example when there is one, else a cube of our own.
         const fs::path example = fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d";
         if (fs::exists(example)) {
@@ -86,8 +77,6 @@ class RenderCommand : public testing::Test {
         ASSERT_EQ(readConstructionFile(input, data), LOAD_READ);
         background = data.header.backgroundColour;
     }
-    void TearDown() override { fs::remove_all(folder); }
-
     // Runs the real program with no display of any kind reachable.
     RunResult run(const std::string& arguments) {
         const fs::path errorFile = folder / "stderr.txt";
@@ -113,7 +102,8 @@ class RenderCommand : public testing::Test {
         EXPECT_NEAR(qBlue(p), b, 2) << x << ", " << y;
     }
 
-    fs::path folder;
+    test::ScratchFolder scratch{"kaln_render_"};
+    const fs::path folder = scratch.path();
     fs::path input;
     uint32_t background = 0;
 };

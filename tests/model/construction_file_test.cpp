@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +25,7 @@
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "model/example_constructions.h"
+#include "support/scratch_folder.h"
 
 namespace kaln {
 namespace {
@@ -947,28 +945,8 @@ TEST(ConstructionFileRoundTrip, RecomputedAfterReadingWritesWhatItRead) {
 
 class ConstructionFileOnDisk : public testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kaln_file_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    static Bytes contents(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::filesystem::path dir;
+    test::ScratchFolder scratch{"kaln_file_test_"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(ConstructionFileOnDisk, MissingFileAndFolderCannotBeOpened) {
@@ -984,9 +962,9 @@ TEST_F(ConstructionFileOnDisk, SaveReplacesThePreviousFileAndLeavesNothingBehind
     doc.installList(everyClass());
     doc.recordStep(RECORD_INITIAL, true);
     ASSERT_TRUE(writeConstruction(doc, path, 0));
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"figure.k3d"});
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"figure.k3d"});
     ElementList again = everyClass();
-    EXPECT_EQ(contents(path), encodeConstruction(headerOf(doc, 0), again));
+    EXPECT_EQ(test::fileBytes(path), encodeConstruction(headerOf(doc, 0), again));
 }
 
 TEST_F(ConstructionFileOnDisk, FailedSaveKeepsTheTargetAndTheDocument) {
@@ -1002,7 +980,7 @@ TEST_F(ConstructionFileOnDisk, FailedSaveKeepsTheTargetAndTheDocument) {
 
     EXPECT_FALSE(writeConstruction(doc, path, 0));
     EXPECT_TRUE(std::filesystem::is_directory(path / "inside"));
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"busy.k3d"});
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"busy.k3d"});
     EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(doc.isNew);
     EXPECT_EQ(doc.history().count(), 2u);
@@ -1080,9 +1058,8 @@ TEST(ConstructionFileExamples, EachReadsBackToTheSameBytesAndGeometry) {
         SCOPED_TRACE(ex.fileName);
         ConstructionFileData data;
         ASSERT_EQ(readConstructionFile(examplesFolder() / ex.fileName, data), LOAD_READ);
-        std::ifstream in(examplesFolder() / ex.fileName, std::ios::binary);
-        const Bytes stored{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_EQ(encodeConstruction(data.header, data.list), stored);
+        EXPECT_EQ(encodeConstruction(data.header, data.list),
+                  test::fileBytes(examplesFolder() / ex.fileName));
 
         // The file holds what the builder makes.
         Construction built;

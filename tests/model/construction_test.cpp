@@ -10,6 +10,7 @@
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "model/recent_files.h"
+#include "support/scratch_folder.h"
 
 namespace kaln {
 namespace {
@@ -89,15 +90,6 @@ TEST(ConstructionPath, SameFileFollowsTheFileSystem) {
 
 class ConstructionTable : public testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kaln_table_test_" + std::to_string(::getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // A saved construction with one free point, in the given angle unit.
     std::string savedFile(const std::string& name, AngleUnit unit = Degrees) {
         Construction c;
@@ -113,7 +105,8 @@ class ConstructionTable : public testing::Test {
 
     DocumentTable table;
     RecentFiles recent;
-    std::filesystem::path dir;
+    test::ScratchFolder scratch{"kaln_table_test_"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(ConstructionTable, NewDocumentsAreNumberedFromOneAndNeverReuseANumber) {

@@ -85,6 +85,18 @@ class Maker {
         return p;
     }
 
+    // O at the origin, Z above it and the axis of `type` from O through Z, which the solids,
+    // the polygons and the rotations turn about.
+    struct Axis {
+        PointElement* o;
+        Element* axis;
+    };
+    Axis zAxis(int32_t type = ET_LINE) {
+        auto* o = point(0, 0, 0, "O");
+        auto* z = point(0, 0, 1, "Z");
+        return {o, add(type, {o, z})};
+    }
+
     // The owner followed by its sub-elements; returns the owner.
     Element* compound(NewElements made) {
         Element* owner = made.front().get();
@@ -111,9 +123,7 @@ class Maker {
 
 inline void polyhedra(Construction& doc) {
     Maker m;
-    auto* o = m.point(0, 0, 0, "O");
-    auto* z = m.point(0, 0, 1, "Z");
-    auto* axis = m.add(ET_LINE, {o, z});
+    Element* axis = m.zAxis().axis;
     auto* a = m.point(1, 0, 0, "A");
     Element* cube =
         m.compound(makePolyhedron(ET_CUBE, a, axis, styleOf(EK_POLYHEDRON), styleOf(EK_POINT)));
@@ -127,9 +137,7 @@ inline void polyhedra(Construction& doc) {
 
 inline void cube(Construction& doc) {
     Maker m;
-    auto* o = m.point(0, 0, 0, "O");
-    auto* z = m.point(0, 0, 1, "Z");
-    auto* axis = m.add(ET_SEGMENT, {o, z});
+    Element* axis = m.zAxis(ET_SEGMENT).axis;
     auto* a = m.point(1, 0, 0, "A");
     Element* solid =
         m.compound(makePolyhedron(ET_CUBE, a, axis, styleOf(EK_POLYHEDRON), styleOf(EK_POINT)));
@@ -139,9 +147,7 @@ inline void cube(Construction& doc) {
 
 inline void hexagonArea(Construction& doc) {
     Maker m;
-    auto* o = m.point(0, 0, 0, "O");
-    auto* z = m.point(0, 0, 1, "Z");
-    auto* axis = m.add(ET_LINE, {o, z});
+    Element* axis = m.zAxis().axis;
     auto* a = m.point(2, 0, 0, "A");
     Element* hexagon =
         m.compound(makeRegularPolygon(a, axis, 6, styleOf(EK_REGULAR_POLYGON), styleOf(EK_POINT)));
@@ -184,9 +190,7 @@ inline void loci(Construction& doc) {
     Maker m;
     auto* t = m.parameter(0, 0, 360, 10, 10);
     t->name = "t = ";
-    auto* o = m.point(0, 0, 0, "O");
-    auto* z = m.point(0, 0, 1, "Z");
-    auto* axis = m.add(ET_LINE, {o, z});
+    const auto [o, axis] = m.zAxis();
     auto* q = m.point(2, 0, 1, "Q");
     auto* turned = m.add(ET_POINT_ROTATION, {q, axis, t});
     m.add(ET_LOCUS_OF_POINT, {turned, t});
@@ -210,9 +214,7 @@ inline void rotationByParameter(Construction& doc) {
     Maker m;
     auto* angle = m.parameter(30, 0, 360, 10, 10);
     angle->name = "angle = ";
-    auto* o = m.point(0, 0, 0, "O");
-    auto* z = m.point(0, 0, 1, "Z");
-    auto* axis = m.add(ET_LINE, {o, z});
+    const auto [o, axis] = m.zAxis();
     auto* a = m.point(1, 0, 0, "A");
     auto* b = m.point(2, 1, 0.5, "B");
     auto* ab = m.add(ET_SEGMENT, {a, b});

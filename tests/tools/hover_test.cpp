@@ -135,10 +135,7 @@ TEST_F(Hover, ThreePlanesOfferTheirCommonPoint) {
 }
 
 TEST_F(Hover, TheEditToolReachesVerticesAndFacesButNotTheRegularPolygon) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     Element* hexagon = addAll(makeRegularPolygon(p, axis, 6, {-1, -1, 0x10}, {2, 0, 0x10}));
     ready();
     Element* face = nth(hexagon, 6);

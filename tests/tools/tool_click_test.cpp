@@ -240,10 +240,7 @@ TEST_F(ToolClicks, FreePointToolAddsAPointAtTheCursorOnAnElementOrAtACrossing) {
 // ---- circles, polygons, compounds -----------------------------------------------------------
 
 TEST_F(ToolClicks, CircleAroundAnAxisTakesThePointFirstInEitherOrder) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     ready();
     use(TOOL_CIRCLE);
     clickOn(axis, {0, 0, 0.5});
@@ -328,10 +325,7 @@ TEST_F(ToolClicks, PolygonTakesNoVertexBeyondItsCapacity) {
 }
 
 TEST_F(ToolClicks, RegularPolygonAsksForItsSidesAndAddsItsVertices) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     ready();
     dialogs.sideCount = 5;
     use(TOOL_REGULAR_POLYGON);
@@ -354,10 +348,7 @@ TEST_F(ToolClicks, RegularPolygonAsksForItsSidesAndAddsItsVertices) {
 }
 
 TEST_F(ToolClicks, CancellingTheSidesDialogLeavesTheListAndRestartsTheTool) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     ready();
     dialogs.sideCount = std::nullopt;
     use(TOOL_REGULAR_POLYGON);
@@ -382,10 +373,7 @@ TEST_F(ToolClicks, CancellingTheSidesDialogLeavesTheListAndRestartsTheTool) {
 }
 
 TEST_F(ToolClicks, PolyhedronAsksForItsSolid) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     ready();
     dialogs.solid = ET_CUBE;
     use(TOOL_POLYHEDRON);
@@ -915,10 +903,7 @@ TEST_F(ToolClicks, DistanceOfTwoLines) {
 }
 
 TEST_F(ToolClicks, AreasAndVolumesOfSurfacesAndSolids) {
-    PointElement* o = point(0, 0);
-    PointElement* up = point(0, 0, 1);
-    PointElement* p = point(1, 0);
-    Element* axis = add(ET_LINE, {o, up});
+    const auto [o, p, axis] = axisAndPoint();
     Element* hexagon = addAll(makeRegularPolygon(p, axis, 6, {}, {}));
     Element* cube = addAll(makePolyhedron(ET_CUBE, p, axis, {}, {}));
     Element* sphere = add(ET_SPHERE, {o, p});

@@ -142,6 +142,21 @@ class ToolFixture : public ::testing::Test {
         return static_cast<T*>(list().append(std::move(e)));
     }
 
+    // The origin o (list position 0), p = (1, 0, 0) beside it (position 2) and the axis from o
+    // straight up (position 3, through the point at position 1): the picks of circles around
+    // an axis, regular polygons and polyhedra.
+    struct AxisAndPoint {
+        PointElement* o;
+        PointElement* p;
+        Element* axis;
+    };
+    AxisAndPoint axisAndPoint() {
+        PointElement* o = point(0, 0);
+        PointElement* up = point(0, 0, 1);
+        PointElement* p = point(1, 0);
+        return {o, p, add(ET_LINE, {o, up})};
+    }
+
     // Appends a compound (owner and sub-elements) and returns the owner.
     Element* addAll(NewElements made) {
         Element* owner = nullptr;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,12 +18,14 @@
 #include <unistd.h>
 
 #include "support/clipboard_lock.h"
+#include "support/scratch_folder.h"
 #include "view/image_export.h"
 
 namespace kaln {
 namespace {
 
 namespace fs = std::filesystem;
+using test::fileBytes;
 
 uint32_t u32At(const std::vector<uint8_t>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
@@ -43,11 +43,6 @@ QImage patternImage(int width, int height) {
     return image;
 }
 
-std::vector<uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void expectSamePixels(const QImage& actual, const QImage& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
@@ -58,24 +53,8 @@ void expectSamePixels(const QImage& actual, const QImage& expected) {
 
 class ExportFiles : public testing::Test {
   protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("kaln_export_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Names of everything in the folder: a finished save leaves only its target.
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path folder;
+    test::ScratchFolder scratch{"kaln_export_"};
+    const fs::path folder = scratch.path();
 };
 
 // ---- Bitmap bytes -----------------------------------------------------------------------
@@ -186,7 +165,7 @@ TEST_F(ExportFiles, BitmapOf801PixelsHasRowsOf2404BytesAndReadsBackInQt) {
     QImage read(QString::fromStdString(path.string()));
     ASSERT_FALSE(read.isNull());
     expectSamePixels(read, image);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"view.bmp"});
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"view.bmp"});
 }
 
 TEST_F(ExportFiles, PngWhenTheNameEndsInPng) {
@@ -215,7 +194,7 @@ TEST_F(ExportFiles, SavingReplacesAnExistingFileWhole) {
     ASSERT_EQ(saveImageFile(patternImage(64, 64), path), ImageSaveResult::Saved);
     ASSERT_EQ(saveImageFile(patternImage(3, 2), path), ImageSaveResult::Saved);
     EXPECT_EQ(fs::file_size(path), 54u + 12u * 2u);
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"view.bmp"});
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"view.bmp"});
 }
 
 TEST_F(ExportFiles, UnwritablePlaceGivesTheFileMessageAndWritesNothing) {
@@ -224,7 +203,7 @@ TEST_F(ExportFiles, UnwritablePlaceGivesTheFileMessageAndWritesNothing) {
     EXPECT_EQ(r, ImageSaveResult::CannotCreateFile);
     EXPECT_EQ(saveFailureText(r), CANNOT_CREATE_FILE_TEXT);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_TRUE(folderEntries().empty());
+    EXPECT_TRUE(scratch.entries().empty());
 }
 
 TEST_F(ExportFiles, MissingFrameGivesTheSurfaceMessageAndKeepsTheOldFile) {

@@ -76,6 +76,13 @@ protected:
     inline static std::string error_;
 };
 
+// A point that serves only as a parent: hidden, so that only what is built on it draws.
+inline PointElement* hiddenPoint(Builder& b, double x, double y, double z) {
+    PointElement* p = b.point(x, y, z);
+    p->visible = 0;
+    return p;
+}
+
 inline QColor colourOf(uint32_t c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                   static_cast<int>((c >> 16) & 0xFF));

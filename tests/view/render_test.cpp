@@ -22,6 +22,7 @@ using test::close;
 using test::colourOf;
 using test::countPixels;
 using test::greenish;
+using test::hiddenPoint;
 using test::pixel;
 using test::reddish;
 
@@ -31,9 +32,8 @@ class RenderElements : public test::OffscreenScene {};
 // A segment drawn as a 5-pixel line: unlit, so its pixels carry its exact colour in
 // parallel projection (no fog).
 Element* flatSegment(Builder& b, Vec3 p, Vec3 q, uint32_t colour) {
-    Element* a = b.point(p.x, p.y, p.z);
-    Element* c = b.point(q.x, q.y, q.z);
-    a->visible = c->visible = 0;
+    Element* a = hiddenPoint(b, p.x, p.y, p.z);
+    Element* c = hiddenPoint(b, q.x, q.y, q.z);
     Element* s = b.add(ET_SEGMENT, {a, c});
     s->size = 4;
     s->shape = 1;
@@ -224,9 +224,8 @@ TEST_F(RenderElements, SizeIndexOutsideTheTableDrawsNothing) {
 TEST_F(RenderElements, VerticalSegmentsRunBetweenTheirPointsBothWays) {
     for (bool upwards : {true, false}) {
         Builder b;
-        Element* a = b.point(0, 0, upwards ? 0 : 1);
-        Element* d = b.point(0, 0, upwards ? 1 : 0);
-        a->visible = d->visible = 0;
+        Element* a = hiddenPoint(b, 0, 0, upwards ? 0 : 1);
+        Element* d = hiddenPoint(b, 0, 0, upwards ? 1 : 0);
         Element* s = b.add(ET_SEGMENT, {a, d});
         s->size = 4;
         auto c = construction(b);
@@ -238,10 +237,9 @@ TEST_F(RenderElements, VerticalSegmentsRunBetweenTheirPointsBothWays) {
 
 TEST_F(RenderElements, LinesAndRaysRunTheirDrawnLengths) {
     Builder b;
-    Element* o = b.point(0, 0, 0);
-    Element* x = b.point(1, 0, 0);
-    Element* y = b.point(0, 1, 0);
-    o->visible = x->visible = y->visible = 0;
+    Element* o = hiddenPoint(b, 0, 0, 0);
+    Element* x = hiddenPoint(b, 1, 0, 0);
+    Element* y = hiddenPoint(b, 0, 1, 0);
     Element* line = b.add(ET_LINE, {o, x});
     line->size = 4;
     Element* ray = b.add(ET_RAY, {o, y});
@@ -257,9 +255,8 @@ TEST_F(RenderElements, LinesAndRaysRunTheirDrawnLengths) {
 
 TEST_F(RenderElements, VectorShowsItsHead) {
     Builder b;
-    Element* o = b.point(0, 0, 0);
-    Element* x = b.point(2, 0, 0);
-    o->visible = x->visible = 0;
+    Element* o = hiddenPoint(b, 0, 0, 0);
+    Element* x = hiddenPoint(b, 2, 0, 0);
     Element* v = b.add(ET_VECTOR, {o, x});
     v->shape = 1;
     auto c = construction(b);
@@ -271,10 +268,9 @@ TEST_F(RenderElements, VectorShowsItsHead) {
 
 TEST_F(RenderElements, PlaneStoresTheCornersItDraws) {
     Builder b;
-    Element* p0 = b.point(0, 0, 0);
-    Element* p1 = b.point(1, 0, 0);
-    Element* p2 = b.point(0, 1, 0);
-    p0->visible = p1->visible = p2->visible = 0;
+    Element* p0 = hiddenPoint(b, 0, 0, 0);
+    Element* p1 = hiddenPoint(b, 1, 0, 0);
+    Element* p2 = hiddenPoint(b, 0, 1, 0);
     auto* plane = b.add<PlaneElement>(ET_PLANE_3_POINTS, {p0, p1, p2});
     plane->size = 0;
     auto c = construction(b);
@@ -289,12 +285,10 @@ TEST_F(RenderElements, PlaneStoresTheCornersItDraws) {
 
 TEST_F(RenderElements, PolygonIsFilledEvenWhenItsLastVertexRepeatsTheFirst) {
     Builder b;
-    Element* a = b.point(0, 0, 0);
-    Element* d = b.point(2, 0, 0);
-    Element* e = b.point(2, 2, 0);
-    Element* f = b.point(0, 2, 0);
-    for (Element* p : {a, d, e, f})
-        p->visible = 0;
+    Element* a = hiddenPoint(b, 0, 0, 0);
+    Element* d = hiddenPoint(b, 2, 0, 0);
+    Element* e = hiddenPoint(b, 2, 2, 0);
+    Element* f = hiddenPoint(b, 0, 2, 0);
     b.add(ET_POLYGON, {a, d, e, f, a});
     auto c = construction(b);
     const QImage image = render(*c);
@@ -329,11 +323,10 @@ TEST_F(RenderElements, TransparentSphereShowsWhatIsInside) {
     for (int withPoint : {0, 1}) {
         Builder b;
         Element* o = b.point(0, 0, 0);
-        Element* s = b.point(1, 0, 0);
+        Element* s = hiddenPoint(b, 1, 0, 0);
         o->visible = withPoint;
         o->colour = test::GREEN;
         o->size = 4;
-        s->visible = 0;
         b.add(ET_SPHERE, {o, s});
         auto c = construction(b);
         greens[withPoint] = pixel(render(*c), pixelOf(*c, {0, 0, 0})).green();
@@ -343,9 +336,8 @@ TEST_F(RenderElements, TransparentSphereShowsWhatIsInside) {
 
 TEST_F(RenderElements, SphereOfRadiusZeroDrawsNothing) {
     Builder b;
-    Element* o = b.point(0, 0, 0);
-    Element* s = b.point(0, 0, 0);
-    o->visible = s->visible = 0;
+    Element* o = hiddenPoint(b, 0, 0, 0);
+    Element* s = hiddenPoint(b, 0, 0, 0);
     b.add(ET_SPHERE, {o, s});
     auto c = construction(b);
     EXPECT_EQ(countPixels(render(*c), [](QColor q) { return q != Qt::black; }), 0);
@@ -353,19 +345,15 @@ TEST_F(RenderElements, SphereOfRadiusZeroDrawsNothing) {
 
 TEST_F(RenderElements, CircleAndArcFollowTheirCurves) {
     Builder b;
-    Element* p = b.point(1, 0, 0);
-    Element* q = b.point(0, 1, 0);
-    Element* r = b.point(-1, 0, 0);
-    for (Element* e : {p, q, r})
-        e->visible = 0;
+    Element* p = hiddenPoint(b, 1, 0, 0);
+    Element* q = hiddenPoint(b, 0, 1, 0);
+    Element* r = hiddenPoint(b, -1, 0, 0);
     Element* circle = b.add(ET_CIRCLE_3_POINTS, {p, q, r});
     circle->shape = 1;
     circle->size = 4;
-    Element* s = b.point(3, 0, 0);
-    Element* t = b.point(2, 1, 0);
-    Element* u = b.point(1, 0, 0);
-    for (Element* e : {s, t, u})
-        e->visible = 0;
+    Element* s = hiddenPoint(b, 3, 0, 0);
+    Element* t = hiddenPoint(b, 2, 1, 0);
+    Element* u = hiddenPoint(b, 1, 0, 0);
     Element* arc = b.add(ET_ARC_3_POINTS, {s, t, u});
     arc->colour = test::GREEN;
     arc->size = 4;
@@ -379,11 +367,9 @@ TEST_F(RenderElements, CircleAndArcFollowTheirCurves) {
 
 TEST_F(RenderElements, LocusOfPointDrawsItsTrace) {
     Builder b;
-    Element* o = b.point(0, 0, 0);
-    Element* z = b.point(0, 0, 1);
-    Element* p = b.point(2, 0, 0);
-    for (Element* e : {o, z, p})
-        e->visible = 0;
+    Element* o = hiddenPoint(b, 0, 0, 0);
+    Element* z = hiddenPoint(b, 0, 0, 1);
+    Element* p = hiddenPoint(b, 2, 0, 0);
     Element* axis = b.add(ET_LINE, {o, z});
     axis->visible = 0;
     auto* angle = b.add<ParameterElement>(ET_PARAMETER, {});

@@ -19,6 +19,7 @@ namespace {
 using test::Builder;
 using test::close;
 using test::countPixels;
+using test::hiddenPoint;
 using test::pixel;
 
 class RenderText : public test::OffscreenScene {};
@@ -41,11 +42,20 @@ TextSize textExtent(const std::string& text, const FontRecord& font) {
     return {metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
+// The plane z = 0 through hidden points, at its largest size: it covers the whole window.
+void windowFillingPlane(Builder& b, uint32_t colour) {
+    Element* p0 = hiddenPoint(b, -1, -1, 0);
+    Element* p1 = hiddenPoint(b, 1, -1, 0);
+    Element* p2 = hiddenPoint(b, -1, 1, 0);
+    Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
+    plane->size = 4;
+    plane->colour = colour;
+}
+
 // A distance number between two hidden points 3 apart, labelled at (x, y).
 MeasurementElement* distanceNumber(Builder& b, int x, int y) {
-    Element* p = b.point(0, 0, 0);
-    Element* q = b.point(3, 0, 0);
-    p->visible = q->visible = 0;
+    Element* p = hiddenPoint(b, 0, 0, 0);
+    Element* q = hiddenPoint(b, 3, 0, 0);
     auto* n = b.add<MeasurementElement>(ET_DISTANCE_POINT_POINT, {p, q});
     n->labelRect = {x, y, x, y};
     n->colour = test::RED;
@@ -73,9 +83,8 @@ TEST_F(RenderText, TextIsNeverFogged) {
     int brightest[2] = {0, 0};
     for (int projection : {0, 1}) {
         Builder b;
-        Element* p = b.point(0, 0, 0);
-        Element* q = b.point(1, 0, 0);
-        p->visible = q->visible = 0;
+        Element* p = hiddenPoint(b, 0, 0, 0);
+        Element* q = hiddenPoint(b, 1, 0, 0);
         Element* s = b.add(ET_SEGMENT, {p, q}); // fogged in central projection, drawn first
         s->size = 4;
         s->colour = test::GREEN;
@@ -93,9 +102,8 @@ TEST_F(RenderText, TextIsNeverFogged) {
 
 TEST_F(RenderText, NumberWithoutValidValueShowsTheInvalidText) {
     Builder b;
-    Element* p = b.point(0, 0, 0);
-    Element* q = b.point(1, 0, 0);
-    p->visible = q->visible = 0;
+    Element* p = hiddenPoint(b, 0, 0, 0);
+    Element* q = hiddenPoint(b, 1, 0, 0);
     auto* angle = b.add<MeasurementElement>(ET_ANGLE, {p, p, q});
     angle->labelRect = {10, 10, 10, 10};
     auto c = construction(b);
@@ -110,14 +118,7 @@ TEST_F(RenderText, NumberWithoutValidValueShowsTheInvalidText) {
 TEST_F(RenderText, NumberIsNeverCoveredByElements) {
     Builder b;
     MeasurementElement* n = distanceNumber(b, 150, 120);
-    Element* p0 = b.point(-1, -1, 0);
-    Element* p1 = b.point(1, -1, 0);
-    Element* p2 = b.point(-1, 1, 0);
-    for (Element* e : {p0, p1, p2})
-        e->visible = 0;
-    Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
-    plane->size = 4; // covers the whole window
-    plane->colour = test::WHITE;
+    windowFillingPlane(b, test::WHITE);
     auto c = construction(b);
     const QImage image = render(*c);
     const QRect rect(n->labelRect.left, n->labelRect.top, n->labelRect.right - n->labelRect.left,
@@ -222,14 +223,7 @@ TEST_F(RenderText, GlyphLabelsLeaveTheSceneBetweenTheLetters) {
         Element* p = b.point(0.5, 0.5, 0);
         p->name = "WWW";
         p->visible = 0;
-        Element* p0 = b.point(-1, -1, 0);
-        Element* p1 = b.point(1, -1, 0);
-        Element* p2 = b.point(-1, 1, 0);
-        for (Element* e : {p0, p1, p2})
-            e->visible = 0;
-        Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
-        plane->size = 4;
-        plane->colour = test::BLUE;
+        windowFillingPlane(b, test::BLUE);
         auto c = construction(b);
         c->labelColour = test::GREEN;
         FrameInputs inputs;
@@ -256,14 +250,7 @@ TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
         text->labelRect = {50, 40, 250, 140};
         text->colour = test::RED;
         if (withPlane) {
-            Element* p0 = b.point(-1, -1, 0);
-            Element* p1 = b.point(1, -1, 0);
-            Element* p2 = b.point(-1, 1, 0);
-            for (Element* e : {p0, p1, p2})
-                e->visible = 0;
-            Element* plane = b.add(ET_PLANE_3_POINTS, {p0, p1, p2});
-            plane->size = 4;
-            plane->colour = test::GREEN;
+            windowFillingPlane(b, test::GREEN);
         }
         auto c = construction(b);
         c->backgroundColour = test::BLUE;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +79,17 @@ QString rawText(std::string_view rtf) {
     return doc.toRawText();
 }
 
+// A body of the rich-edit document and the characters it reads as.
+struct ReadCase {
+    std::string_view body;
+    QString text;
+};
+
+void expectReadAs(std::initializer_list<ReadCase> cases) {
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(rawText(document(c.body)), c.text) << c.body;
+}
+
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
@@ -107,11 +119,7 @@ TEST(RichTextRead, TypicalRichEditDocumentGivesCharactersAndFormats) {
 }
 
 TEST(RichTextRead, EscapesAndNamedCharacters) {
-    struct Case {
-        std::string_view body;
-        QString text;
-    };
-    const Case cases[] = {
+    expectReadAs({
         {"caf\\'e9", u"café"_s},
         {"\\'80 \\'93q\\'94", u"€ “q”"_s},
         {"\\u8364?", u"€"_s},
@@ -131,17 +139,11 @@ TEST(RichTextRead, EscapesAndNamedCharacters) {
         {"{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}}", u"link"_s},
         {"\\bin3 {}}x", u"x"_s},
         {"line\r\nbreaks\r\n ignored", u"linebreaks ignored"_s},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rawText(document(c.body)), c.text) << c.body;
+    });
 }
 
 TEST(RichTextRead, SymbolFontLettersBecomeGreekAndMathematicalSigns) {
-    struct Case {
-        std::string_view body;
-        QString text;
-    };
-    const Case cases[] = {
+    expectReadAs({
         {"\\f1 a", u"α"_s},
         {"\\f1 p", u"π"_s},
         {"\\f1 abgdDSW", u"αβγδΔΣΩ"_s},
@@ -150,9 +152,7 @@ TEST(RichTextRead, SymbolFontLettersBecomeGreekAndMathematicalSigns) {
         {"\\f1\\u61537?", u"α"_s}, // the private-use form U+F061
         {"\\f1 a\\f0 a", u"αa"_s},
         {"{\\f1 p}p", u"πp"_s},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rawText(document(c.body)), c.text) << c.body;
+    });
 
     EXPECT_EQ(symbolFontCharacter('a'), u'α');
     EXPECT_EQ(symbolFontCharacter('p'), u'π');
