@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QSettings>
 
-#include <filesystem>
-#include <system_error>
-
 #include "app/language_table.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "model/construction.h"
 #include "model/recent_files.h"
 #include "view/gl_format.h"
 
@@ -109,10 +107,7 @@ int runApplication(int argc, char** argv) {
     if (!file.empty()) {
         // Named relative to the folder the program started in, before the stored folder
         // becomes current.
-        std::error_code error;
-        const auto absolute = std::filesystem::absolute(file, error);
-        if (!error)
-            file = absolute.lexically_normal().string();
+        file = fullPath(file);
     }
 
     QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));

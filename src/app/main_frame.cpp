@@ -47,12 +47,6 @@ std::string constructionFilter(bool withAllFiles) {
     return filter;
 }
 
-std::string absolutePath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
-}
-
 // Tools whose editors are not in the program yet: their commands stay disabled.
 bool toolCommandWithoutEditor(int command) {
     return command == 5200 || command == 5205 || command == 5900;
@@ -316,7 +310,7 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
         return false;
     if (std::filesystem::path(path).extension().empty())
         path += ".k3d";
-    path = absolutePath(path);
+    path = fullPath(path);
     if (!writeConstruction(*c, path, viewerMode_ ? 1 : 0)) {
         messages().show(textOf(20300), MessageService::Icon::Error);
         return false;

@@ -73,13 +73,6 @@ int positionOf(const ElementList& list, const Element* element) {
     return -1;
 }
 
-void redraw(Construction& document) {
-    if (document.observer.redraw)
-        document.observer.redraw();
-    if (document.observer.refreshListPane)
-        document.observer.refreshListPane();
-}
-
 QPixmap colourSwatch(uint32_t colour) {
     QPixmap pixmap(32, 14);
     pixmap.fill(qcolourOf(colour));
@@ -353,7 +346,7 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
         workingPoint_ = document_.currentList().at(position);
     if (editing_ && !workingPoint_)
         editing_ = false;
-    redraw(document_);
+    document_.notifyRedraw();
 }
 
 FixedPointsDialog::~FixedPointsDialog() {
@@ -383,7 +376,7 @@ bool FixedPointsDialog::applyPoint() {
         pointAdded_ = true;
     }
     working.recompute(document_.angleUnit);
-    redraw(document_);
+    document_.notifyRedraw();
     ok_->setEnabled(true);
     return true;
 }
@@ -424,11 +417,11 @@ void FixedPointsDialog::restoreHeld() {
         const ViewState view = document_.view;
         document_.applyRecord(*document_.history().current());
         document_.view = view;
-        redraw(document_);
+        document_.notifyRedraw();
     } else if (backup_) {
         document_.installList(std::move(*backup_));
         backup_.reset();
-        redraw(document_);
+        document_.notifyRedraw();
     }
 }
 
@@ -444,7 +437,7 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
     list.setSelectionAll(false, true);
     element_.selected = 1;
     position_ = positionOf(list, &element_);
-    redraw(document_);
+    document_.notifyRedraw();
 
     const int32_t kind = element_.kind;
     isNumber_ = hasFont(kind);
@@ -555,7 +548,7 @@ void PropertiesDialog::chooseFont() {
 void PropertiesDialog::finish() {
     finished_ = true;
     element_.selected = 0;
-    redraw(document_);
+    document_.notifyRedraw();
 }
 
 void PropertiesDialog::accept() {

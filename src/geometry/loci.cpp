@@ -61,10 +61,6 @@ Vec3 unitOf(const PointPair& axis) {
     return normalize(axis).end;
 }
 
-double dotOf(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 } // namespace
 
 int32_t locusSampleCount(int32_t type) {
@@ -159,7 +155,7 @@ void LocusElement::compute(ElementList& list, AngleUnit unit) {
             nearestPointOnCircle(before[0], sample.first, sample.second, axis.start, axis.end, dist,
                                  start);
             // More than a quarter turn between the unit axes: the circle flipped its normal.
-            if (dotOf(unitOf(axis), unitOf(previousAxis)) < 0.0)
+            if (dot(unitOf(axis), unitOf(previousAxis)) < 0.0)
                 axis.end = axis.start - (axis.end - axis.start);
         }
         regularPolygonVertices(RING_STEPS, sample.first, start, axis.start, axis.end, ring.data());

@@ -11,14 +11,6 @@ namespace {
 
 constexpr Vec3 ORIGIN{};
 
-double inner(Vec3 u, Vec3 w) {
-    return u.x * w.x + u.y * w.y + u.z * w.z;
-}
-
-Vec3 cross(Vec3 u, Vec3 w) {
-    return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
-}
-
 Vec3 normalOf(const PlaneEquation& pl) {
     return {pl.a, pl.b, pl.c};
 }
@@ -148,10 +140,10 @@ struct FootPlane {
     double normalSq;
 
     FootPlane(Vec3 p0, Vec3 p1, Vec3 p2)
-        : origin(p0), normal(cross(p1 - p0, p2 - p0)), normalSq(inner(normal, normal)) {}
+        : origin(p0), normal(cross(p1 - p0, p2 - p0)), normalSq(dot(normal, normal)) {}
 
     void foot(Vec3 x, Vec3& foot, double& dist) const {
-        foot = x - (inner(normal, x - origin) / normalSq) * normal;
+        foot = x - (dot(normal, x - origin) / normalSq) * normal;
         dist = distance(x, foot);
     }
 };
@@ -230,7 +222,7 @@ ResultCode planeNormalToLine(Vec3 a, Vec3 b, Vec3 x, PlaneEquation& out) {
         return 0;
     }
     const Vec3 d = b - a;
-    out = {d.x, d.y, d.z, -inner(x, d)};
+    out = {d.x, d.y, d.z, -dot(x, d)};
     return 1;
 }
 
@@ -285,7 +277,7 @@ ResultCode linePlaneIntersection(Vec3 p, Vec3 q, Vec3 p0, Vec3 p1, Vec3 p2, Vec3
     }
     // Past these tests the line meets the plane in exactly one point.
     const Vec3 d = q - p;
-    out = p + (inner(n, p0 - p) / inner(n, d)) * d;
+    out = p + (dot(n, p0 - p) / dot(n, d)) * d;
     return 1;
 }
 
@@ -296,7 +288,7 @@ ResultCode footOnLine(Vec3 x, Vec3 a, Vec3 b, Vec3& foot, double& dist) {
     // The foot is where the plane through x perpendicular to ab meets the line; that point is
     // unique for distinct a, b, so it is projected in closed form.
     const Vec3 d = b - a;
-    foot = a + (inner(x - a, d) / inner(d, d)) * d;
+    foot = a + (dot(x - a, d) / dot(d, d)) * d;
     dist = distance(x, foot);
     return 1;
 }
@@ -331,7 +323,7 @@ ResultCode closestPointsOfLines(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, Vec3& out1, 
     const Vec3 d1 = q1 - p1;
     const Vec3 d2 = q2 - p2;
     const Vec3 n = cross(d1, d2);
-    const double s = inner(cross(d1, p1 - p2), n) / inner(n, n);
+    const double s = dot(cross(d1, p1 - p2), n) / dot(n, n);
     const Vec3 onLine2 = p2 + s * d2;
     // out1 and out2 may be the same object: write out2 first, then out1.
     out2 = onLine2;
@@ -359,7 +351,7 @@ ResultCode planesIntersectionLine(PlaneEquation pl1, PlaneEquation pl2, PointPai
 }
 
 ResultCode clampToSegment(Vec3 x, Vec3 p, Vec3 q, Vec3& out) {
-    if (inner(p - x, q - x) <= POINT_EPSILON) {
+    if (dot(p - x, q - x) <= POINT_EPSILON) {
         return 1;
     }
     out = distance(x, q) > distance(x, p) ? p : q;
@@ -367,7 +359,7 @@ ResultCode clampToSegment(Vec3 x, Vec3 p, Vec3 q, Vec3& out) {
 }
 
 ResultCode clampToRay(Vec3 x, Vec3 p, Vec3 q, Vec3& out) {
-    if (inner(p - x, q - p) <= POINT_EPSILON) {
+    if (dot(p - x, q - p) <= POINT_EPSILON) {
         return 1;
     }
     out = p;
@@ -459,12 +451,12 @@ struct CirclePlane {
             return 0;
         }
         const Vec3 d = q - p;
-        out = p + (inner(normal, centre - p) / inner(normal, d)) * d;
+        out = p + (dot(normal, centre - p) / dot(normal, d)) * d;
         return 1;
     }
 
     Vec3 foot(Vec3 x) const {
-        return x - (inner(normal, x - centre) / inner(normal, normal)) * normal;
+        return x - (dot(normal, x - centre) / dot(normal, normal)) * normal;
     }
 
     bool contains(Vec3 x) const { return distance(x, foot(x)) < POINT_EPSILON; }
@@ -737,14 +729,14 @@ double polygonArea2D(int n, const double* xy) {
 }
 
 Vec3 toBasis(Vec3 x, PointPair s1, PointPair s2, PointPair s3) {
-    return {inner(x, normalize(s1).end), inner(x, normalize(s2).end), inner(x, normalize(s3).end)};
+    return {dot(x, normalize(s1).end), dot(x, normalize(s2).end), dot(x, normalize(s3).end)};
 }
 
 void toPlaneCoordinates(int n, Vec3* vertices, Vec3 p0, Vec3 p1, Vec3 p2) {
     const PlaneBasis basis(p0, p1, p2);
     for (int i = 0; i < n; ++i) {
         const Vec3 p = vertices[i];
-        vertices[i] = {inner(p, basis.e1), inner(p, basis.e2), inner(p, basis.normal)};
+        vertices[i] = {dot(p, basis.e1), dot(p, basis.e2), dot(p, basis.normal)};
     }
 }
 
@@ -757,14 +749,14 @@ ResultCode polygonArea(int n, const Vec3* vertices, double& area) {
         return 0;
     }
     const PlaneBasis basis(plane.p0, plane.p1, plane.p2);
-    const double x0 = inner(vertices[0], basis.e1);
-    const double y0 = inner(vertices[0], basis.e2);
+    const double x0 = dot(vertices[0], basis.e1);
+    const double y0 = dot(vertices[0], basis.e2);
     double xPrev = x0;
     double yPrev = y0;
     double sum = 0.0;
     for (int i = 1; i < n; ++i) {
-        const double x = inner(vertices[i], basis.e1);
-        const double y = inner(vertices[i], basis.e2);
+        const double x = dot(vertices[i], basis.e1);
+        const double y = dot(vertices[i], basis.e2);
         sum += xPrev * y - x * yPrev;
         xPrev = x;
         yPrev = y;
@@ -817,8 +809,8 @@ bool pointInPolygon2D(double x, double y, int n, const double* xy) {
 
 bool pointInPolygon(Vec3 x, int n, const Vec3* vertices, Vec3 p0, Vec3 p1, Vec3 p2) {
     const PlaneBasis basis(p0, p1, p2);
-    return insidePolygon(inner(x, basis.e1), inner(x, basis.e2), n, [&](int i) {
-        return Point2{inner(vertices[i], basis.e1), inner(vertices[i], basis.e2)};
+    return insidePolygon(dot(x, basis.e1), dot(x, basis.e2), n, [&](int i) {
+        return Point2{dot(vertices[i], basis.e1), dot(vertices[i], basis.e2)};
     });
 }
 

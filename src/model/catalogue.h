@@ -248,5 +248,10 @@ constexpr bool isIntersectionPoint(int32_t type) {
 constexpr bool isPolyhedronType(int32_t type) {
     return type >= ET_TETRAHEDRON && type <= ET_ICOSAHEDRON && type % 5 == 0;
 }
+// The elements a coordinates display or a compound owns and keeps right after itself.
+constexpr bool isSubElementType(int32_t type) {
+    return type == ET_COORDINATE_X || type == ET_COORDINATE_Y || type == ET_COORDINATE_Z ||
+           type == ET_REGULAR_POLYGON_VERTEX || type == ET_POLYHEDRON_VERTEX;
+}
 
 } // namespace kaln

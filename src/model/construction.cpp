@@ -16,14 +16,13 @@ void call(const std::function<void()>& f) {
         f();
 }
 
-// The full path of a file named on the command line or chosen in a dialog.
+} // namespace
+
 std::string fullPath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
 }
-
-} // namespace
 
 // The file system decides: on a case-insensitive one two spellings name one file, on a
 // case-sensitive one "a.k3d" and "A.k3d" are two files, and a link names its target.

@@ -107,9 +107,10 @@ class Construction {
     AngleUnit angleUnit = Degrees;
 
     ConstructionObserver observer;
+    // Redraws the view and refreshes the list pane, through the observer.
+    void notifyRedraw();
 
   private:
-    void notifyRedraw();
     // Lets go of the installed list when it is no longer current.
     void releasePendingList();
 
@@ -168,5 +169,8 @@ class DocumentTable {
 
 // Whether two paths name the same file.
 bool sameFile(const std::string& a, const std::string& b);
+// The full, normalised path of a file named relative to the current folder; the path as it
+// is when the file system cannot tell.
+std::string fullPath(const std::string& path);
 
 } // namespace kaln

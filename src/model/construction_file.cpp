@@ -517,11 +517,6 @@ bool parentKindsFit(const FieldReader& io, const Element& e) {
     return true;
 }
 
-bool isSubElementType(int32_t type) {
-    return type == ET_COORDINATE_X || type == ET_COORDINATE_Y || type == ET_COORDINATE_Z ||
-           type == ET_REGULAR_POLYGON_VERTEX || type == ET_POLYHEDRON_VERTEX;
-}
-
 // Whether the element at `i` is a sub-element of `type` owned by the element at `owner`.
 bool ownedAt(const std::vector<std::unique_ptr<Element>>& elements, std::size_t i, int32_t type,
              std::size_t owner) {

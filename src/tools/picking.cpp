@@ -42,11 +42,6 @@ double reachMargin(double radius) { return 0.05 + 0.01 * radius; }
 
 Reach ball(Vec3 centre, double radius) { return {Reach::Ball, centre, {}, radius}; }
 
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 bool unitOf(Vec3 v, Vec3& unit) {
     const double length = distance({}, v);
     if (!(length > 0.0))

@@ -42,10 +42,6 @@ constexpr std::size_t BATCH_VERTEX_LIMIT = 1 << 16;
 void vertex(Vec3 p) { glVertex3d(p.x, p.y, p.z); }
 void normal(Vec3 n) { glNormal3d(n.x, n.y, n.z); }
 
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dotProduct(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vec3 unitFrom(Vec3 from, Vec3 to) { return normalize({from, to}).end; }
 
@@ -124,7 +120,7 @@ struct Mesh {
     void triangle(uint32_t a, uint32_t b, uint32_t c) {
         const Vec3 facing = cross(positions[b] - positions[a], positions[c] - positions[a]);
         const Vec3 n = normals[a] + normals[b] + normals[c];
-        if (dotProduct(facing, n) < 0.0)
+        if (dot(facing, n) < 0.0)
             std::swap(b, c);
         indices.insert(indices.end(), {a, b, c});
     }
@@ -289,7 +285,7 @@ struct DrawPrimitives::Cache {
     bool fogged = false;
 
     float fogCoordinate(Vec3 p) const {
-        return fogged ? static_cast<float>(std::fabs(dotProduct(depthAxis, p) + depthOffset)) : 0.0f;
+        return fogged ? static_cast<float>(std::fabs(dot(depthAxis, p) + depthOffset)) : 0.0f;
     }
     // An immediate-mode vertex with its fog coordinate.
     void vertexAt(Vec3 p) const {
@@ -322,9 +318,9 @@ struct DrawPrimitives::Cache {
         // World to eye is R·w + t with R's rows (m0 m4 m8), (m1 m5 m9), (m2 m6 m10).
         const Vec3 translation{m[12], m[13], m[14]};
         const Vec3 rows[3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
-        eye = -1.0 * Vec3{dotProduct({m[0], m[1], m[2]}, translation),
-                          dotProduct({m[4], m[5], m[6]}, translation),
-                          dotProduct({m[8], m[9], m[10]}, translation)};
+        eye = -1.0 * Vec3{dot({m[0], m[1], m[2]}, translation),
+                          dot({m[4], m[5], m[6]}, translation),
+                          dot({m[8], m[9], m[10]}, translation)};
         towardsViewer = rows[2];
         depthAxis = rows[2];
         depthOffset = m[14];
@@ -362,7 +358,7 @@ struct DrawPrimitives::Cache {
     // Whether a ball lies wholly beyond the near plane, so that nothing of a closed mesh
     // inside it can be cut open by clipping or seen from within.
     bool beyondNearPlane(Vec3 centre, double radius) const {
-        const double depth = -(dotProduct(depthAxis, centre) + depthOffset);
+        const double depth = -(dot(depthAxis, centre) + depthOffset);
         return depth - radius > nearDistance;
     }
 
@@ -370,8 +366,8 @@ struct DrawPrimitives::Cache {
     int facing(Vec3 a, Vec3 b, Vec3 c) const {
         const Vec3 g = cross(b - a, c - a);
         const Vec3 v = parallelView ? towardsViewer : eye - a;
-        const double s = dotProduct(g, v);
-        const double limit = FACING_MARGIN * std::sqrt(dotProduct(g, g) * dotProduct(v, v));
+        const double s = dot(g, v);
+        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
         return s > limit ? 1 : s < -limit ? -1 : 0;
     }
 

@@ -114,14 +114,6 @@ struct RoundShape {
     int size;
 };
 
-Vec3 crossProduct(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double dotProduct(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // The right-handed turn of one chord about the axis through the centre. It is the turn
 // rotateAboutAxis makes, with its cosine and sine found once rather than at every chord:
 // a circle is tested on every mouse move.
@@ -133,8 +125,8 @@ struct ChordTurn {
 
     Vec3 operator()(Vec3 p) const {
         const Vec3 v = p - centre;
-        const double along = dotProduct(axis, v);
-        return centre + cosine * v + sine * crossProduct(axis, v) + (along * (1.0 - cosine)) * axis;
+        const double along = dot(axis, v);
+        return centre + cosine * v + sine * cross(axis, v) + (along * (1.0 - cosine)) * axis;
     }
 };
 
@@ -148,13 +140,13 @@ struct RayLine {
 
     explicit RayLine(const PickRay& ray)
         : nearPoint(ray.nearPoint), farPoint(ray.farPoint), direction(ray.farPoint - ray.nearPoint),
-          lengthSquared(dotProduct(direction, direction)),
+          lengthSquared(dot(direction, direction)),
           length(distance(ray.nearPoint, ray.farPoint)) {}
 
     // footOnLine of x on the ray's line, for a ray known to be proper.
     double distanceTo(Vec3 x) const {
         const Vec3 foot =
-            nearPoint + (dotProduct(x - nearPoint, direction) / lengthSquared) * direction;
+            nearPoint + (dot(x - nearPoint, direction) / lengthSquared) * direction;
         return distance(x, foot);
     }
 
@@ -164,14 +156,14 @@ struct RayLine {
         if (!pointsDistinct(p, q))
             return false;
         const Vec3 d2 = q - p;
-        const double cosine = std::fabs(dotProduct(direction, d2) / (length * distance(p, q)));
+        const double cosine = std::fabs(dot(direction, d2) / (length * distance(p, q)));
         if (PARALLEL_LOW < cosine && cosine < PARALLEL_HIGH) {
             // Parallel lines: the foot of the ray's near point.
-            out = p + (dotProduct(nearPoint - p, d2) / dotProduct(d2, d2)) * d2;
+            out = p + (dot(nearPoint - p, d2) / dot(d2, d2)) * d2;
             return true;
         }
-        const Vec3 n = crossProduct(direction, d2);
-        const double s = dotProduct(crossProduct(direction, nearPoint - p), n) / dotProduct(n, n);
+        const Vec3 n = cross(direction, d2);
+        const double s = dot(cross(direction, nearPoint - p), n) / dot(n, n);
         out = p + s * d2;
         return true;
     }

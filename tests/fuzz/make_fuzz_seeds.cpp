@@ -35,11 +35,6 @@ void addAll(ElementList& list, NewElements made) {
         list.append(std::move(e));
 }
 
-bool isSubElementType(int32_t t) {
-    return t == ET_COORDINATE_X || t == ET_COORDINATE_Y || t == ET_COORDINATE_Z ||
-           t == ET_REGULAR_POLYGON_VERTEX || t == ET_POLYHEDRON_VERTEX;
-}
-
 // One element of every kind, the compounds with their sub-elements.
 ElementList pool() {
     ElementList l;
