@@ -172,6 +172,7 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         child->view().update();
         updateCommandStates();
     };
+    construction.observer.repaint = [child] { child->view().update(); };
     construction.observer.refreshListPane = [this, &construction] {
         if (listPane_->construction() == &construction)
             listPane_->refresh();

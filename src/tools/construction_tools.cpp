@@ -38,6 +38,13 @@ void ConstructionTools::redraw() const {
         document_->observer.redraw();
 }
 
+void ConstructionTools::repaint() const {
+    if (document_ && document_->observer.repaint)
+        document_->observer.repaint();
+    else
+        redraw();
+}
+
 void ConstructionTools::refreshListPane() const {
     if (document_ && document_->observer.refreshListPane)
         document_->observer.refreshListPane();

@@ -140,6 +140,7 @@ class ConstructionTools {
     Element* hoveredElement() const;
     void clearHovered();
     void redraw() const;
+    void repaint() const;
     void refreshListPane() const;
     bool shown(const Element& e) const;
     bool hoverCandidate(const Element& e) const;

@@ -524,8 +524,9 @@ void ConstructionTools::updateHover(int x, int y) {
             state_.cursor.previousCursorPoint = best->hitPoint;
         }
     }
+    // What is hovered changes no command's state.
     if (best || wasHovered)
-        redraw();
+        repaint();
 }
 
 bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distanceOut) {
