@@ -21,11 +21,6 @@ namespace {
 
 bool hasName(const Element& e) { return e.name && !e.name->empty(); }
 
-QColor colourOf(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
-}
-
 } // namespace
 
 std::string listLine(const LanguageTable& table, int number, const Element& element) {
@@ -138,14 +133,14 @@ void ConstructionListPane::toggleShowHidden() { setShowHidden(!showHidden_); }
 
 void ConstructionListPane::setAppearance(uint32_t background, const FontRecord& font,
                                          uint32_t textColour) {
-    background_ = colourOf(background);
-    text_ = colourOf(textColour);
+    background_ = qcolourOf(background);
+    text_ = qcolourOf(textColour);
     list_->setFont(fontFromRecord(font));
     applyColours();
 }
 
 void ConstructionListPane::setDimmedColour(uint32_t colour) {
-    dimmed_ = colourOf(colour);
+    dimmed_ = qcolourOf(colour);
     applyColours();
 }
 

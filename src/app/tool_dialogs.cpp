@@ -104,16 +104,6 @@ bool shapeListApplies(int32_t kind) {
 
 // ---- conversions ----------------------------------------------------------------------------
 
-QColor qcolourOf(uint32_t colour) {
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
-
-uint32_t colourOfQColor(const QColor& colour) {
-    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
-           (static_cast<uint32_t>(colour.blue()) << 16);
-}
-
 FontRecord recordFromFont(const QFont& font, const FontRecord& base) {
     FontRecord r = base;
     int pixels = font.pixelSize();

@@ -30,10 +30,6 @@ class Construction;
 class Element;
 class ElementList;
 
-// 0x00BBGGRR colours as the elements keep them.
-QColor qcolourOf(uint32_t colour);
-uint32_t colourOfQColor(const QColor& colour);
-
 // A QFont as a stored logical font: face, height in pixels at 96 dpi (negative, a character
 // height), weight, italic, underline, strike-out; the other fields come from `base`.
 FontRecord recordFromFont(const QFont& font, const FontRecord& base = {});

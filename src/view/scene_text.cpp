@@ -31,11 +31,6 @@ constexpr std::size_t FONT_CACHE_LIMIT = 32;
 constexpr std::size_t TEXT_BLOCK_CACHE_LIMIT = 2048;
 constexpr int RICH_TEXT_FRAME_WIDTH = 2;
 
-QColor colourOf(uint32_t c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
 QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -98,6 +93,16 @@ bool rasterPositionValid() {
 }
 
 } // namespace
+
+QColor qcolourOf(uint32_t colour) {
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+uint32_t colourOfQColor(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
+           (static_cast<uint32_t>(colour.blue()) << 16);
+}
 
 QFont fontFromRecord(const FontRecord& record) {
     const auto end = std::find(record.faceName.begin(), record.faceName.end(), '\0');
@@ -188,7 +193,7 @@ struct SceneText::Impl {
     QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
                       const TextSize& size) {
         QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
-        image.fill(transparent ? QColor(Qt::transparent) : colourOf(clearColour));
+        image.fill(transparent ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&image);
         if (transparent) {
             // Glyphs are whole pixels or none, so that no half-covered pixel darkens a
@@ -199,7 +204,7 @@ struct SceneText::Impl {
         } else {
             painter.setFont(f.font);
         }
-        painter.setPen(colourOf(colour));
+        painter.setPen(qcolourOf(colour));
         painter.drawText(0, f.metrics.ascent(), text);
         painter.end();
         return image.mirrored(false, true);
@@ -348,13 +353,13 @@ struct SceneText::Impl {
             return found->second;
 
         QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
-        box.fill(colourOf(clearColour));
+        box.fill(qcolourOf(clearColour));
         QPainter painter(&box);
         const QImage text = renderRichText(rtf, width, pixelsPerInch);
         if (!text.isNull())
             painter.drawImage(0, 0, text);
         if (frameColour != NO_COLOUR) {
-            painter.setPen(QPen(colourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
+            painter.setPen(QPen(qcolourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
             const QPoint frame[] = {{1, 1}, {width - 1, 1}, {width - 1, height - 1},
                                     {1, height - 1}, {1, 1}};
             painter.drawPolyline(frame, 5);

@@ -11,6 +11,7 @@
 #include "model/font_record.h"
 #include "view/camera.h"
 
+#include <QColor>
 #include <QFont>
 
 // Text in the 3D view. Every text is drawn with QPainter into an image and put into the
@@ -32,6 +33,10 @@ struct TextSize {
 // A stored logical font as a QFont: face, character height in pixels at 96 dpi (a positive
 // record height is a cell height), weight, italic, underline and strike-out.
 QFont fontFromRecord(const FontRecord& record);
+
+// 0x00BBGGRR colours as the elements keep them.
+QColor qcolourOf(uint32_t colour);
+uint32_t colourOfQColor(const QColor& colour);
 
 // The name as the cursor message shows it: without surrounding blanks and without one
 // trailing "=".
