@@ -84,7 +84,7 @@ void BM_UpdateHover(benchmark::State& state) {
     ConstructionTools tools(picks, dialogs, frame);
     tools.setDocument(&doc, WIDTH, HEIGHT);
     const ToolMode mode = state.range(1) == 0 ? TOOL_SELECT : TOOL_SEGMENT;
-    tools.setToolMode(mode, true, true);
+    tools.setToolMode(mode, CHOOSE_TOOL);
     const auto* mouse = MOUSE[state.range(0)];
     int moved = 0;
     for (auto _ : state) {

@@ -17,6 +17,7 @@
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/menus.h"
+#include "app/text_keys.h"
 #include "tools/construction_tools.h"
 #include "view/scene_text.h"
 #include "model/construction.h"
@@ -27,21 +28,7 @@ namespace kaln {
 // ---- Cursors ------------------------------------------------------------------------------
 
 int cursorResourceForTool(int tool, bool dragging) {
-    switch (tool) {
-    case tool::SELECT: return dragging ? 164 : 135;
-    case 3: return 188;
-    case 4:
-    case tool::CALCULATE:
-    case tool::PARAMETER: return 135;
-    case 38: return 148;
-    case 39: return 136;
-    case 40: return 160;
-    case 41: return 161;
-    case tool::MOVE_VIEW: return 138;
-    case tool::ZOOM: return 139;
-    case tool::ROTATE_VIEW: return 140;
-    default: return tool >= 1 && tool <= 35 ? 142 : 135;
-    }
+    return cursorOfTool(tool, dragging);
 }
 
 namespace {
@@ -97,8 +84,8 @@ void drawCross(QPainter& p, QPointF c, double r) {
 QPoint drawCursor(QPainter& p, int resource) {
     const QPointF centre(15.5, 15.5);
     switch (resource) {
-    case 138: drawFourWayArrow(p, centre, 13); return {15, 15};
-    case 139: {
+    case CURSOR_MOVE_VIEW: drawFourWayArrow(p, centre, 13); return {15, 15};
+    case CURSOR_ZOOM: {
         p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(19, 19), QPointF(28, 28));
         p.setPen(QPen(Qt::white, 4));
@@ -111,7 +98,7 @@ QPoint drawCursor(QPainter& p, int resource) {
         p.drawLine(QPointF(12, 8), QPointF(12, 16));
         return {12, 12};
     }
-    case 140: {
+    case CURSOR_ROTATE_VIEW: {
         for (auto [colour, width] :
              {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 1.8}}) {
             p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
@@ -128,14 +115,14 @@ QPoint drawCursor(QPainter& p, int resource) {
         p.drawEllipse(centre, 3, 3);
         return {15, 15};
     }
-    case 142: drawCross(p, centre, 10); return {15, 15};
-    case 188:
+    case CURSOR_CONSTRUCTION: drawCross(p, centre, 10); return {15, 15};
+    case CURSOR_REDEFINE:
         drawCross(p, centre, 10);
         p.setPen(QPen(Qt::black, 1.2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(centre, 5, 5);
         return {15, 15};
-    case 148:
+    case CURSOR_TEXT:
         p.setPen(QPen(Qt::white, 3));
         p.drawLine(QPointF(15.5, 6), QPointF(15.5, 25));
         p.setPen(QPen(Qt::black, 1));
@@ -143,19 +130,19 @@ QPoint drawCursor(QPainter& p, int resource) {
         p.drawLine(QPointF(12, 6), QPointF(19, 6));
         p.drawLine(QPointF(12, 25), QPointF(19, 25));
         return {15, 15};
-    case 136:
+    case CURSOR_EDIT:
         drawArrow(p);
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(QColor(250, 210, 60));
         p.drawPolygon(QPolygonF({{15, 28}, {17, 22}, {27, 12}, {30, 15}, {20, 25}}));
         return {1, 1};
-    case 160:
+    case CURSOR_DELETE:
         drawArrow(p);
         p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(18, 18), QPointF(28, 28));
         p.drawLine(QPointF(28, 18), QPointF(18, 28));
         return {1, 1};
-    case 161:
+    case CURSOR_HIDE_SHOW:
         drawArrow(p);
         p.setPen(outline());
         p.setBrush(Qt::white);
@@ -163,7 +150,7 @@ QPoint drawCursor(QPainter& p, int resource) {
         p.setBrush(Qt::black);
         p.drawEllipse(QPointF(22, 23.5), 2.5, 2.5);
         return {1, 1};
-    case 164:
+    case CURSOR_DRAG:
         drawArrow(p);
         drawFourWayArrow(p, QPointF(22, 22), 8);
         return {1, 1};
@@ -235,7 +222,7 @@ void DocumentView::toggleAutoRotate() {
         return;
     }
     construction_->view.autoRotate = 1;
-    host_.selectTool(tool::SELECT);
+    host_.selectTool(TOOL_SELECT);
     rotationTimer_.start();
     host_.commandStatesChanged();
 }
@@ -339,12 +326,12 @@ void DocumentView::paintGL() {
     }
     FrameInputs inputs;
     inputs.showHidden = host_.showHiddenElements();
-    inputs.selectionToolActive = host_.currentTool() == tool::SELECT;
+    inputs.selectionToolActive = host_.currentTool() == TOOL_SELECT;
     inputs.showVariableLetters =
-        host_.currentTool() == tool::CALCULATE || host_.currentTool() == tool::PARAMETER;
+        host_.currentTool() == TOOL_CALCULATE || host_.currentTool() == TOOL_PARAMETER;
     inputs.mouseX = construction_->cursorX;
     inputs.mouseY = construction_->cursorY;
-    inputs.invalidValueText = textOf(20620);
+    inputs.invalidValueText = textOf(TXT_UNDEFINED);
     // A maximized window shows name labels as bare letters; a smaller one, and every picture
     // made off the screen, on a box of the background colour.
     if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -352,7 +339,7 @@ void DocumentView::paintGL() {
     // Rich texts are scaled to the screen's pixels per inch, counted in the device pixels
     // the frame is drawn in.
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);
-    inputs.constructionCursor = cursorResource_ == 142;
+    inputs.constructionCursor = cursorResource_ == CURSOR_CONSTRUCTION;
     if (ConstructionTools* tools = activeTools()) {
         inputs.picks = tools->pickState().picks;
         inputs.cursor = &tools->pickState().cursor;
@@ -447,18 +434,18 @@ void DocumentView::followWithCursor(ConstructionTools& tools, QPoint position) {
 }
 
 int DocumentView::chooseMode() const {
-    const int tool = host_.currentTool();
+    const ToolMode tool = host_.currentTool();
     if (rightDown_ && leftDown_)
         return NAV_ZOOM;
     if (rightDown_) {
-        const bool pans = tool == tool::ROTATE_VIEW || tool == tool::SELECT ||
-                          tool == tool::CALCULATE || tool == tool::PARAMETER;
+        const bool pans = tool == TOOL_ROTATE_VIEW || tool == TOOL_SELECT ||
+                          tool == TOOL_CALCULATE || tool == TOOL_PARAMETER;
         return pans ? NAV_MOVE_VIEW : NAV_ROTATE_VIEW;
     }
     if (leftDown_) {
-        if (tool == tool::MOVE_VIEW || tool == tool::ZOOM || tool == tool::ROTATE_VIEW)
+        if (tool == TOOL_PAN || tool == TOOL_ZOOM || tool == TOOL_ROTATE_VIEW)
             return tool;
-        if (tool == tool::SELECT)
+        if (tool == TOOL_SELECT)
             return NAV_ROTATE_VIEW;
     }
     return 0;
@@ -537,7 +524,9 @@ void DocumentView::mouseMoveEvent(QMouseEvent* event) {
         const int mode = chooseMode();
         if (mode != 0) {
             mode_ = mode;
-            setCursorResource(mode == NAV_MOVE_VIEW ? 138 : mode == NAV_ZOOM ? 139 : 140);
+            setCursorResource(mode == NAV_MOVE_VIEW ? CURSOR_MOVE_VIEW
+                              : mode == NAV_ZOOM    ? CURSOR_ZOOM
+                                                    : CURSOR_ROTATE_VIEW);
             navigateTo(p, mods);
         }
     } else if (tools && gesture_->clickPending() && leftHeld) {
@@ -590,7 +579,7 @@ void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
         if (tools && pressed) {
             gesture_->release(mods.testFlag(Qt::ShiftModifier), viewMoved_);
         } else if (leftDown_ && !viewMoved_ && !mods.testFlag(Qt::ShiftModifier)) {
-            construction_->currentList().setSelectionAll(false, true);
+            construction_->currentList().setSelectionAll(false, ListScope::AllElements);
             update();
         }
         leftDown_ = false;
@@ -602,7 +591,7 @@ void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
         rightDown_ = false;
         if (!leftDown_)
             finishPress(construction_->dragSnapshotTaken);
-        if (tools && hoverMessageShown() && host_.currentTool() == tool::SELECT) {
+        if (tools && hoverMessageShown() && host_.currentTool() == TOOL_SELECT) {
             hideHoverLabel();
             gesture_->rightRelease();
         }
@@ -614,7 +603,7 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     ConstructionTools* tools = activeTools();
     if (event->button() == Qt::LeftButton && tools && hoverMessageShown() &&
-        host_.currentTool() == tool::SELECT) {
+        host_.currentTool() == TOOL_SELECT) {
         hideHoverLabel();
         gesture_->doubleClick();
         update();
@@ -622,7 +611,7 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     // Without an element under the cursor a double click only clears the selection; it
     // also counts as the second press of the button.
-    construction_->currentList().setSelectionAll(false, true);
+    construction_->currentList().setSelectionAll(false, ListScope::AllElements);
     update();
     mousePressEvent(event);
 }
@@ -641,7 +630,7 @@ void DocumentView::keyPressEvent(QKeyEvent* event) {
     ConstructionTools* tools = activeTools();
     if (tools && !event->isAutoRepeat()) {
         const int key = event->key();
-        const bool select = host_.currentTool() == tool::SELECT;
+        const bool select = host_.currentTool() == TOOL_SELECT;
         if (key == Qt::Key_Shift && !select && tools->acceptsCursorPoints()) {
             hideHoverLabel();
             construction_->cursorShown = true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/tool_modes.h"
 #include "view/camera.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer and
@@ -25,8 +26,8 @@ class SelectionGesture;
 class ViewHost {
   public:
     virtual ~ViewHost() = default;
-    virtual int currentTool() const = 0;
-    virtual void selectTool(int tool) = 0;
+    virtual ToolMode currentTool() const = 0;
+    virtual void selectTool(ToolMode tool) = 0;
     // The application's switch that draws hidden elements.
     virtual bool showHiddenElements() const = 0;
     // Something the menus and toolbar reflect (undo, check marks) may have changed.

@@ -48,7 +48,7 @@ std::vector<ListPaneLine> listPaneLines(const LanguageTable& table, const Elemen
                                         bool showHidden) {
     std::vector<ListPaneLine> lines;
     int n = 0;
-    for (const Element* e = list.head(); e; e = nextSkipping(e, false, false)) {
+    for (const Element* e = list.head(); e; e = nextSkipping(e)) {
         if (!e->defined)
             continue;
         ++n;

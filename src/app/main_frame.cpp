@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "app/child_frame.h"
+#include "app/commands.h"
 #include "app/language_table.h"
 #include "app/list_pane.h"
 #include "app/menus.h"
@@ -45,34 +46,6 @@ std::string constructionFilter(bool withAllFiles) {
     if (withAllFiles)
         filter += ";;" + filterEntry(20008, "*.*");
     return filter;
-}
-
-// Tools whose editors are not in the program yet: their commands stay disabled.
-bool toolCommandWithoutEditor(int command) {
-    return command == 5200 || command == 5205 || command == 5900;
-}
-
-bool choosesTool(int command) {
-    return toolOfCommand(command).has_value();
-}
-
-bool isToolCommand(int command) {
-    return choosesTool(command) || command == cmd::ESCAPE;
-}
-
-bool isEditCommand(int command) {
-    switch (command) {
-    case cmd::CUT:
-    case cmd::COPY:
-    case cmd::PASTE:
-    case cmd::DELETE_SELECTION:
-    case cmd::SELECT_ALL:
-    case cmd::COLOUR:
-    case cmd::FONT:
-    case cmd::SHAPE_SOLID:
-    case cmd::SHAPE_FLAT: return true;
-    default: return command >= cmd::SIZE_FIRST && command < cmd::SIZE_FIRST + 5;
-    }
 }
 
 } // namespace
@@ -179,7 +152,7 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
     };
     construction.observer.restartTool = [this, &construction] {
         if (tools_.document() == &construction)
-            tools_.setToolMode(tools_.tool(), false, false);
+            tools_.setToolMode(tools_.tool(), RESTART_TOOL);
     };
     children_.push_back(child);
     mdi_->addSubWindow(child);
@@ -209,7 +182,7 @@ void CMainFrame::activateChild(CChildFrame* child) {
     }
     showHidden_ = false;
     tools_.setShowHidden(false);
-    selectTool(tool::SELECT);
+    selectTool(TOOL_SELECT);
 }
 
 void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
@@ -260,7 +233,7 @@ bool CMainFrame::openPath(const std::string& path) {
 }
 
 void CMainFrame::openCommand() {
-    selectTool(tool::SELECT);
+    selectTool(TOOL_SELECT);
     const std::string path = messages().chooseOpenFile(
         std::string(), QDir::currentPath().toStdString(), constructionFilter(true));
     if (path.empty())
@@ -302,7 +275,7 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
     Construction* c = child.construction();
     if (!c)
         return false;
-    selectTool(tool::SELECT);
+    selectTool(TOOL_SELECT);
     const std::string suggested =
         QDir::current().filePath(QString::fromStdString(c->title)).toStdString();
     std::string path =
@@ -345,7 +318,7 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
     const bool wasActive = documents_.active() == c;
     if (tools_.document() == c) {
         // The picks and the hovered element belong to the construction about to go.
-        tools_.setToolMode(tool::SELECT, true, true);
+        tools_.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
         tools_.setDocument(nullptr, 0, 0);
     }
     if (listPane_->construction() == c)
@@ -388,15 +361,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (fullScreen_)
         toggleFullScreen();
     setViewerMode(false);
-    selectTool(tool::SELECT);
+    selectTool(TOOL_SELECT);
     Q_EMIT shuttingDown();
     event->accept();
 }
 
 // ---- tools and modes ----------------------------------------------------------------------
 
-void CMainFrame::selectTool(int tool) {
-    tools_.setToolMode(tool, true, true);
+void CMainFrame::selectTool(ToolMode tool) {
+    tools_.setToolMode(tool, CHOOSE_TOOL);
     updateCursorShape();
     updateStatusText();
     updateCommandStates();
@@ -443,7 +416,7 @@ void CMainFrame::setViewerMode(bool on) {
     }
     viewerMode_ = on;
     if (documents_.active())
-        selectTool(tool::SELECT);
+        selectTool(TOOL_SELECT);
     updateCommandStates();
 }
 
@@ -524,7 +497,7 @@ void CMainFrame::listElementClicked(Element* element) {
     Construction* c = documents_.active();
     if (!c || !element || listPane_->construction() != c)
         return;
-    c->currentList().setSelectionAll(false, true);
+    c->currentList().setSelectionAll(false, ListScope::AllElements);
     element->selected = 1;
     if (c->observer.redraw)
         c->observer.redraw();
@@ -540,25 +513,6 @@ void CMainFrame::listElementDoubleClicked(Element* element) {
 
 // ---- edit and style commands -----------------------------------------------------------
 
-bool CMainFrame::editCommandEnabled(int command) const {
-    const Construction* c = documents_.active();
-    if (!c)
-        return false;
-    const ElementList& list = c->currentList();
-    switch (command) {
-    case cmd::CUT:
-    case cmd::COPY:
-    case cmd::DELETE_SELECTION: return list.firstSelected() != nullptr;
-    case cmd::PASTE: return !clipboard_.empty();
-    case cmd::SELECT_ALL: return list.head() != nullptr;
-    case cmd::COLOUR: return list.selectionAcceptsColour();
-    case cmd::FONT: return list.selectionAcceptsFont();
-    case cmd::SHAPE_SOLID:
-    case cmd::SHAPE_FLAT: return list.selectionAcceptsShape();
-    default: return list.selectionAcceptsSize(); // the five sizes
-    }
-}
-
 void CMainFrame::commitEdit(Construction& construction, ElementList list) {
     // The hovered element belongs to the list about to be replaced.
     construction.hovered = nullptr;
@@ -569,87 +523,34 @@ void CMainFrame::commitEdit(Construction& construction, ElementList list) {
     updateStatusText();
 }
 
-void CMainFrame::runEditCommand(int command) {
-    Construction& c = *documents_.active();
-    ElementList& list = c.currentList();
-    const AngleUnit unit = c.angleUnit;
-    switch (command) {
-    case cmd::CUT: commitEdit(c, clipboard_.cutSelection(list, unit)); break;
-    case cmd::COPY: clipboard_.copySelection(list); break;
-    case cmd::PASTE: commitEdit(c, clipboard_.paste(list, unit)); break;
-    case cmd::DELETE_SELECTION: commitEdit(c, deleteSelection(list, unit)); break;
-    case cmd::SELECT_ALL:
-        list.setSelectionAll(true, false);
-        if (c.observer.redraw)
-            c.observer.redraw();
-        break;
-    case cmd::COLOUR: {
-        stopAutoRotation();
-        const std::optional<uint32_t> colour = pickColour(list.firstSelected()->colour);
-        // The dialog may have outlived the document or its selection.
-        if (colour && documents_.active() == &c && c.currentList().selectionAcceptsColour())
-            commitEdit(c, setColourOfSelection(c.currentList(), *colour, unit));
-        break;
-    }
-    case cmd::FONT: {
-        stopAutoRotation();
-        const std::optional<FontRecord> font = pickFont(tools_.defaults().numberFont);
-        if (font && documents_.active() == &c && c.currentList().selectionAcceptsFont())
-            commitEdit(c, setFontOfSelection(c.currentList(), *font, unit));
-        break;
-    }
-    case cmd::SHAPE_SOLID:
-    case cmd::SHAPE_FLAT:
-        commitEdit(c, setShapeOfSelection(list, command - cmd::SHAPE_SOLID, unit));
-        break;
-    default: commitEdit(c, setSizeOfSelection(list, command - cmd::SIZE_FIRST, unit)); break;
-    }
-}
-
 // ---- commands -----------------------------------------------------------------------------
 
 bool CMainFrame::isCommandEnabled(int command) const {
-    const bool document = documents_.active() != nullptr;
-    if (command >= cmd::RECENT_FIRST && command <= cmd::RECENT_LAST)
+    const CommandRow* row = commandRow(command);
+    return row && isEnabled(*row, command);
+}
+
+bool CMainFrame::isEnabled(const CommandRow& row, int command) const {
+    const Construction* c = documents_.active();
+    switch (row.enabled) {
+    case When::Always: return true;
+    case When::Never: return false;
+    case When::Document: return c != nullptr;
+    case When::Windows: return !children_.empty();
+    case When::CanUndo: return c && c->canUndo();
+    case When::CanRedo: return c && c->canRedo();
+    case When::Selection: return c && c->currentList().firstSelected() != nullptr;
+    case When::Clipboard: return c && !clipboard_.empty();
+    case When::Elements: return c && c->currentList().head() != nullptr;
+    case When::SelectionTakesColour: return c && c->currentList().selectionAcceptsColour();
+    case When::SelectionTakesFont: return c && c->currentList().selectionAcceptsFont();
+    case When::SelectionTakesShape: return c && c->currentList().selectionAcceptsShape();
+    case When::SelectionTakesSize: return c && c->currentList().selectionAcceptsSize();
+    case When::Tool: return tools_.commandEnabled(command);
+    case When::RecentEntry:
         return static_cast<std::size_t>(command - cmd::RECENT_FIRST) < recent_.size();
-    if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST)
-        return document;
-    if (command == cmd::ESCAPE)
-        return document;
-    if (choosesTool(command))
-        return !toolCommandWithoutEditor(command) && tools_.commandEnabled(command);
-    if (isEditCommand(command))
-        return editCommandEnabled(command);
-    switch (command) {
-    case cmd::NEW:
-    case cmd::OPEN:
-    case cmd::EXIT:
-    case cmd::RECENT_CLEAR:
-    case cmd::FULL_SCREEN:
-    case cmd::VIEWER_MODE:
-    case cmd::TOOLBAR:
-    case cmd::TOOLBAR_2:
-    case cmd::STATUS_BAR:
-    case cmd::CONSTRUCTION_LIST:
-    case cmd::PRINT_OPTIONS: return true;
-    case cmd::SAVE:
-    case cmd::SAVE_AS:
-    case cmd::SAVE_AS_BITMAP:
-    case cmd::PRINT:
-    case cmd::COPY_IMAGE:
-    case cmd::CLOSE:
-    case cmd::SHOW_HIDDEN:
-    case cmd::AUTO_ROTATE:
-    case cmd::AXES:
-    case cmd::CENTRAL_PROJECTION:
-    case cmd::PARALLEL_PROJECTION: return document;
-    case cmd::CASCADE:
-    case cmd::TILE:
-    case cmd::CLOSE_ALL: return !children_.empty();
-    case cmd::UNDO: return document && documents_.active()->canUndo();
-    case cmd::REDO: return document && documents_.active()->canRedo();
-    default: return false; // commands of parts of the program still to come
     }
+    return false;
 }
 
 void CMainFrame::setCheck(int command, bool checked) {
@@ -658,86 +559,19 @@ void CMainFrame::setCheck(int command, bool checked) {
 }
 
 void CMainFrame::updateCommandStates() {
-    for (int command : menus_->commands())
-        menus_->action(command)->setEnabled(isCommandEnabled(command));
+    const std::vector<MainMenus::Bound>& commands = menus_->boundCommands();
+    for (const MainMenus::Bound& b : commands)
+        b.action->setEnabled(isEnabled(*b.row, b.action->data().toInt()));
     menus_->updateSubMenuStates();
-    const Construction* c = documents_.active();
-    setCheck(cmd::AUTO_ROTATE, c && c->view.autoRotate);
-    setCheck(cmd::AXES, c && c->view.axesShown);
-    setCheck(cmd::CENTRAL_PROJECTION, c && c->view.projection == 0);
-    setCheck(cmd::PARALLEL_PROJECTION, c && c->view.projection == 1);
-    setCheck(cmd::SHOW_HIDDEN, c && showHidden_);
-    for (int command : menus_->commands())
-        if (choosesTool(command))
-            setCheck(command, tools_.commandChecked(command));
-    setCheck(cmd::FULL_SCREEN, fullScreen_);
-    setCheck(cmd::VIEWER_MODE, viewerMode_);
-    setCheck(cmd::TOOLBAR, !menus_->mainToolbar()->isHidden());
-    setCheck(cmd::TOOLBAR_2, !menus_->toolsToolbar()->isHidden());
-    setCheck(cmd::STATUS_BAR, !statusBar()->isHidden());
-    setCheck(cmd::CONSTRUCTION_LIST, !listPane_->isHidden());
+    for (const MainMenus::Bound& b : commands)
+        if (b.row->checked)
+            b.action->setChecked(b.row->checked(*this, b.action->data().toInt()));
 }
 
 void CMainFrame::runCommand(int command) {
-    if (!isCommandEnabled(command)) {
-        updateCommandStates();
-        return;
-    }
-    CChildFrame* child = activeChild();
-    if (command >= cmd::RECENT_FIRST && command <= cmd::RECENT_LAST) {
-        openRecent(static_cast<std::size_t>(command - cmd::RECENT_FIRST));
-    } else if (command >= cmd::VIEW_FIRST && command <= cmd::VIEW_LAST) {
-        child->view().showStandardView(command);
-    } else if (isEditCommand(command)) {
-        runEditCommand(command);
-    } else if (isToolCommand(command)) {
-        menus_->toolsToolbar()->closePalettes();
-        tools_.runCommand(command);
-        updateCursorShape();
-        updateStatusText();
-    } else {
-        switch (command) {
-        case cmd::NEW: newDocument(); break;
-        case cmd::OPEN: openCommand(); break;
-        case cmd::SAVE: saveDocument(*child); break;
-        case cmd::SAVE_AS: saveDocumentAs(*child); break;
-        case cmd::CLOSE: child->close(); break;
-        case cmd::COPY_IMAGE: copyImage(*child); break;
-        case cmd::SAVE_AS_BITMAP: saveAsBitmap(*child); break;
-        case cmd::PRINT: print(*child); break;
-        case cmd::PRINT_OPTIONS:
-            selectTool(tool::SELECT);
-            printSettings_->showPrintOptions(this);
-            break;
-        case cmd::CLOSE_ALL: closeAll(); break;
-        case cmd::EXIT: close(); break;
-        case cmd::RECENT_CLEAR: clearRecentFiles(); break;
-        case cmd::UNDO: documents_.active()->undo(); break;
-        case cmd::REDO: documents_.active()->redo(); break;
-        case cmd::AUTO_ROTATE: child->view().toggleAutoRotate(); break;
-        case cmd::AXES: child->view().toggleAxes(); break;
-        case cmd::CENTRAL_PROJECTION: child->view().setProjection(0); break;
-        case cmd::PARALLEL_PROJECTION: child->view().setProjection(1); break;
-        case cmd::SHOW_HIDDEN:
-            showHidden_ = !showHidden_;
-            tools_.setShowHidden(showHidden_);
-            child->view().update();
-            break;
-        case cmd::CASCADE: mdi_->cascadeSubWindows(); break;
-        case cmd::TILE: mdi_->tileSubWindows(); break;
-        case cmd::FULL_SCREEN: toggleFullScreen(); break;
-        case cmd::VIEWER_MODE: setViewerMode(!viewerMode_); break;
-        case cmd::TOOLBAR:
-            menus_->mainToolbar()->setVisible(menus_->mainToolbar()->isHidden());
-            break;
-        case cmd::TOOLBAR_2:
-            menus_->toolsToolbar()->setVisible(menus_->toolsToolbar()->isHidden());
-            break;
-        case cmd::STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); break;
-        case cmd::CONSTRUCTION_LIST: listPane_->toggleShown(); break;
-        default: break;
-        }
-    }
+    const CommandRow* row = commandRow(command);
+    if (row && row->run && isEnabled(*row, command))
+        row->run(*this, command);
     updateCommandStates();
 }
 

@@ -28,6 +28,7 @@ class QMdiSubWindow;
 namespace kaln {
 
 class CChildFrame;
+struct CommandRow;
 class ConstructionListPane;
 class MainMenus;
 class QtToolDialogs;
@@ -74,14 +75,16 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void runCommand(int command);
     bool isCommandEnabled(int command) const;
     void updateCommandStates();
+    // What the rows of the command table run and show (commands.cpp).
+    struct Commands;
 
     bool isViewerMode() const { return viewerMode_; }
     bool isFullScreenMode() const { return fullScreen_; }
     void setViewerMode(bool on);
 
     // ViewHost
-    int currentTool() const override { return tools_.tool(); }
-    void selectTool(int tool) override;
+    ToolMode currentTool() const override { return tools_.tool(); }
+    void selectTool(ToolMode tool) override;
     bool showHiddenElements() const override { return showHidden_; }
     void commandStatesChanged() override { updateCommandStates(); }
     ConstructionTools& tools() override { return tools_; }
@@ -122,9 +125,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void saveAsBitmap(CChildFrame& child);
     void print(CChildFrame& child);
     void setCheck(int command, bool checked);
-    // The edit and style commands on the active construction.
-    bool editCommandEnabled(int command) const;
-    void runEditCommand(int command);
+    bool isEnabled(const CommandRow& row, int command) const;
     // Installs the edited list as one undo step and restarts the tool on it.
     void commitEdit(Construction& construction, ElementList list);
     void listElementClicked(Element* element);

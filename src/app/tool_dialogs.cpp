@@ -424,7 +424,7 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
     pickFont = qtPickFont;
 
     ElementList& list = document_.currentList();
-    list.setSelectionAll(false, true);
+    list.setSelectionAll(false, ListScope::AllElements);
     element_.selected = 1;
     position_ = positionOf(list, &element_);
     document_.notifyRedraw();

@@ -17,18 +17,29 @@ namespace kaln {
 
 const std::vector<ToolsToolbarButton>& toolsToolbarButtons() {
     static const std::vector<ToolsToolbarButton> buttons = {
-        {5000, {}},
-        {5010, {185, {5010, 5070, 5005}}},
-        {5011, {162, {5011, 5012, 5013}}},
-        {5015, {126, {5015, 5016, 5017, 5018, 5019, 5056, 5075}}},
-        {5020, {174, {5020, 5021, 5023, 5022, 5024}}},
-        {5025, {}},
-        {5050, {129, {5050, 5054, 5051, 5052, 5053, 5055}}},
-        {5060, {184, {5060, 5061, 5062, 5063, 5064, 5065}}},
-        {5210, {175, {5210, 5215, 5220, 5225}}},
-        {5200, {163, {5200, 5205}}},
-        {5900, {}},
-        {5950, {159, {5950, 5940, 5945}}},
+        {TOOL_SELECT, {}},
+        {TOOL_FREE_POINT, {185, {TOOL_FREE_POINT, TOOL_INTERSECTION_POINT, TOOL_REDEFINE_POINT}}},
+        {TOOL_FIXED_POINTS,
+         {162, {TOOL_FIXED_POINTS, TOOL_POINT_FROM_NUMBERS, TOOL_COORDINATES}}},
+        {TOOL_SEGMENT,
+         {126,
+          {TOOL_SEGMENT, TOOL_VECTOR, TOOL_LINE, TOOL_RAY, TOOL_CIRCLE, TOOL_ARC,
+           TOOL_INTERSECTION_LINE}}},
+        {TOOL_PLANE,
+         {174, {TOOL_PLANE, TOOL_POLYGON, TOOL_REGULAR_POLYGON, TOOL_SPHERE, TOOL_POLYHEDRON}}},
+        {TOOL_LOCUS, {}},
+        {TOOL_MIDPOINT,
+         {129,
+          {TOOL_MIDPOINT, TOOL_CENTRE, TOOL_MEDIATOR_PLANE, TOOL_PARALLEL, TOOL_PERPENDICULAR,
+           TOOL_VECTOR_SUM}}},
+        {TOOL_CENTRAL_SYMMETRY,
+         {184,
+          {TOOL_CENTRAL_SYMMETRY, TOOL_AXIAL_SYMMETRY, TOOL_PLANE_SYMMETRY, TOOL_TRANSLATION,
+           TOOL_ROTATION, TOOL_POINT_BY_NUMBER}}},
+        {TOOL_DISTANCE, {175, {TOOL_DISTANCE, TOOL_ANGLE, TOOL_AREA, TOOL_VOLUME}}},
+        {TOOL_CALCULATE, {163, {TOOL_CALCULATE, TOOL_PARAMETER}}},
+        {TOOL_TEXT, {}},
+        {TOOL_EDIT, {159, {TOOL_EDIT, TOOL_DELETE, TOOL_HIDE_SHOW}}},
     };
     return buttons;
 }
@@ -403,13 +414,13 @@ ToolsToolbar::ToolsToolbar(MainMenus& menus, QWidget* parent) : QToolBar(parent)
     setAllowedAreas(Qt::AllToolBarAreas);
     for (const ToolsToolbarButton& b : toolsToolbarButtons()) {
         auto* button = new QToolButton(this);
-        button->setObjectName(QString::number(b.command));
-        button->setDefaultAction(menus.action(b.command));
-        if (!b.palette.commands.empty()) {
+        button->setObjectName(QString::number(toolCommand(b.tool)));
+        button->setDefaultAction(menus.action(toolCommand(b.tool)));
+        if (!b.palette.tools.empty()) {
             auto* palette = new QMenu(button);
             palette->setObjectName(QString::number(b.palette.resource));
-            for (int command : b.palette.commands)
-                palette->addAction(menus.action(command));
+            for (ToolMode tool : b.palette.tools)
+                palette->addAction(menus.action(toolCommand(tool)));
             // The tool chosen last stays on the button; its action runs the command itself.
             connect(palette, &QMenu::triggered, button,
                     [button](QAction* chosen) { button->setDefaultAction(chosen); });
@@ -424,10 +435,10 @@ ToolsToolbar::ToolsToolbar(MainMenus& menus, QWidget* parent) : QToolBar(parent)
 QToolButton* ToolsToolbar::buttonOf(int command) const {
     const auto& layout = toolsToolbarButtons();
     for (std::size_t i = 0; i < layout.size(); ++i) {
-        if (layout[i].command == command)
+        if (toolCommand(layout[i].tool) == command)
             return buttons_[i];
-        for (int c : layout[i].palette.commands)
-            if (c == command)
+        for (ToolMode tool : layout[i].palette.tools)
+            if (toolCommand(tool) == command)
                 return buttons_[i];
     }
     return nullptr;

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "tools/tool_modes.h"
+
 class QAction;
 class QToolButton;
 
@@ -24,12 +26,12 @@ inline constexpr int TOOLS_TOOLBAR_ID = 133;
 
 struct ToolPalette {
     int resource;
-    std::vector<int> commands; // the first is the button's tool at start
+    std::vector<ToolMode> tools; // the first is the button's tool at start
 };
 
-// The twelve buttons in order; a button without a palette has an empty command list.
+// The twelve buttons in order; a button without a palette has an empty tool list.
 struct ToolsToolbarButton {
-    int command;
+    ToolMode tool;
     ToolPalette palette;
 };
 const std::vector<ToolsToolbarButton>& toolsToolbarButtons();

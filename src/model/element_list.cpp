@@ -102,14 +102,14 @@ bool countsAsShown(const Element& e, bool showHidden) {
 
 int ElementList::countDefined(bool showHidden) const {
     int n = 0;
-    for (Element* e = head(); e; e = nextSkipping(e, false, false))
+    for (Element* e = head(); e; e = nextSkipping(e))
         n += countsAsShown(*e, showHidden) ? 1 : 0;
     return n;
 }
 
 Element* ElementList::nthDefined(int k, bool showHidden) const {
     int n = 0;
-    for (Element* e = head(); e; e = nextSkipping(e, false, false))
+    for (Element* e = head(); e; e = nextSkipping(e))
         if (countsAsShown(*e, showHidden) && ++n == k)
             return e;
     return nullptr;
@@ -239,8 +239,9 @@ void ElementList::clearExcludedFromPicking() {
 
 // ---- selection --------------------------------------------------------------------------
 
-void ElementList::setSelectionAll(bool value, bool allElements) {
-    for (Element* e = head(); e; e = allElements ? e->next() : nextSkipping(e, false, false))
+void ElementList::setSelectionAll(bool value, ListScope scope) {
+    const bool all = scope == ListScope::AllElements;
+    for (Element* e = head(); e; e = all ? e->next() : nextSkipping(e))
         e->selected = value ? 1 : 0;
 }
 
@@ -367,10 +368,10 @@ void ElementList::recomputeMarked(AngleUnit unit) {
 
 // ---- walks ------------------------------------------------------------------------------
 
-Element* nextSkipping(const Element* element, bool intoCoordinates, bool intoCompounds) {
-    if (element->kind == EK_COORDINATES && !intoCoordinates)
+Element* nextSkipping(const Element* element, WalkInto into) {
+    if (element->kind == EK_COORDINATES && !into.coordinates)
         return nth(element->next(), 3);
-    if ((element->kind == EK_REGULAR_POLYGON || element->kind == EK_POLYHEDRON) && !intoCompounds)
+    if ((element->kind == EK_REGULAR_POLYGON || element->kind == EK_POLYHEDRON) && !into.compounds)
         return nth(element->next(), subElementCount(*element));
     return element->next();
 }

@@ -9,6 +9,16 @@
 
 namespace kaln {
 
+// Whether a change to the whole list reaches its top-level elements only or every element,
+// the numbers of coordinates displays and the parts of compounds too.
+enum class ListScope : uint8_t { TopLevel, AllElements };
+
+// What a walk of the list visits besides the top-level elements.
+struct WalkInto {
+    bool coordinates = false; // the three numbers of each coordinates display
+    bool compounds = false;   // the vertices and faces of regular polygons and polyhedra
+};
+
 // The elements of a construction in creation order, which is also dependency order: every
 // element stands after its parents, and a compound owner is followed by its sub-elements.
 // The list owns its elements through the chain of `next` links.
@@ -59,7 +69,7 @@ public:
     void clearExcludedFromPicking();
 
     // Selection.
-    void setSelectionAll(bool value, bool allElements);
+    void setSelectionAll(bool value, ListScope scope);
     void marksFromSelection();
     void carryFromSelection();
     void selectionFromCarry();
@@ -97,7 +107,7 @@ private:
 
 // The next element of a walk: steps over the numbers of a coordinates display and the
 // sub-elements of regular polygons and polyhedra unless asked to go into them.
-Element* nextSkipping(const Element* element, bool intoCoordinates, bool intoCompounds);
+Element* nextSkipping(const Element* element, WalkInto into = {});
 
 template <class Pred> void ElementList::removeTopLevelIf(Pred drop) {
     std::vector<char> flags(items_.size(), 0);

@@ -98,7 +98,7 @@ ElementList setFontOfSelection(ElementList& current, const FontRecord& font, Ang
 
 void ConstructionClipboard::copySelection(ElementList& current) {
     current.clearMarks();
-    for (Element* e = current.head(); e; e = nextSkipping(e, false, false))
+    for (Element* e = current.head(); e; e = nextSkipping(e))
         if (e->selected)
             current.markAncestors(e, false);
     list_ = ElementList::copyList(current);

@@ -56,14 +56,14 @@ bool ConstructionTools::shown(const Element& e) const {
 
 // ---- tool modes -------------------------------------------------------------------------------
 
-void ConstructionTools::setToolMode(int32_t tool, bool updateButtons, bool resetHeight) {
+void ConstructionTools::setToolMode(ToolMode tool, ToolModeChange change) {
     const ToolInfo* info = toolInfo(tool);
     if (!info)
         return;
     if (isNavigationTool(tool) != isNavigationTool(state_.tool))
         frame_.releaseToolButton(isNavigationTool(tool) ? CMD_FIRST_TOOLBAR_BUTTON
                                                         : CMD_SECOND_TOOLBAR_BUTTON);
-    if (updateButtons)
+    if (change.updateButtons)
         frame_.pressToolButton(info->command);
 
     // The hovered element may be a point made on the fly, which goes with the temporaries.
@@ -76,7 +76,7 @@ void ConstructionTools::setToolMode(int32_t tool, bool updateButtons, bool reset
     cursor.cursorPointValid = false;
     cursor.cursorPoint.x = 0.0;
     cursor.cursorPoint.y = 0.0;
-    if (resetHeight)
+    if (change.resetHeight)
         cursor.cursorPoint.z = 0.0;
     state_.picks.clear();
     state_.temporaries.clear();
@@ -89,7 +89,7 @@ void ConstructionTools::setToolMode(int32_t tool, bool updateButtons, bool reset
 
     if (!document_)
         return;
-    document_->currentList().setSelectionAll(false, false);
+    document_->currentList().setSelectionAll(false, ListScope::TopLevel);
     clearHovered();
     redraw();
     refreshListPane();
@@ -141,14 +141,14 @@ bool ConstructionTools::pointPlaceable(const Element& element) const {
 bool ConstructionTools::runCommand(int32_t command) {
     switch (command) {
     case CMD_FIXED_POINTS:
-        setToolMode(TOOL_FIXED_POINTS, true, true);
+        setToolMode(TOOL_FIXED_POINTS, CHOOSE_TOOL);
         if (document_)
             dialogs_.runFixedPointsDialog(*document_, nullptr);
-        setToolMode(TOOL_SELECT, true, true);
+        setToolMode(TOOL_SELECT, CHOOSE_TOOL);
         return true;
     case CMD_CALCULATE:
     case CMD_PARAMETER:
-        setToolMode(command == CMD_CALCULATE ? TOOL_CALCULATE : TOOL_PARAMETER, true, true);
+        setToolMode(command == CMD_CALCULATE ? TOOL_CALCULATE : TOOL_PARAMETER, CHOOSE_TOOL);
         if (document_)
             dialogs_.openCalculator(*document_, command == CMD_PARAMETER, nullptr);
         return true;
@@ -156,7 +156,7 @@ bool ConstructionTools::runCommand(int32_t command) {
         if (document_ && document_->currentList().countSelected() == 1)
             editElement(*document_->currentList().firstSelected());
         else
-            setToolMode(TOOL_EDIT, true, true);
+            setToolMode(TOOL_EDIT, CHOOSE_TOOL);
         return true;
     case CMD_HIDE_SHOW:
         if (!document_)
@@ -165,19 +165,19 @@ bool ConstructionTools::runCommand(int32_t command) {
             clearHovered();
             commitEdit(toggleVisibilityOfSelection(document_->currentList(), document_->angleUnit));
         } else {
-            setToolMode(TOOL_HIDE_SHOW, true, true);
+            setToolMode(TOOL_HIDE_SHOW, CHOOSE_TOOL);
         }
         return true;
     case CMD_ESCAPE:
         if (document_) {
-            setToolMode(TOOL_SELECT, true, true);
+            setToolMode(TOOL_SELECT, CHOOSE_TOOL);
             if (document_->view.autoRotate)
                 frame_.stopAutoRotation();
         }
         return true;
     default:
         if (const std::optional<ToolMode> tool = toolOfCommand(command)) {
-            setToolMode(*tool, true, true);
+            setToolMode(*tool, CHOOSE_TOOL);
             return true;
         }
         return false;
@@ -232,7 +232,7 @@ void ConstructionTools::commitEdit(ElementList list) {
     if (!document_)
         return;
     // A selection left in the replaced list would come back with undo.
-    document_->currentList().setSelectionAll(false, true);
+    document_->currentList().setSelectionAll(false, ListScope::AllElements);
     document_->commitList(std::move(list));
     listReplaced();
 }
@@ -243,7 +243,7 @@ void ConstructionTools::listReplaced() {
     // Restarting also clears the selection (a paste has just set one), so only a tool with
     // picks restarts.
     if (state_.pickCount > 0 || !state_.temporaries.empty())
-        setToolMode(state_.tool, false, false);
+        setToolMode(state_.tool, RESTART_TOOL);
     else
         updateHover(document_->cursorX, document_->cursorY);
 }

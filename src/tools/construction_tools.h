@@ -24,6 +24,16 @@ struct LabelPosition {
     friend bool operator==(LabelPosition, LabelPosition) = default;
 };
 
+// How a tool change treats its surroundings. A menu choice shows the tool's button pressed
+// and puts the 3D cursor back at height 0; the restart after each construction step does
+// neither, so the cursor keeps its height.
+struct ToolModeChange {
+    bool updateButtons = true;
+    bool resetHeight = true;
+};
+inline constexpr ToolModeChange CHOOSE_TOOL{};
+inline constexpr ToolModeChange RESTART_TOOL{.updateButtons = false, .resetHeight = false};
+
 // Hover distances closer than this count as equal; the later element wins.
 inline constexpr double HOVER_DISTANCE_TOLERANCE = 1e-6;
 
@@ -50,7 +60,7 @@ class ConstructionTools {
 
     // The active document with its window's client size; null when no document is active.
     // Changing documents does not reset the tool: the window layer then calls
-    // setToolMode(TOOL_SELECT, true, true) as activation demands.
+    // setToolMode(TOOL_SELECT, CHOOSE_TOOL) as activation demands.
     void setDocument(Construction* document, int width, int height);
     void setViewSize(int width, int height);
     Construction* document() const { return document_; }
@@ -65,10 +75,8 @@ class ConstructionTools {
 
     // ---- tool modes -----------------------------------------------------------------------
 
-    // Chooses `tool` with an empty pick state. Menu commands pass both switches on; the
-    // restart after each construction step passes both off, so the 3D cursor keeps its
-    // height. Ignores a number that is no tool.
-    void setToolMode(int32_t tool, bool updateButtons, bool resetHeight);
+    // Chooses `tool` with an empty pick state. Ignores a number that is no tool.
+    void setToolMode(ToolMode tool, ToolModeChange change);
     // Picking may make free points at the 3D cursor and offer intersection candidates.
     bool acceptsCursorPoints() const;
     bool onlyPointsSelectable() const;

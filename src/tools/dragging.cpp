@@ -112,7 +112,7 @@ void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
             }
         }
     }
-    for (Element* e = list.head(); e; e = nextSkipping(e, false, false)) {
+    for (Element* e = list.head(); e; e = nextSkipping(e)) {
         if (!e->mark && e != h && !e->selected)
             continue;
         if (annotation && (e == h || e->selected))
@@ -207,7 +207,7 @@ void ConstructionTools::redefinePoint(int x, int y) {
     const bool success = ok && r;
     if (success)
         doc.commitList(std::move(l));
-    setToolMode(state_.tool, false, false);
+    setToolMode(state_.tool, RESTART_TOOL);
     if (!success)
         dialogs_.showError(TEXT_REDEFINITION_FAILED);
 }
@@ -245,7 +245,7 @@ void ConstructionTools::doubleClickAction() {
     default: break;
     }
     // The dialogs may have installed another list; the element is not used after them.
-    doc.currentList().setSelectionAll(false, true);
+    doc.currentList().setSelectionAll(false, ListScope::AllElements);
     redraw();
 }
 
@@ -302,7 +302,7 @@ void SelectionGesture::release(bool shift, bool viewMoved) {
         if (doc->observer.redraw)
             doc->observer.redraw();
     } else if (!viewMoved && !shift) {
-        doc->currentList().setSelectionAll(false, true);
+        doc->currentList().setSelectionAll(false, ListScope::AllElements);
         if (doc->observer.redraw)
             doc->observer.redraw();
     }

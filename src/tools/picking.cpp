@@ -481,8 +481,8 @@ void ConstructionTools::updateHover(int x, int y) {
     const Vec3 origin = pick.ray.nearPoint;
     Element* best = nullptr;
     double bestDistance = 0.0;
-    for (Element* e = doc.currentList().head(); e;
-         e = nextSkipping(e, state_.intoCoordinates, state_.intoCompounds)) {
+    const WalkInto walk{.coordinates = state_.intoCoordinates, .compounds = state_.intoCompounds};
+    for (Element* e = doc.currentList().head(); e; e = nextSkipping(e, walk)) {
         if (!hoverCandidate(*e) || !hitTest(*e, pick))
             continue;
         const double d = distance(e->hitPoint, origin);
@@ -538,9 +538,8 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
     const PickContext pick = pickAt(x, y);
     const Vec3 origin = pick.ray.nearPoint;
     const ElementStyle& style = defaults_.of(EK_POINT);
-    const bool intoCoordinates = state_.intoCoordinates;
-    const bool intoCompounds = state_.intoCompounds;
-    auto after = [&](const Element* e) { return nextSkipping(e, intoCoordinates, intoCompounds); };
+    const WalkInto into{.coordinates = state_.intoCoordinates, .compounds = state_.intoCompounds};
+    auto after = [&](const Element* e) { return nextSkipping(e, into); };
 
     // The search goes through the hit elements nearest first, so that a near candidate soon
     // rules out the pairs behind it. Among candidates at one distance the first in list order

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "model/catalogue.h"
+#include "model/element_list.h"
 
 // The tool modes: one table gives each tool its menu command, its status prompt, its help
-// topic and the selection filter it starts with.
+// topic, its cursor and the selection filter it starts with.
 
 namespace kaln {
 
@@ -71,6 +72,21 @@ constexpr bool isNavigationTool(int32_t tool) {
     return tool >= TOOL_PAN && tool <= TOOL_ROTATE_VIEW;
 }
 
+// The cursor resources over a document window.
+enum CursorId : int32_t {
+    CURSOR_ARROW = 135,
+    CURSOR_EDIT = 136,
+    CURSOR_MOVE_VIEW = 138,
+    CURSOR_ZOOM = 139,
+    CURSOR_ROTATE_VIEW = 140,
+    CURSOR_CONSTRUCTION = 142, // the cross of the construction tools
+    CURSOR_TEXT = 148,
+    CURSOR_DELETE = 160,
+    CURSOR_HIDE_SHOW = 161,
+    CURSOR_DRAG = 164, // the selection tool while an element is dragged
+    CURSOR_REDEFINE = 188,
+};
+
 // A set of element kinds, one bit per kind 0-17.
 struct KindSet {
     uint32_t bits = 0;
@@ -124,12 +140,17 @@ struct ToolInfo {
     std::string_view menuText; // the command's text in the resource menu
     int32_t prompt;            // language text of the status bar
     int32_t helpTopic;         // help context id opened by F1
+    CursorId cursor;           // over the document window
     ToolFilter filter;
 };
 
 std::span<const ToolInfo> toolTable();
 // Null outside 0-44.
 const ToolInfo* toolInfo(int32_t tool);
+
+// The cursor a tool shows; the selection tool shows CURSOR_DRAG while an element is dragged,
+// and a number that is no tool the arrow.
+CursorId cursorOfTool(int32_t tool, bool elementDragged);
 
 // The menu command of a tool; nothing for a number that is no tool.
 std::optional<int32_t> commandOfTool(int32_t tool);

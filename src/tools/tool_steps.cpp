@@ -77,7 +77,7 @@ struct ConstructionTools::Click {
     }
     void create(NewElements made) const { tools.finish(std::move(made)); }
     void restart(bool resetHeight) const {
-        tools.setToolMode(tools.state_.tool, false, resetHeight);
+        tools.setToolMode(tools.state_.tool, {.updateButtons = false, .resetHeight = resetHeight});
     }
 };
 
@@ -615,7 +615,7 @@ void ConstructionTools::editHovered(ElementList (*edit)(ElementList&, AngleUnit)
     if (!h)
         return;
     ElementList& list = document_->currentList();
-    list.setSelectionAll(false, true);
+    list.setSelectionAll(false, ListScope::AllElements);
     h->selected = 1;
     clearHovered();
     commitEdit(edit(list, document_->angleUnit));
@@ -638,13 +638,13 @@ void ConstructionTools::finish(NewElements created) {
         doc.commitList(addNewElements(doc.currentList(), std::move(temporaries), std::move(created),
                                       doc.angleUnit));
     }
-    setToolMode(state_.tool, false, false);
+    setToolMode(state_.tool, RESTART_TOOL);
 }
 
 LabelPosition ConstructionTools::numberPlacement(int x, int y) const {
     int32_t bottom = 0;
     if (document_) {
-        for (Element* e = document_->currentList().head(); e; e = nextSkipping(e, false, false)) {
+        for (Element* e = document_->currentList().head(); e; e = nextSkipping(e)) {
             if (!(e->visible || showHidden_))
                 continue;
             if (e->kind == EK_NUMBER && e->type != ET_PARAMETER && e->type != ET_CALCULATED_NUMBER)

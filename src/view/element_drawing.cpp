@@ -291,7 +291,7 @@ void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawC
     };
     for (int pass = 0; pass < 2; ++pass) {
         const bool surfaces = pass == 1;
-        for (Element* e = list.head(); e; e = nextSkipping(e, false, true)) {
+        for (Element* e = list.head(); e; e = nextSkipping(e, {.compounds = true})) {
             if (isSurfaceLike(e->kind) != surfaces) {
                 // The vertices of a compound are drawn in the first pass: they take its
                 // selection now rather than a frame late.

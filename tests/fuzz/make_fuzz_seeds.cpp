@@ -75,7 +75,7 @@ std::vector<Element*> parentsFor(ElementList& l, int32_t type, int32_t count) {
     for (int32_t s = 0; s < count; ++s) {
         const uint32_t kinds = admittedParentKinds(type, s);
         Element* chosen = nullptr;
-        for (Element* e = l.head(); e; e = nextSkipping(e, false, false)) {
+        for (Element* e = l.head(); e; e = nextSkipping(e)) {
             if (!(kinds & (1u << e->kind)))
                 continue;
             bool used = false;

@@ -208,7 +208,7 @@ TEST(RegularPolygonsList, HexagonAreaIsMeasuredOnItsFace) {
     auto* measured = static_cast<NumberElement*>(list.append(std::move(area)));
     list.recompute(Degrees);
     EXPECT_NEAR(measured->value, 3 * std::sqrt(3.0) / 2 * 4, 1e-9);
-    EXPECT_EQ(nextSkipping(added, false, false), measured);
+    EXPECT_EQ(nextSkipping(added), measured);
 }
 
 } // namespace

@@ -99,8 +99,8 @@ TEST(ElementListTest, RemovingARegularPolygonRemovesItsSubElements) {
     auto* owner = addRegularPolygon(b, a, axis, 5);
     auto* after = b.point(3, 3, 3);
     EXPECT_EQ(b.list.countAll(), 4 + 1 + 5 + 1);
-    EXPECT_EQ(nextSkipping(owner, false, false), after);
-    EXPECT_EQ(nextSkipping(owner, false, true), owner->next());
+    EXPECT_EQ(nextSkipping(owner), after);
+    EXPECT_EQ(nextSkipping(owner, {.compounds = true}), owner->next());
 
     b.list.removeElement(owner, true);
     EXPECT_EQ(b.list.countAll(), 5);
@@ -115,11 +115,11 @@ TEST(ElementListTest, WalksStepOverCoordinateNumbers) {
     b.add(ET_COORDINATE_Y, {coords});
     b.add(ET_COORDINATE_Z, {coords});
     auto* q = b.point(0, 0, 0);
-    EXPECT_EQ(nextSkipping(coords, false, false), q);
-    EXPECT_EQ(nextSkipping(coords, true, false), x);
-    b.list.setSelectionAll(true, false);
+    EXPECT_EQ(nextSkipping(coords), q);
+    EXPECT_EQ(nextSkipping(coords, {.coordinates = true}), x);
+    b.list.setSelectionAll(true, ListScope::TopLevel);
     EXPECT_EQ(b.list.countSelected(), 3); // p, coords, q
-    b.list.setSelectionAll(true, true);
+    b.list.setSelectionAll(true, ListScope::AllElements);
     EXPECT_EQ(b.list.countSelected(), 6);
 }
 

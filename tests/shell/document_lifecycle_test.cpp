@@ -229,7 +229,7 @@ TEST_F(DocumentLifecycleTest, SaveDuringPickingRestartsTheTool) {
     const std::string path = sampleFile();
     ASSERT_TRUE(frame->openPath(path));
     ConstructionTools& tools = frame->tools();
-    tools.setToolMode(TOOL_SEGMENT, true, true);
+    tools.setToolMode(TOOL_SEGMENT, CHOOSE_TOOL);
     doc()->hovered = doc()->currentList().head();
     doc()->hoveredFlag = true;
     tools.onLeftClick(10, 10, false);
@@ -325,10 +325,10 @@ TEST_F(DocumentLifecycleTest, ActivatingAnotherWindowMakesItsConstructionActive)
     CChildFrame* first = active();
     frame->newDocument();
     CChildFrame* second = active();
-    frame->runCommand(cmd::ZOOM);
+    frame->runCommand(toolCommand(TOOL_ZOOM));
     frame->mdiArea()->setActiveSubWindow(first);
     EXPECT_EQ(doc(), first->construction());
-    EXPECT_EQ(frame->currentTool(), tool::SELECT);
+    EXPECT_EQ(frame->currentTool(), TOOL_SELECT);
     frame->mdiArea()->setActiveSubWindow(second);
     EXPECT_EQ(doc(), second->construction());
 }

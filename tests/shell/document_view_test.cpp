@@ -95,7 +95,7 @@ TEST_F(DocumentViewTest, ARightDragInTheSelectionToolPansTheView) {
 
 TEST_F(DocumentViewTest, ARightDragUnderTheMoveViewToolTurnsTheView) {
     DocumentView& v = newShownDocument();
-    frame->runCommand(cmd::MOVE_VIEW);
+    frame->runCommand(toolCommand(TOOL_PAN));
     const ViewState before = doc()->view;
     drag(&v, Qt::RightButton, CENTRE, CENTRE + QPoint(60, 0));
     EXPECT_NE(doc()->view.turn, before.turn);
@@ -104,7 +104,7 @@ TEST_F(DocumentViewTest, ARightDragUnderTheMoveViewToolTurnsTheView) {
 
 TEST_F(DocumentViewTest, ALeftDragUnderTheZoomToolChangesTheDistanceOnly) {
     DocumentView& v = newShownDocument();
-    frame->runCommand(cmd::ZOOM);
+    frame->runCommand(toolCommand(TOOL_ZOOM));
     const ViewState before = doc()->view;
     drag(&v, Qt::LeftButton, CENTRE, CENTRE + QPoint(0, 80));
     EXPECT_LT(doc()->view.viewDistance, before.viewDistance); // down: farther away
@@ -175,7 +175,7 @@ TEST_F(DocumentViewTest, AClickWithoutMovingClearsTheSelection) {
     ASSERT_TRUE(frame->openPath(path));
     DocumentView& v = view();
     ASSERT_TRUE(waitFor([&] { return v.isVisible(); }));
-    doc()->currentList().setSelectionAll(true, true);
+    doc()->currentList().setSelectionAll(true, ListScope::AllElements);
     mouse(&v, QEvent::MouseButtonPress, CENTRE, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
     mouse(&v, QEvent::MouseButtonRelease, CENTRE, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
     EXPECT_EQ(doc()->currentList().countSelected(), 3); // Shift keeps it
@@ -188,7 +188,7 @@ TEST_F(DocumentViewTest, AClickWithoutMovingClearsTheSelection) {
 TEST_F(DocumentViewTest, AutomaticRotationRunsOnA30MsTimerAndRecordsOnlyWhereItStops) {
     DocumentView& v = newShownDocument();
     EXPECT_EQ(action(cmd::AUTO_ROTATE)->shortcut(), QKeySequence(Qt::Key_F5));
-    frame->runCommand(cmd::ZOOM);
+    frame->runCommand(toolCommand(TOOL_ZOOM));
     const float turn = doc()->view.turn;
 
     action(cmd::AUTO_ROTATE)->trigger(); // F5
@@ -196,7 +196,7 @@ TEST_F(DocumentViewTest, AutomaticRotationRunsOnA30MsTimerAndRecordsOnlyWhereItS
     EXPECT_EQ(v.rotationTimerInterval(), 30);
     EXPECT_EQ(doc()->view.autoRotate, 1);
     EXPECT_TRUE(action(cmd::AUTO_ROTATE)->isChecked());
-    EXPECT_EQ(frame->currentTool(), tool::SELECT);
+    EXPECT_EQ(frame->currentTool(), TOOL_SELECT);
 
     ASSERT_TRUE(waitFor([&] { return std::abs(doc()->view.turn - turn) >= 3.0f; }));
     // Turning by one degree a tick at speed 2, and dragging meanwhile, records nothing.

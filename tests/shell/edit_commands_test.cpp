@@ -39,7 +39,7 @@ class MainFrameEditTest : public ShellWindowTest {
         ASSERT_EQ(elements().size(), 3u);
     }
     void selectOnly(std::initializer_list<int> positions) {
-        doc()->currentList().setSelectionAll(false, true);
+        doc()->currentList().setSelectionAll(false, ListScope::AllElements);
         for (int i : positions)
             elements()[static_cast<std::size_t>(i)]->selected = 1;
         frame->updateCommandStates();

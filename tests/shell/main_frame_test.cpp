@@ -61,11 +61,11 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
     std::vector<int> buttons;
     for (QAction* a : bar->actions())
         buttons.push_back(a->isSeparator() ? 0 : a->data().toInt());
-    EXPECT_EQ(buttons, MAIN_TOOLBAR_BUTTONS);
+    EXPECT_EQ(buttons, mainToolbarButtons());
     EXPECT_EQ(buttons.size(), 26u);
-    EXPECT_TRUE(action(cmd::MOVE_VIEW)->isCheckable());
-    EXPECT_TRUE(action(cmd::ZOOM)->isCheckable());
-    EXPECT_TRUE(action(cmd::ROTATE_VIEW)->isCheckable());
+    EXPECT_TRUE(action(toolCommand(TOOL_PAN))->isCheckable());
+    EXPECT_TRUE(action(toolCommand(TOOL_ZOOM))->isCheckable());
+    EXPECT_TRUE(action(toolCommand(TOOL_ROTATE_VIEW))->isCheckable());
     EXPECT_EQ(action(cmd::SAVE)->toolTip(), text(10006));
     EXPECT_EQ(action(cmd::AUTO_ROTATE)->toolTip(), text(10036));
     // Every button shows a picture: something is painted on its icon.
@@ -88,7 +88,7 @@ TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
                         cmd::HELP, cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
     for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
-                        cmd::MOVE_VIEW, cmd::ZOOM, cmd::ROTATE_VIEW, cmd::SHOW_HIDDEN,
+                        toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM), toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN,
                         cmd::CONSTRUCTION_LIST})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
@@ -126,7 +126,7 @@ TEST_F(MainFrameTest, StatusBarShowsTheOpenPromptWithoutDocumentAndTheToolPrompt
     EXPECT_EQ(pane->text(), text(20000));
     newShownDocument();
     EXPECT_EQ(pane->text(), text(10500));
-    frame->runCommand(cmd::ZOOM);
+    frame->runCommand(toolCommand(TOOL_ZOOM));
     EXPECT_EQ(pane->text(), text(10046));
     frame->runCommand(cmd::CLOSE);
     EXPECT_EQ(pane->text(), text(20000));
@@ -170,17 +170,17 @@ TEST_F(MainFrameTest, ViewerModeHidesTheToolbarAndRestoresItsVisibility) {
 
 TEST_F(MainFrameTest, NavigationToolsAreExclusiveCheckButtonsAndSetTheCursor) {
     DocumentView& v = newShownDocument();
-    EXPECT_TRUE(action(cmd::SELECT_TOOL)->isChecked());
+    EXPECT_TRUE(action(toolCommand(TOOL_SELECT))->isChecked());
     EXPECT_EQ(v.cursorResource(), 135);
-    frame->runCommand(cmd::MOVE_VIEW);
-    EXPECT_TRUE(action(cmd::MOVE_VIEW)->isChecked());
-    EXPECT_FALSE(action(cmd::SELECT_TOOL)->isChecked());
+    frame->runCommand(toolCommand(TOOL_PAN));
+    EXPECT_TRUE(action(toolCommand(TOOL_PAN))->isChecked());
+    EXPECT_FALSE(action(toolCommand(TOOL_SELECT))->isChecked());
     EXPECT_EQ(v.cursorResource(), 138);
-    frame->runCommand(cmd::ROTATE_VIEW);
-    EXPECT_FALSE(action(cmd::MOVE_VIEW)->isChecked());
-    EXPECT_TRUE(action(cmd::ROTATE_VIEW)->isChecked());
+    frame->runCommand(toolCommand(TOOL_ROTATE_VIEW));
+    EXPECT_FALSE(action(toolCommand(TOOL_PAN))->isChecked());
+    EXPECT_TRUE(action(toolCommand(TOOL_ROTATE_VIEW))->isChecked());
     EXPECT_EQ(v.cursorResource(), 140);
-    frame->runCommand(cmd::ZOOM);
+    frame->runCommand(toolCommand(TOOL_ZOOM));
     EXPECT_EQ(v.cursorResource(), 139);
 }
 
@@ -209,7 +209,7 @@ TEST(MainFrameTooltips, ToolbarCommandsHaveTheirTextKeys) {
     EXPECT_EQ(tooltipKey(cmd::AUTO_ROTATE), 10036);
     EXPECT_EQ(tooltipKey(5023), 10600);
     EXPECT_EQ(tooltipKey(cmd::SAVE_AS), 0);
-    for (int command : MAIN_TOOLBAR_BUTTONS) {
+    for (int command : mainToolbarButtons()) {
         if (command != 0) {
             EXPECT_NE(tooltipKey(command), 0) << command;
         }

@@ -183,7 +183,7 @@ class ToolFixture : public ::testing::Test {
             }
     }
 
-    void use(ToolMode tool) { tools.setToolMode(tool, true, true); }
+    void use(ToolMode tool) { tools.setToolMode(tool, CHOOSE_TOOL); }
 
     // ---- the mouse ---------------------------------------------------------------------------
 

@@ -134,7 +134,7 @@ TEST_F(ToolModes, ChoosingAToolEmptiesThePickStateAndKeepsTheCursorHeightOnlyOnR
     ASSERT_EQ(state.temporaries.size(), 1u);
     state.cursor.heightMode = true;
 
-    tools.setToolMode(TOOL_SEGMENT, false, false);
+    tools.setToolMode(TOOL_SEGMENT, RESTART_TOOL);
     EXPECT_EQ(state.pickCount, 0);
     EXPECT_TRUE(state.picks.empty());
     EXPECT_TRUE(state.temporaries.empty());
@@ -142,7 +142,7 @@ TEST_F(ToolModes, ChoosingAToolEmptiesThePickStateAndKeepsTheCursorHeightOnlyOnR
     EXPECT_FALSE(state.cursor.cursorPointValid);
     EXPECT_EQ(state.cursor.cursorPoint, (Vec3{0, 0, 1.5}));
 
-    tools.setToolMode(TOOL_SEGMENT, false, true);
+    tools.setToolMode(TOOL_SEGMENT, {.updateButtons = false, .resetHeight = true});
     EXPECT_EQ(state.cursor.cursorPoint, (Vec3{0, 0, 0}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(ToolModes, MovingBetweenTheToolbarsReleasesTheGroupLeft) {
     use(TOOL_CIRCLE);
     EXPECT_EQ(frame.released, (std::vector<int32_t>{5000, 5100}));
     const std::size_t presses = frame.pressed.size();
-    tools.setToolMode(TOOL_LINE, false, false);
+    tools.setToolMode(TOOL_LINE, RESTART_TOOL);
     EXPECT_EQ(frame.pressed.size(), presses); // a restart leaves the buttons alone
 }
 
