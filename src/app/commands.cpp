@@ -18,6 +18,10 @@
 
 namespace kaln {
 
+// The texts the tools ask for by number are among the named keys.
+static_assert(TEXT_NO_DOCUMENT == TXT_OPEN_OR_CREATE);
+static_assert(TEXT_REDEFINITION_FAILED == TXT_REDEFINITION_FAILED);
+
 // What the rows run and what their check marks show. The commands on the active window run
 // only while it exists: their rows are enabled with a document.
 struct CMainFrame::Commands {
@@ -120,7 +124,8 @@ struct CMainFrame::Commands {
     static void colour(CMainFrame& f, int32_t) {
         Construction& c = *f.documents_.active();
         f.stopAutoRotation();
-        const std::optional<uint32_t> colour = f.pickColour(c.currentList().firstSelected()->colour);
+        const std::optional<uint32_t> colour =
+            f.pickColour(c.currentList().firstSelected()->colour);
         // The dialog may have outlived the document or its selection.
         if (colour && f.documents_.active() == &c && c.currentList().selectionAcceptsColour())
             f.commitEdit(c, setColourOfSelection(c.currentList(), *colour, c.angleUnit));
@@ -134,7 +139,8 @@ struct CMainFrame::Commands {
     }
     static void size(CMainFrame& f, int32_t command) {
         Construction& c = *f.documents_.active();
-        f.commitEdit(c, setSizeOfSelection(c.currentList(), command - cmd::SIZE_FIRST, c.angleUnit));
+        f.commitEdit(c,
+                     setSizeOfSelection(c.currentList(), command - cmd::SIZE_FIRST, c.angleUnit));
     }
     static void shape(CMainFrame& f, int32_t command) {
         Construction& c = *f.documents_.active();

@@ -407,7 +407,7 @@ std::string DocumentView::cursorMessage() const {
         return {};
     const Element& e = *construction_->hovered;
     if (&e == construction_->intersectionCandidate.get())
-        return textOf(50850);
+        return textOf(TXT_TYPE_INTERSECTION);
     std::string text = kindName(applicationLanguage(), e.kind);
     if (e.name) {
         const std::string name = cursorMessageName(*e.name);

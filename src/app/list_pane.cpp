@@ -9,6 +9,7 @@
 #include <QShowEvent>
 
 #include "app/language_table.h"
+#include "app/text_keys.h"
 #include "geometry/numbers.h"
 #include "model/construction.h"
 #include "model/element.h"
@@ -157,9 +158,9 @@ void ConstructionListPane::applyColours() {
 
 void ConstructionListPane::retext() {
     const LanguageTable& table = applicationLanguage();
-    setWindowTitle(QString::fromStdString(table.textOf(60000)));
-    showHiddenAction_->setText(QString::fromStdString(table.textOf(60020)));
-    copyAction_->setText(QString::fromStdString(table.textOf(60025)));
+    setWindowTitle(QString::fromStdString(table.textOf(TXT_LIST_TITLE)));
+    showHiddenAction_->setText(QString::fromStdString(table.textOf(TXT_LIST_VIEW_HIDDEN)));
+    copyAction_->setText(QString::fromStdString(table.textOf(TXT_LIST_COPY)));
 }
 
 void ConstructionListPane::refresh() {

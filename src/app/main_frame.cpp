@@ -42,9 +42,9 @@ std::string filterEntry(int32_t key, const std::string& pattern) {
 }
 
 std::string constructionFilter(bool withAllFiles) {
-    std::string filter = filterEntry(20009, "*.k3d");
+    std::string filter = filterEntry(TXT_FILTER_CONSTRUCTIONS, "*.k3d");
     if (withAllFiles)
-        filter += ";;" + filterEntry(20008, "*.*");
+        filter += ";;" + filterEntry(TXT_FILTER_ALL_FILES, "*.*");
     return filter;
 }
 
@@ -198,9 +198,9 @@ void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
 }
 
 bool CMainFrame::newDocument() {
-    const DocumentResult r = documents_.createNew(defaults_, textOf(20005));
+    const DocumentResult r = documents_.createNew(defaults_, textOf(TXT_NEW_DOCUMENT_TITLE));
     if (r.tableFull) {
-        messages().show(textOf(20006), MessageService::Icon::Error);
+        messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
         return false;
     }
     openWindow(*r.document);
@@ -217,7 +217,7 @@ bool CMainFrame::openPath(const std::string& path) {
         return true;
     }
     if (r.tableFull) {
-        messages().show(textOf(20006), MessageService::Icon::Error);
+        messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
         return false;
     }
     if (r.result == LOAD_READ) {
@@ -225,9 +225,9 @@ bool CMainFrame::openPath(const std::string& path) {
         openWindow(*r.document);
         return true;
     }
-    const int32_t key = r.result == LOAD_NEWER_VERSION      ? 20310
-                        : r.result == LOAD_NOT_CONSTRUCTION ? 20315
-                                                            : 20007;
+    const TextKey key = r.result == LOAD_NEWER_VERSION      ? TXT_NEWER_VERSION
+                        : r.result == LOAD_NOT_CONSTRUCTION ? TXT_NOT_A_CONSTRUCTION
+                                                            : TXT_CANNOT_OPEN_FILE;
     messages().show(textOf(key), MessageService::Icon::Warning);
     return false;
 }
@@ -251,7 +251,7 @@ void CMainFrame::openRecent(std::size_t index) {
 }
 
 void CMainFrame::clearRecentFiles() {
-    if (messages().askYesNo(textOf(20020)) != MessageService::Answer::Yes)
+    if (messages().askYesNo(textOf(TXT_CLEAR_RECENT_QUESTION)) != MessageService::Answer::Yes)
         return;
     recent_.clear();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -264,7 +264,7 @@ bool CMainFrame::saveDocument(CChildFrame& child) {
     if (c->isNew)
         return saveDocumentAs(child);
     if (!writeConstruction(*c, c->path, viewerMode_ ? 1 : 0)) {
-        messages().show(textOf(20300), MessageService::Icon::Error);
+        messages().show(textOf(TXT_CANNOT_WRITE_FILE), MessageService::Icon::Error);
         return false;
     }
     updateCommandStates();
@@ -286,7 +286,7 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
         path += ".k3d";
     path = fullPath(path);
     if (!writeConstruction(*c, path, viewerMode_ ? 1 : 0)) {
-        messages().show(textOf(20300), MessageService::Icon::Error);
+        messages().show(textOf(TXT_CANNOT_WRITE_FILE), MessageService::Icon::Error);
         return false;
     }
     c->setPath(path);
@@ -303,7 +303,7 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
         return true;
     child.view().stopAutoRotate();
     if (c->modified) {
-        const std::string question = textOf(20025) + " " + c->title + " ?";
+        const std::string question = textOf(TXT_SAVE_CHANGES_TO) + " " + c->title + " ?";
         switch (messages().askYesNoCancel(question)) {
         case MessageService::Answer::Yes:
             // A cancelled or failed save keeps the work and its window.
@@ -376,7 +376,8 @@ void CMainFrame::selectTool(ToolMode tool) {
 }
 
 void CMainFrame::openGlUnavailable() {
-    messages().show(textOf(20100) + "\n" + textOf(20200), MessageService::Icon::Error);
+    messages().show(textOf(TXT_OPENGL_FAILED) + "\n" + textOf(TXT_PROGRAM_WILL_CLOSE),
+                    MessageService::Icon::Error);
     QCoreApplication::exit(1);
 }
 
@@ -473,8 +474,8 @@ void CMainFrame::copyImage(CChildFrame& child) {
 void CMainFrame::saveAsBitmap(CChildFrame& child) {
     const std::string suggested =
         QDir::current().filePath(QString::fromStdString(child.construction()->title)).toStdString();
-    const std::string chosen =
-        messages().chooseSaveFile(std::string(), suggested, bitmapFileFilter(textOf(20011)));
+    const std::string chosen = messages().chooseSaveFile(
+        std::string(), suggested, bitmapFileFilter(textOf(TXT_FILTER_BITMAPS)));
     if (chosen.empty())
         return;
     const ImageSaveResult result =

@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/language_table.h"
+#include "app/text_keys.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "view/image_export.h"
@@ -136,7 +137,7 @@ int runRenderCommand(const std::vector<std::string>& args) {
     QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));
     FrameInputs inputs;
     if (applicationLanguage().loadAtStartup(readShellSettings(store).language))
-        inputs.invalidValueText = textOf(20620);
+        inputs.invalidValueText = textOf(TXT_UNDEFINED);
     const QImage frame = renderer.render(construction, inputs, a.width, a.height);
     if (frame.isNull() || frame.width() != a.width || frame.height() != a.height) {
         std::fprintf(stderr, "kaln3d: rendering failed: no frame of %dx%d\n", a.width, a.height);

@@ -20,6 +20,7 @@
 
 #include "app/language_table.h"
 #include "app/message_service.h"
+#include "app/text_keys.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
 #include "geometry/numbers.h"
@@ -32,17 +33,6 @@
 namespace kaln {
 
 namespace {
-
-constexpr int32_t TEXT_FIXED_POINTS_TITLE = 10555;
-constexpr int32_t TEXT_POINT_COORDINATES_TITLE = 20500;
-constexpr int32_t TEXT_COORDINATE_NOT_EVALUATED = 20400;
-constexpr int32_t TEXT_SIDES_TITLE = 10600;
-constexpr int32_t TEXT_SIDES_PROMPT = 20630;
-constexpr int32_t TEXT_SOLID_TITLE = 10610;
-constexpr int32_t TEXT_FIRST_SOLID = 50766;
-constexpr int32_t TEXT_FIRST_SIZE = 30216;
-constexpr int32_t TEXT_SHAPE_SOLID = 30231;
-constexpr int32_t TEXT_SHAPE_FLAT = 30230;
 
 QString qtext(int32_t key) {
     return QString::fromStdString(textOf(key));
@@ -166,10 +156,10 @@ std::string coordinateText(double value) {
 
 SideCountDialog::SideCountDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("176"));
-    setWindowTitle(qtext(TEXT_SIDES_TITLE));
+    setWindowTitle(qtext(TXT_TOOL_REGULAR_POLYGON));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(qtext(TEXT_SIDES_PROMPT), this));
+    row->addWidget(new QLabel(qtext(TXT_NUMBER_OF_SIDES), this));
     list_ = new QComboBox(this);
     // The resource gives this list no id of its own.
     list_->setObjectName(QStringLiteral("sideCount"));
@@ -190,7 +180,7 @@ int32_t SideCountDialog::sideCount() const {
 
 SolidDialog::SolidDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("178"));
-    setWindowTitle(qtext(TEXT_SOLID_TITLE));
+    setWindowTitle(qtext(TXT_TOOL_POLYHEDRON));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     group_ = new QButtonGroup(this);
@@ -200,7 +190,7 @@ SolidDialog::SolidDialog(QWidget* parent) : QDialog(parent) {
         auto* picture = new QLabel(this);
         picture->setObjectName(QString::number(ICON_IDS[i]));
         picture->setPixmap(icon(i));
-        auto* toggle = new QPushButton(qtext(TEXT_FIRST_SOLID + i), this);
+        auto* toggle = new QPushButton(qtext(TXT_TYPE_TETRAHEDRON + i), this);
         toggle->setObjectName(QString::number(1106 + i));
         toggle->setCheckable(true);
         group_->addButton(toggle, i);
@@ -289,7 +279,7 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
     : QDialog(parent), document_(document), pointStyle_(pointStyle) {
     setObjectName(QStringLiteral("153"));
     editing_ = point && (point->type == ET_FREE_POINT || point->type == ET_FIXED_POINT);
-    setWindowTitle(qtext(editing_ ? TEXT_POINT_COORDINATES_TITLE : TEXT_FIXED_POINTS_TITLE));
+    setWindowTitle(qtext(editing_ ? TXT_POINT_COORDINATES_TITLE : TXT_TOOL_FIXED_POINTS));
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -349,7 +339,7 @@ bool FixedPointsDialog::applyPoint() {
     for (int i = 0; i < 3; ++i) {
         const std::string text = fields_[i]->text().toStdString();
         if (!evaluateExpression(text, document_.angleUnit, v[i])) {
-            messages().show(textOf(TEXT_COORDINATE_NOT_EVALUATED), MessageService::Icon::Error);
+            messages().show(textOf(TXT_COORDINATE_NOT_EVALUATED), MessageService::Icon::Error);
             fields_[i]->setFocus();
             fields_[i]->selectAll();
             return false;
@@ -474,14 +464,14 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
         fontButton_->setEnabled(false);
         if (sizeListApplies(kind)) {
             for (int i = 0; i < 5; ++i)
-                sizeList_->addItem(qtext(TEXT_FIRST_SIZE + i));
+                sizeList_->addItem(qtext(TXT_SIZE_VERY_SMALL + i));
             sizeList_->setCurrentIndex(std::clamp(element_.size, 0, 4));
         } else {
             sizeList_->setEnabled(false);
         }
         if (shapeListApplies(kind)) {
-            shapeList_->addItem(qtext(TEXT_SHAPE_SOLID));
-            shapeList_->addItem(qtext(TEXT_SHAPE_FLAT));
+            shapeList_->addItem(qtext(TXT_SHAPE_SOLID));
+            shapeList_->addItem(qtext(TXT_SHAPE_FLAT));
             shapeList_->setCurrentIndex(std::clamp(element_.shape, 0, 1));
         } else {
             shapeList_->setEnabled(false);

@@ -19,8 +19,7 @@ const std::vector<ToolsToolbarButton>& toolsToolbarButtons() {
     static const std::vector<ToolsToolbarButton> buttons = {
         {TOOL_SELECT, {}},
         {TOOL_FREE_POINT, {185, {TOOL_FREE_POINT, TOOL_INTERSECTION_POINT, TOOL_REDEFINE_POINT}}},
-        {TOOL_FIXED_POINTS,
-         {162, {TOOL_FIXED_POINTS, TOOL_POINT_FROM_NUMBERS, TOOL_COORDINATES}}},
+        {TOOL_FIXED_POINTS, {162, {TOOL_FIXED_POINTS, TOOL_POINT_FROM_NUMBERS, TOOL_COORDINATES}}},
         {TOOL_SEGMENT,
          {126,
           {TOOL_SEGMENT, TOOL_VECTOR, TOOL_LINE, TOOL_RAY, TOOL_CIRCLE, TOOL_ARC,

@@ -206,7 +206,7 @@ QImage OffscreenRenderer::render(Construction& construction, const FrameInputs& 
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     // OpenGL rows run bottom-up.
-    image.mirror(false, true);
+    image.mirror(/*horizontally=*/false, /*vertically=*/true);
     return image;
 }
 

@@ -207,7 +207,7 @@ struct SceneText::Impl {
         painter.setPen(qcolourOf(colour));
         painter.drawText(0, f.metrics.ascent(), text);
         painter.end();
-        return image.mirrored(false, true);
+        return image.mirrored(/*horizontally=*/false, /*vertically=*/true);
     }
 
     // Raster position at window point (x, y) (OpenGL, y upwards) and `depth`, with the
@@ -367,7 +367,9 @@ struct SceneText::Impl {
         painter.end();
         if (richTextBoxes.size() >= RICH_TEXT_CACHE_LIMIT)
             richTextBoxes.clear();
-        return richTextBoxes.emplace(std::move(key), box.mirrored(false, true)).first->second;
+        return richTextBoxes
+            .emplace(std::move(key), box.mirrored(/*horizontally=*/false, /*vertically=*/true))
+            .first->second;
     }
 };
 

@@ -88,8 +88,8 @@ TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
                         cmd::HELP, cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
     for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
-                        toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM), toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN,
-                        cmd::CONSTRUCTION_LIST})
+                        toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
+                        toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
     auto* options = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::OPTIONS)));
