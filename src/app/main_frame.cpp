@@ -562,11 +562,11 @@ void CMainFrame::setCheck(int command, bool checked) {
 void CMainFrame::updateCommandStates() {
     const std::vector<MainMenus::Bound>& commands = menus_->boundCommands();
     for (const MainMenus::Bound& b : commands)
-        b.action->setEnabled(isEnabled(*b.row, b.action->data().toInt()));
+        b.action->setEnabled(isEnabled(*b.row, b.command));
     menus_->updateSubMenuStates();
     for (const MainMenus::Bound& b : commands)
         if (b.row->checked)
-            b.action->setChecked(b.row->checked(*this, b.action->data().toInt()));
+            b.action->setChecked(b.row->checked(*this, b.command));
 }
 
 void CMainFrame::runCommand(int command) {

@@ -294,7 +294,7 @@ QAction* MainMenus::makeAction(int32_t command, const CommandRow& row, QObject* 
         a->setIcon(row.icon(command));
     connect(a, &QAction::triggered, this, [this, command] { Q_EMIT commandTriggered(command); });
     actions_[command] = a;
-    bound_.push_back({a, &row});
+    bound_.push_back({a, &row, command});
     return a;
 }
 

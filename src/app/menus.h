@@ -50,6 +50,7 @@ class MainMenus : public QObject {
     struct Bound {
         QAction* action;
         const CommandRow* row;
+        int32_t command;
     };
     const std::vector<Bound>& boundCommands() const { return bound_; }
     QToolBar* mainToolbar() const { return mainToolbar_; }

@@ -61,8 +61,8 @@ void ConstructionTools::setToolMode(ToolMode tool, ToolModeChange change) {
     if (!info)
         return;
     if (isNavigationTool(tool) != isNavigationTool(state_.tool))
-        frame_.releaseToolButton(isNavigationTool(tool) ? CMD_FIRST_TOOLBAR_BUTTON
-                                                        : CMD_SECOND_TOOLBAR_BUTTON);
+        frame_.releaseToolButton(
+            toolInfo(isNavigationTool(tool) ? TOOL_SELECT : TOOL_PAN)->command);
     if (change.updateButtons)
         frame_.pressToolButton(info->command);
 
@@ -139,26 +139,37 @@ bool ConstructionTools::pointPlaceable(const Element& element) const {
 // ---- commands ---------------------------------------------------------------------------------
 
 bool ConstructionTools::runCommand(int32_t command) {
-    switch (command) {
-    case CMD_FIXED_POINTS:
+    if (command == CMD_ESCAPE) {
+        if (document_) {
+            setToolMode(TOOL_SELECT, CHOOSE_TOOL);
+            if (document_->view.autoRotate)
+                frame_.stopAutoRotation();
+        }
+        return true;
+    }
+    const std::optional<ToolMode> tool = toolOfCommand(command);
+    if (!tool)
+        return false;
+    switch (*tool) {
+    case TOOL_FIXED_POINTS:
         setToolMode(TOOL_FIXED_POINTS, CHOOSE_TOOL);
         if (document_)
             dialogs_.runFixedPointsDialog(*document_, nullptr);
         setToolMode(TOOL_SELECT, CHOOSE_TOOL);
         return true;
-    case CMD_CALCULATE:
-    case CMD_PARAMETER:
-        setToolMode(command == CMD_CALCULATE ? TOOL_CALCULATE : TOOL_PARAMETER, CHOOSE_TOOL);
+    case TOOL_CALCULATE:
+    case TOOL_PARAMETER:
+        setToolMode(*tool, CHOOSE_TOOL);
         if (document_)
-            dialogs_.openCalculator(*document_, command == CMD_PARAMETER, nullptr);
+            dialogs_.openCalculator(*document_, *tool == TOOL_PARAMETER, nullptr);
         return true;
-    case CMD_EDIT_ELEMENT:
+    case TOOL_EDIT:
         if (document_ && document_->currentList().countSelected() == 1)
             editElement(*document_->currentList().firstSelected());
         else
             setToolMode(TOOL_EDIT, CHOOSE_TOOL);
         return true;
-    case CMD_HIDE_SHOW:
+    case TOOL_HIDE_SHOW:
         if (!document_)
             return true;
         if (document_->currentList().countSelected() >= 1) {
@@ -168,19 +179,7 @@ bool ConstructionTools::runCommand(int32_t command) {
             setToolMode(TOOL_HIDE_SHOW, CHOOSE_TOOL);
         }
         return true;
-    case CMD_ESCAPE:
-        if (document_) {
-            setToolMode(TOOL_SELECT, CHOOSE_TOOL);
-            if (document_->view.autoRotate)
-                frame_.stopAutoRotation();
-        }
-        return true;
-    default:
-        if (const std::optional<ToolMode> tool = toolOfCommand(command)) {
-            setToolMode(*tool, CHOOSE_TOOL);
-            return true;
-        }
-        return false;
+    default: setToolMode(*tool, CHOOSE_TOOL); return true;
     }
 }
 

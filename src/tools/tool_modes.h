@@ -157,16 +157,9 @@ std::optional<int32_t> commandOfTool(int32_t tool);
 // The tool a menu command chooses.
 std::optional<ToolMode> toolOfCommand(int32_t command);
 
-// Commands with more than a tool change.
-inline constexpr int32_t CMD_FIXED_POINTS = 5011;
-inline constexpr int32_t CMD_CALCULATE = 5200;
-inline constexpr int32_t CMD_PARAMETER = 5205;
-inline constexpr int32_t CMD_EDIT_ELEMENT = 5950;
-inline constexpr int32_t CMD_HIDE_SHOW = 5945;
+// Esc: back to the selection tool, and the rotation stops. (The tools' own commands are in
+// the table.)
 inline constexpr int32_t CMD_ESCAPE = 32819;
-// The first button of each toolbar, released when the tool moves to the other toolbar.
-inline constexpr int32_t CMD_FIRST_TOOLBAR_BUTTON = 5000;
-inline constexpr int32_t CMD_SECOND_TOOLBAR_BUTTON = 5100;
 
 // Language texts the tools show.
 inline constexpr int32_t TEXT_NO_DOCUMENT = 20000;
