@@ -173,8 +173,7 @@ using H = CMainFrame::Commands;
 
 constexpr IconPainter PICTURE = mainToolbarIcon;
 
-// A tool command: id and text come from the tools table; every tool shows the radio mark of
-// the current tool and has its tool's picture, and its tooltip is the tool's prompt.
+// A command that is no tool; {} in the check and tip columns means none of its own.
 constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainter icon, Check check,
                          Tip tip, When enabled, CommandHandler run = nullptr,
                          CheckState checked = nullptr) {
@@ -207,7 +206,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
     constexpr Tip OWN = Tip::Own;
     // clang-format off
     static constexpr CommandRow ROWS[] = {
-        // id                    text                     shortcut      icon     check tip  enabled    runs               check mark
+        //  id                      text                     shortcut      icon     check tip  enabled    runs              check mark
         // File
         row(cmd::NEW,               TXT_NEW,                 {"Ctrl+N"},   PICTURE, {},   OWN, Always,    H::newDocument),
         row(cmd::OPEN,              TXT_OPEN,                {"Ctrl+O"},   PICTURE, {},   OWN, Always,    H::open),
@@ -261,7 +260,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SHAPE_FLAT,        TXT_SHAPE_FLAT,          {},           nullptr, {},   {},  SelectionTakesShape,  H::shape),
         row(cmd::FONT,              TXT_FONT,                {},           nullptr, {},   {},  SelectionTakesFont,   H::font),
         // Esc has a command of its own, not the selection tool's: it also stops the rotation.
-        row(cmd::ESCAPE,         TextKey{},               {nullptr, "Esc"}, nullptr, {}, {}, Document, H::runTool),
+        row(cmd::ESCAPE,            TextKey{},               {nullptr, "Esc"}, nullptr, {}, {}, Document, H::runTool),
         // Window
         row(cmd::CASCADE,           TXT_CASCADE,             {},           nullptr, {},   {},  Windows,   H::cascade),
         row(cmd::TILE,              TXT_TILE,                {},           nullptr, {},   {},  Windows,   H::tile),
