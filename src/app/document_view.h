@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "view/camera.h"
+#include "scene/camera.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer and
 // turns the mouse into camera navigation, with one undo step per navigation drag and the

@@ -9,9 +9,9 @@
 #include <QShowEvent>
 
 #include "app/language_table.h"
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 #include "model/construction.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "model/element_list.h"
 #include "view/scene_text.h"
 

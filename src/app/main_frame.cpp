@@ -19,6 +19,7 @@
 #include "app/list_pane.h"
 #include "app/menus.h"
 #include "app/message_service.h"
+#include "app/print_settings.h"
 #include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
 #include "model/construction_file.h"
@@ -514,8 +515,7 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
 
 void CMainFrame::print(CChildFrame& child) {
     DocumentView& view = child.view();
-    printSettings_->print(
-        this, [&view] { return view.grabImage(); }, child.construction()->title);
+    printSettings_->print([&view] { return view.grabImage(); }, child.construction()->title);
 }
 
 // ---- the construction list -------------------------------------------------------------
@@ -707,7 +707,7 @@ void CMainFrame::runCommand(int command) {
         case cmd::PRINT: print(*child); break;
         case cmd::PRINT_OPTIONS:
             selectTool(tool::SELECT);
-            printSettings_->showPrintOptions(this);
+            printSettings_->showPrintOptions();
             break;
         case cmd::CLOSE_ALL: closeAll(); break;
         case cmd::EXIT: close(); break;

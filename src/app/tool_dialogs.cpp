@@ -22,11 +22,11 @@
 #include "app/message_service.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
-#include "geometry/numbers.h"
-#include "geometry/points.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "model/catalogue.h"
 #include "model/construction.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "view/scene_text.h"
 
 namespace kaln {
