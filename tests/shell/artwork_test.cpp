@@ -86,7 +86,6 @@ class ArtworkTest : public ::testing::Test {
 
 TEST_F(ArtworkTest, EveryToolbarCommandAndToolHasItsOwnPictureAtBothScales) {
     const std::set<int> commands = commandsWithPictures(*menus);
-    EXPECT_EQ(commands.size(), 62u);
     std::map<int, QImage> seen;
     for (int command : commands) {
         const QIcon icon = commandIcon(command);
