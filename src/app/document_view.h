@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/artwork.h"
 #include "scene/camera.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer and
@@ -41,8 +42,6 @@ class ViewHost {
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.
 int cursorResourceForTool(int tool, bool dragging);
-// The picture of a cursor resource number, drawn in code.
-QCursor cursorForResource(int resource);
 
 inline constexpr int AUTO_ROTATION_PERIOD_MS = 30;
 
