@@ -24,7 +24,10 @@ bool hasName(const Element& e) { return e.name && !e.name->empty(); }
 } // namespace
 
 std::string listLine(const LanguageTable& table, int number, const Element& element) {
-    std::string line = " " + std::to_string(number) + ". " + typeName(table, element.type);
+    std::string line = " ";
+    line += std::to_string(number);
+    line += ". ";
+    line += typeName(table, element.type);
     if (hasName(element))
         line += " " + *element.name;
     if (element.parentCount > 0) {

@@ -124,8 +124,9 @@ TEST_F(ArtworkTest, EveryToolCursorHasItsPictureWithTheHotSpotOnIt) {
         ASSERT_TRUE(image.rect().contains(hot)) << resource;
         EXPECT_GT(qAlpha(image.pixel(hot)), 0) << resource;
         // Only the arrow looks like the arrow: a missing file would fall back to it.
-        if (resource != 135)
+        if (resource != 135) {
             EXPECT_NE(image, arrowImage) << resource;
+        }
     }
     // A number without a picture shows the arrow, pointing with its tip.
     const QCursor unknown = cursorForResource(1);
