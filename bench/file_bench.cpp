@@ -12,12 +12,12 @@
 #include <new>
 #include <string>
 
-#include "geometry/loci.h"
-#include "geometry/numbers.h"
-#include "geometry/planes.h"
-#include "geometry/points.h"
+#include "model/elements/loci.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/points.h"
 #include "model/construction_file.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "model/element_list.h"
 
 // Every byte asked of operator new in this program, so that a copy's own allocations can be

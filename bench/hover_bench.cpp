@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "geometry/planes.h"
+#include "model/elements/planes.h"
 #include "model/construction.h"
 #include "tools/construction_tools.h"
 #include "mixed_construction.h"
-#include "view/camera.h"
-#include "view/drawn_geometry.h"
-#include "view/hit_test.h"
+#include "scene/camera.h"
+#include "scene/drawn_geometry.h"
+#include "scene/hit_test.h"
 
 namespace kaln {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "model/element_list.h"
 
 namespace kaln {

@@ -8,10 +8,10 @@
 #include <initializer_list>
 
 #include "expr/expression.h"
-#include "geometry/compounds.h"
-#include "geometry/loci.h"
-#include "geometry/numbers.h"
-#include "geometry/points.h"
+#include "model/elements/compounds.h"
+#include "model/elements/loci.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "model/element_list.h"
 
 namespace kaln::bench {

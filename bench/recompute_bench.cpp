@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "geometry/loci.h"
-#include "geometry/points.h"
+#include "model/elements/loci.h"
+#include "model/elements/points.h"
 #include "mixed_construction.h"
 #include "support/builder.h"
 

@@ -12,7 +12,7 @@
 
 #include "mixed_construction.h"
 
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 #include "model/construction.h"
 #include "view/gl_format.h"
 #include "view/offscreen_renderer.h"

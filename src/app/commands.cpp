@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/artwork.h"
 #include "app/child_frame.h"
 #include "app/list_pane.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
+#include "app/print_settings.h"
 #include "app/tools_toolbar.h"
 #include "model/list_edits.h"
-#include "view/image_export.h"
 
 namespace kaln {
 
@@ -38,7 +39,7 @@ struct CMainFrame::Commands {
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
         f.selectTool(TOOL_SELECT);
-        f.printSettings_->showPrintOptions(&f);
+        f.printSettings_->showPrintOptions();
     }
     static void exit(CMainFrame& f, int32_t) { f.close(); }
     static void openRecent(CMainFrame& f, int32_t command) {
@@ -171,7 +172,7 @@ namespace {
 
 using H = CMainFrame::Commands;
 
-constexpr IconPainter PICTURE = mainToolbarIcon;
+constexpr IconPainter PICTURE = commandIcon;
 
 // A command that is no tool; {} in the check and tip columns means none of its own.
 constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainter icon, Check check,
@@ -182,9 +183,8 @@ constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainte
 
 // A tool command: id and text come from the tools table; every tool shows the radio mark of
 // the current tool and has its tool's picture, and its tooltip is the tool's prompt.
-constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}, When enabled = When::Tool,
-                             IconPainter icon = toolIcon) {
-    CommandRow r = row(0, TextKey{}, shortcut, icon, Check::Box, Tip::Own, enabled,
+constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}, When enabled = When::Tool) {
+    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, enabled,
                        enabled == When::Never ? nullptr : H::runTool, H::currentTool);
     r.tool = mode;
     return r;
@@ -315,10 +315,9 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         toolRow(TOOL_EDIT),
         toolRow(TOOL_DELETE),
         toolRow(TOOL_HIDE_SHOW),
-        // The navigation tools have pictures of the main toolbar, where their buttons are.
-        toolRow(TOOL_PAN, {}, Tool, PICTURE),
-        toolRow(TOOL_ZOOM, {}, Tool, PICTURE),
-        toolRow(TOOL_ROTATE_VIEW, {}, Tool, PICTURE),
+        toolRow(TOOL_PAN),
+        toolRow(TOOL_ZOOM),
+        toolRow(TOOL_ROTATE_VIEW),
     };
     // clang-format on
 

@@ -6,13 +6,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 
 #include <GL/gl.h>
-
-#include <map>
 
 #include "app/language_table.h"
 #include "app/message_service.h"
@@ -29,149 +25,6 @@ namespace kaln {
 
 int cursorResourceForTool(int tool, bool dragging) {
     return cursorOfTool(tool, dragging);
-}
-
-namespace {
-
-constexpr int CURSOR_SIZE = 32;
-
-QPen outline(double width = 1.0) {
-    QPen p(Qt::black, width);
-    p.setJoinStyle(Qt::RoundJoin);
-    p.setCapStyle(Qt::RoundCap);
-    return p;
-}
-
-void drawArrow(QPainter& p) {
-    const QPolygonF arrow(
-        {{1, 1}, {1, 18}, {5.5, 14}, {8.5, 21}, {11, 20}, {8, 13.5}, {13.5, 13.5}});
-    p.setPen(outline());
-    p.setBrush(Qt::white);
-    p.drawPolygon(arrow);
-}
-
-void drawHead(QPainter& p, QPointF tip, QPointF direction) {
-    const QPointF side(-direction.y() * 3, direction.x() * 3);
-    const QPointF back = tip - direction * 5;
-    p.drawPolygon(QPolygonF({tip, back + side, back - side}));
-}
-
-void drawFourWayArrow(QPainter& p, QPointF c, double r) {
-    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
-    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
-    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + QPointF(0, -r + 3), c + QPointF(0, r - 3));
-    p.drawLine(c + QPointF(-r + 3, 0), c + QPointF(r - 3, 0));
-    p.setBrush(Qt::black);
-    p.setPen(QPen(Qt::white, 1));
-    drawHead(p, c + QPointF(0, -r), {0, -1});
-    drawHead(p, c + QPointF(0, r), {0, 1});
-    drawHead(p, c + QPointF(-r, 0), {-1, 0});
-    drawHead(p, c + QPointF(r, 0), {1, 0});
-}
-
-void drawCross(QPainter& p, QPointF c, double r) {
-    p.setPen(QPen(Qt::white, 3));
-    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
-    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
-    p.setPen(QPen(Qt::black, 1));
-    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
-    p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
-}
-
-// Each picture with its hot spot.
-QPoint drawCursor(QPainter& p, int resource) {
-    const QPointF centre(15.5, 15.5);
-    switch (resource) {
-    case CURSOR_MOVE_VIEW: drawFourWayArrow(p, centre, 13); return {15, 15};
-    case CURSOR_ZOOM: {
-        p.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(19, 19), QPointF(28, 28));
-        p.setPen(QPen(Qt::white, 4));
-        p.setBrush(QColor(255, 255, 255, 60));
-        p.drawEllipse(QPointF(12, 12), 8, 8);
-        p.setPen(QPen(Qt::black, 1.6));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(12, 12), 8, 8);
-        p.drawLine(QPointF(8, 12), QPointF(16, 12));
-        p.drawLine(QPointF(12, 8), QPointF(12, 16));
-        return {12, 12};
-    }
-    case CURSOR_ROTATE_VIEW: {
-        for (auto [colour, width] :
-             {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 1.8}}) {
-            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-            p.setBrush(Qt::NoBrush);
-            p.drawArc(QRectF(4, 8, 24, 16), 200 * 16, 140 * 16);
-            p.drawArc(QRectF(4, 8, 24, 16), 20 * 16, 140 * 16);
-        }
-        p.setBrush(Qt::black);
-        p.setPen(QPen(Qt::white, 1));
-        drawHead(p, QPointF(27.5, 13), {0.5, -0.87});
-        drawHead(p, QPointF(4.5, 19), {-0.5, 0.87});
-        p.setPen(outline());
-        p.setBrush(Qt::white);
-        p.drawEllipse(centre, 3, 3);
-        return {15, 15};
-    }
-    case CURSOR_CONSTRUCTION: drawCross(p, centre, 10); return {15, 15};
-    case CURSOR_REDEFINE:
-        drawCross(p, centre, 10);
-        p.setPen(QPen(Qt::black, 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, 5, 5);
-        return {15, 15};
-    case CURSOR_TEXT:
-        p.setPen(QPen(Qt::white, 3));
-        p.drawLine(QPointF(15.5, 6), QPointF(15.5, 25));
-        p.setPen(QPen(Qt::black, 1));
-        p.drawLine(QPointF(15.5, 6), QPointF(15.5, 25));
-        p.drawLine(QPointF(12, 6), QPointF(19, 6));
-        p.drawLine(QPointF(12, 25), QPointF(19, 25));
-        return {15, 15};
-    case CURSOR_EDIT:
-        drawArrow(p);
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(250, 210, 60));
-        p.drawPolygon(QPolygonF({{15, 28}, {17, 22}, {27, 12}, {30, 15}, {20, 25}}));
-        return {1, 1};
-    case CURSOR_DELETE:
-        drawArrow(p);
-        p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(18, 18), QPointF(28, 28));
-        p.drawLine(QPointF(28, 18), QPointF(18, 28));
-        return {1, 1};
-    case CURSOR_HIDE_SHOW:
-        drawArrow(p);
-        p.setPen(outline());
-        p.setBrush(Qt::white);
-        p.drawEllipse(QRectF(14, 19, 16, 9));
-        p.setBrush(Qt::black);
-        p.drawEllipse(QPointF(22, 23.5), 2.5, 2.5);
-        return {1, 1};
-    case CURSOR_DRAG:
-        drawArrow(p);
-        drawFourWayArrow(p, QPointF(22, 22), 8);
-        return {1, 1};
-    default: drawArrow(p); return {1, 1};
-    }
-}
-
-} // namespace
-
-QCursor cursorForResource(int resource) {
-    static std::map<int, QCursor> made;
-    const auto it = made.find(resource);
-    if (it != made.end())
-        return it->second;
-    QPixmap pixmap(CURSOR_SIZE, CURSOR_SIZE);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPoint hotSpot = drawCursor(p, resource);
-    p.end();
-    return made.emplace(resource, QCursor(pixmap, hotSpot.x(), hotSpot.y())).first->second;
 }
 
 // ---- DocumentView -------------------------------------------------------------------------

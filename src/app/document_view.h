@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/artwork.h"
+#include "scene/camera.h"
 #include "tools/tool_modes.h"
-#include "view/camera.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer and
 // turns the mouse into camera navigation, with one undo step per navigation drag and the
@@ -42,8 +43,6 @@ class ViewHost {
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.
 int cursorResourceForTool(int tool, bool dragging);
-// The picture of a cursor resource number, drawn in code.
-QCursor cursorForResource(int resource);
 
 inline constexpr int AUTO_ROTATION_PERIOD_MS = 30;
 

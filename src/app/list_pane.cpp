@@ -10,10 +10,10 @@
 
 #include "app/language_table.h"
 #include "app/text_keys.h"
-#include "geometry/numbers.h"
 #include "model/construction.h"
-#include "model/element.h"
 #include "model/element_list.h"
+#include "model/elements/element.h"
+#include "model/elements/numbers.h"
 #include "view/scene_text.h"
 
 namespace kaln {
@@ -25,7 +25,10 @@ bool hasName(const Element& e) { return e.name && !e.name->empty(); }
 } // namespace
 
 std::string listLine(const LanguageTable& table, int number, const Element& element) {
-    std::string line = " " + std::to_string(number) + ". " + typeName(table, element.type);
+    std::string line = " ";
+    line += std::to_string(number);
+    line += ". ";
+    line += typeName(table, element.type);
     if (hasName(element))
         line += " " + *element.name;
     if (element.parentCount > 0) {

@@ -20,6 +20,7 @@
 #include "app/list_pane.h"
 #include "app/menus.h"
 #include "app/message_service.h"
+#include "app/print_settings.h"
 #include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
 #include "model/construction_file.h"
@@ -488,8 +489,7 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
 
 void CMainFrame::print(CChildFrame& child) {
     DocumentView& view = child.view();
-    printSettings_->print(
-        this, [&view] { return view.grabImage(); }, child.construction()->title);
+    printSettings_->print([&view] { return view.grabImage(); }, child.construction()->title);
 }
 
 // ---- the construction list -------------------------------------------------------------

@@ -35,9 +35,6 @@ std::vector<int> mainToolbarButtons();
 // The status bar's one pane: the prompt of the current tool.
 inline constexpr int STATUS_PANE_ID = 107;
 
-// The picture of a command of the main toolbar, drawn in code; none for another command.
-QIcon mainToolbarIcon(int32_t command);
-
 class MainMenus : public QObject {
     Q_OBJECT
   public:

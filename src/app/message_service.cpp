@@ -1,8 +1,12 @@
 #include "app/message_service.h"
 
+#include "app/print_settings.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -79,6 +83,17 @@ class DialogMessageService final : public MessageService {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.selectFile(QString::fromStdString(suggested));
         return run(dialog);
+    }
+
+    bool choosePrinter(QPrinter& printer) override {
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        dialog.setOptions(printDialogOptions());
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool choosePageSetup(QPrinter& printer) override {
+        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
     }
 
   private:

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class QPrinter;
+
 // Every message box, file dialog and question the program puts to the user goes through
 // this one interface, so tests can answer them without a person.
 
@@ -23,6 +25,10 @@ public:
                                        const std::string& filter) = 0;
     virtual std::string chooseSaveFile(const std::string& title, const std::string& suggested,
                                        const std::string& filter) = 0;
+    // The print dialog (all pages; no page numbers, selection or print to file) and the page
+    // set-up dialog, both on the application's printer: true when the user accepted.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
+    virtual bool choosePageSetup(QPrinter& printer) = 0;
 };
 
 // The application's service (the real dialogs unless a test installed its own).

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,16 +17,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/artwork.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/text_keys.h"
 #include "expr/expression.h"
-#include "expr/number_format.h"
-#include "geometry/numbers.h"
-#include "geometry/points.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "model/catalogue.h"
 #include "model/construction.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "view/scene_text.h"
 
 namespace kaln {
@@ -178,6 +177,11 @@ int32_t SideCountDialog::sideCount() const {
 
 // ---- solid dialog ---------------------------------------------------------------------------
 
+namespace {
+// The controls showing the five solids' pictures, tetrahedron to icosahedron.
+constexpr int SOLID_PICTURES[5] = {179, 180, 183, 181, 182};
+} // namespace
+
 SolidDialog::SolidDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("178"));
     setWindowTitle(qtext(TXT_TOOL_POLYHEDRON));
@@ -185,10 +189,9 @@ SolidDialog::SolidDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
-    static constexpr int ICON_IDS[5] = {179, 180, 183, 181, 182};
     for (int i = 0; i < 5; ++i) {
         auto* picture = new QLabel(this);
-        picture->setObjectName(QString::number(ICON_IDS[i]));
+        picture->setObjectName(QString::number(SOLID_PICTURES[i]));
         picture->setPixmap(icon(i));
         auto* toggle = new QPushButton(qtext(TXT_TYPE_TETRAHEDRON + i), this);
         toggle->setObjectName(QString::number(1106 + i));
@@ -208,68 +211,7 @@ int32_t SolidDialog::solidType() const {
 }
 
 QPixmap SolidDialog::icon(int i, int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(QColor(160, 190, 230));
-    const double s = size;
-    const QPointF c(s / 2, s / 2);
-    auto ring = [&](int n, double radius, double startDegrees) {
-        QPolygonF poly;
-        for (int k = 0; k < n; ++k) {
-            const double a = (startDegrees + 360.0 * k / n) * PI_CONSTANT / 180.0;
-            poly << c + QPointF(radius * std::cos(a), -radius * std::sin(a));
-        }
-        return poly;
-    };
-    switch (i) {
-    case 0: { // tetrahedron: a triangle with the edges to its apex
-        const QPolygonF t = ring(3, s * 0.42, 90);
-        p.drawPolygon(t);
-        const QPointF apex = c + QPointF(s * 0.05, s * 0.08);
-        for (const QPointF& v : t)
-            p.drawLine(v, apex);
-        break;
-    }
-    case 1: { // cube: front and back squares joined
-        const double a = s * 0.5, d = s * 0.18, x = s * 0.1, y = s * 0.3;
-        p.drawRect(QRectF(x + d, y - d, a, a));
-        p.drawRect(QRectF(x, y, a, a));
-        for (const QPointF& v : {QPointF(x, y), QPointF(x + a, y), QPointF(x + a, y + a)})
-            p.drawLine(v, v + QPointF(d, -d));
-        break;
-    }
-    case 2: { // octahedron: a rhombus with its equator
-        const QPolygonF r = ring(4, s * 0.44, 90);
-        p.drawPolygon(r);
-        p.drawLine(r[1], r[3]);
-        p.drawLine(r[0], r[2]);
-        break;
-    }
-    case 3: { // dodecahedron: a pentagon inside a decagon, spokes between
-        const QPolygonF outer = ring(10, s * 0.45, 90);
-        const QPolygonF inner = ring(5, s * 0.25, 90);
-        p.drawPolygon(outer);
-        p.drawPolygon(inner);
-        for (int k = 0; k < 5; ++k)
-            p.drawLine(inner[k], outer[2 * k]);
-        break;
-    }
-    default: { // icosahedron: a hexagon around a triangle, spokes between
-        const QPolygonF outer = ring(6, s * 0.45, 90);
-        const QPolygonF inner = ring(3, s * 0.22, 90);
-        p.drawPolygon(outer);
-        p.drawPolygon(inner);
-        for (int k = 0; k < 6; ++k) {
-            p.drawLine(outer[k], inner[(k / 2) % 3]);
-            p.drawLine(outer[k], inner[((k + 1) / 2) % 3]);
-        }
-        break;
-    }
-    }
-    return pixmap;
+    return dialogPicture(SOLID_PICTURES[std::clamp(i, 0, 4)], size);
 }
 
 // ---- fixed-points dialog ------------------------------------------------------------------

@@ -64,7 +64,7 @@ class SolidDialog : public QDialog {
     // ET_TETRAHEDRON … ET_ICOSAHEDRON after the pressed toggle.
     int32_t solidType() const;
 
-    // The picture beside toggle i (0 tetrahedron … 4 icosahedron), drawn in code.
+    // The picture beside toggle i (0 tetrahedron … 4 icosahedron).
     static QPixmap icon(int i, int size = 40);
 
   private:

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
-
-#include <QPainter>
-
 #include <QToolBar>
 
 #include <vector>
 
+#include "app/artwork.h"
 #include "tools/tool_modes.h"
 
 class QAction;
@@ -35,13 +32,6 @@ struct ToolsToolbarButton {
     ToolPalette palette;
 };
 const std::vector<ToolsToolbarButton>& toolsToolbarButtons();
-
-// The picture of a tool command, drawn in code.
-QIcon toolIcon(int command);
-
-// Toolbar icons are drawn in code, at 1× and 2× for high-density screens.
-inline constexpr int ICON_SIZE = 24;
-QIcon paintedIcon(const std::function<void(QPainter&)>& draw);
 
 class ToolsToolbar : public QToolBar {
     Q_OBJECT

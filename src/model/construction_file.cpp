@@ -9,15 +9,15 @@
 #include <type_traits>
 #include <utility>
 
-#include "geometry/loci.h"
-#include "geometry/numbers.h"
-#include "geometry/planes.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
-#include "geometry/polyhedra.h"
-#include "geometry/regular_polygons.h"
-#include "geometry/straight.h"
-#include "geometry/texts.h"
+#include "model/elements/loci.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
+#include "model/elements/polyhedra.h"
+#include "model/elements/regular_polygons.h"
+#include "model/elements/straight.h"
+#include "model/elements/texts.h"
 #include "model/byte_io.h"
 #include "model/construction.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 
 namespace kaln {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "expr/angle_unit.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 namespace kaln {
 

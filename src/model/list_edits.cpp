@@ -1,6 +1,6 @@
 #include "model/list_edits.h"
 
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 
 namespace kaln {
 

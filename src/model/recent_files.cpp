@@ -20,7 +20,12 @@ void RecentFiles::appendStored(const std::string& path) {
 }
 
 std::string RecentFiles::menuLabel(std::size_t i) const {
-    return "&" + std::to_string(i) + " " + entries_[i];
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "&" + std::string&&.
+    std::string label = "&";
+    label += std::to_string(i);
+    label += ' ';
+    label += entries_[i];
+    return label;
 }
 
 } // namespace kaln

@@ -1,8 +1,8 @@
 #include "tools/construction_tools.h"
 
-#include "geometry/points.h"
-#include "view/cursor.h"
-#include "view/projection.h"
+#include "model/elements/points.h"
+#include "scene/cursor.h"
+#include "scene/projection.h"
 
 namespace kaln {
 

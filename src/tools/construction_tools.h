@@ -7,8 +7,8 @@
 #include "tools/pick_state.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_services.h"
-#include "view/camera.h"
-#include "view/hit_test.h"
+#include "scene/camera.h"
+#include "scene/hit_test.h"
 
 // The construction tools of the active document: choosing a tool, deciding what lies under
 // the mouse, turning left clicks into new elements, and the selection tool's drags and

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <utility>
 
-#include "geometry/numbers.h"
-#include "geometry/points.h"
-#include "geometry/texts.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
+#include "model/elements/texts.h"
 #include "tools/construction_tools.h"
-#include "view/cursor.h"
+#include "scene/cursor.h"
 
 namespace kaln {
 

@@ -6,7 +6,7 @@
 
 #include "model/list_edits.h"
 #include "tools/tool_modes.h"
-#include "view/cursor.h"
+#include "scene/cursor.h"
 
 namespace kaln {
 

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/numbers.h"
-#include "geometry/arcs.h"
-#include "geometry/circles.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
-#include "geometry/spheres.h"
-#include "geometry/straight.h"
+#include "model/elements/numbers.h"
+#include "model/elements/arcs.h"
+#include "model/elements/circles.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
+#include "model/elements/spheres.h"
+#include "model/elements/straight.h"
 #include "geometry/vector_math.h"
 #include "tools/construction_tools.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "geometry/compounds.h"
+#include "model/elements/compounds.h"
 #include "model/font_record.h"
 
 // What the tools need from around them: the appearance of new elements (from the settings),

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <utility>
 
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/polygons.h"
-#include "geometry/regular_polygons.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/polygons.h"
+#include "model/elements/regular_polygons.h"
 #include "geometry/vector_math.h"
 #include "tools/construction_tools.h"
 

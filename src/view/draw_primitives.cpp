@@ -12,7 +12,7 @@
 #include <GL/glu.h>
 
 #include "geometry/vector_math.h"
-#include "view/drawn_geometry.h"
+#include "scene/drawn_geometry.h"
 
 namespace kaln {
 

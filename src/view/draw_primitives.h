@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/loci.h"
+#include "model/elements/loci.h"
 #include "geometry/vec3.h"
-#include "view/camera.h"
-#include "view/drawn_geometry.h"
+#include "scene/camera.h"
+#include "scene/drawn_geometry.h"
 
 // The OpenGL primitives every element is drawn with: screen and solid points, tubes and
 // lines with depth fog, arrows and axes, plane squares, tessellated polygons, circles as

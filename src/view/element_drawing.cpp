@@ -5,18 +5,18 @@
 #include <span>
 
 #include "expr/number_format.h"
-#include "geometry/arcs.h"
-#include "geometry/circles.h"
-#include "geometry/loci.h"
-#include "geometry/planes.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
-#include "geometry/spheres.h"
-#include "geometry/straight.h"
-#include "geometry/texts.h"
+#include "model/elements/arcs.h"
+#include "model/elements/circles.h"
+#include "model/elements/loci.h"
+#include "model/elements/planes.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
+#include "model/elements/spheres.h"
+#include "model/elements/straight.h"
+#include "model/elements/texts.h"
 #include "geometry/vector_math.h"
-#include "view/drawn_geometry.h"
-#include "view/projection.h"
+#include "scene/drawn_geometry.h"
+#include "scene/projection.h"
 
 namespace kaln {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 #include "model/element_list.h"
 #include "model/font_record.h"
-#include "view/camera.h"
+#include "scene/camera.h"
 #include "view/draw_primitives.h"
 #include "view/scene_text.h"
 

@@ -12,9 +12,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
 
@@ -250,32 +248,6 @@ bool printFrame(QPrinter& printer, const QImage& frame, const std::string& title
     const int pageWidth = qRound(printer.paperRect(QPrinter::DevicePixel).width());
     paintPrintedPage(painter, pageWidth, frame, title);
     return painter.end();
-}
-
-PrintSettings::PrintSettings() : printer_(std::make_unique<QPrinter>()) {
-    printer_->setPrintRange(QPrinter::AllPages);
-}
-
-PrintSettings::~PrintSettings() = default;
-
-QAbstractPrintDialog::PrintDialogOptions PrintSettings::dialogOptions() {
-    return QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
-}
-
-bool PrintSettings::print(QWidget* parent, const std::function<QImage()>& renderFrame,
-                          const std::string& title) {
-    printer_->setPrintRange(QPrinter::AllPages);
-    QPrintDialog dialog(printer_.get(), parent);
-    dialog.setOptions(dialogOptions());
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    const QImage frame = renderFrame ? renderFrame() : QImage();
-    return printFrame(*printer_, frame, title);
-}
-
-bool PrintSettings::showPrintOptions(QWidget* parent) {
-    QPageSetupDialog dialog(printer_.get(), parent);
-    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace kaln

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QAbstractPrintDialog>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -93,30 +92,5 @@ void paintPrintedPage(QPainter& painter, int pageWidth, const QImage& frame,
                       const std::string& title);
 // Prints one page: a print document named `title`. False when the printer cannot be opened.
 bool printFrame(QPrinter& printer, const QImage& frame, const std::string& title);
-
-// The application's one set of print settings: the chosen printer and its page settings live
-// here from start-up on and serve every print.
-class PrintSettings {
-  public:
-    PrintSettings();
-    ~PrintSettings();
-    PrintSettings(const PrintSettings&) = delete;
-    PrintSettings& operator=(const PrintSettings&) = delete;
-
-    QPrinter& printer() { return *printer_; }
-
-    // All pages; no page numbers, no selection, no print to file. Copies go to the printer.
-    static QAbstractPrintDialog::PrintDialogOptions dialogOptions();
-
-    // "Print": the print dialog, then, unless cancelled, one page with the frame that
-    // `renderFrame` makes at that moment. False when cancelled or nothing could be printed.
-    bool print(QWidget* parent, const std::function<QImage()>& renderFrame,
-               const std::string& title);
-    // "Print options...": the page set-up dialog; what is chosen serves the next print.
-    bool showPrintOptions(QWidget* parent);
-
-  private:
-    std::unique_ptr<QPrinter> printer_;
-};
 
 } // namespace kaln

@@ -4,11 +4,11 @@
 
 #include <GL/gl.h>
 
-#include "geometry/numbers.h"
-#include "view/camera.h"
+#include "model/elements/numbers.h"
+#include "view/camera_gl.h"
 #include "view/draw_primitives.h"
 #include "view/element_drawing.h"
-#include "view/projection.h"
+#include "scene/projection.h"
 #include "view/scene_text.h"
 
 namespace kaln {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/construction.h"
-#include "view/cursor.h"
+#include "scene/cursor.h"
 
 // One scene frame of a construction on the current OpenGL context: projection, background,
 // camera, axes, the tool's picks, the 3D cursor, every element in two passes, the labels and

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "view/draw_primitives.h"
-#include "view/projection.h"
+#include "scene/projection.h"
 #include "view/rich_text.h"
 
 namespace kaln {

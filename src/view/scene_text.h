@@ -6,10 +6,10 @@
 #include <string_view>
 
 // The core headers come before Qt's: Qt's keyword macros would break their member names.
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 #include "geometry/vec3.h"
 #include "model/font_record.h"
-#include "view/camera.h"
+#include "scene/camera.h"
 
 #include <QColor>
 #include <QFont>

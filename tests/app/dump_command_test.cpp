@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "geometry/points.h"
+#include "model/elements/points.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "model/example_constructions.h"

@@ -443,7 +443,7 @@ TEST_F(LanguageTypeNameTest, SimpleTypesTakeTheirOwnKey) {
         {20000, 50900},
     };
     for (const auto& [type, key] : cases)
-        EXPECT_EQ(typeName(table_, type), "T" + std::to_string(key)) << type;
+        EXPECT_EQ(typeName(table_, type), std::string("T").append(std::to_string(key))) << type;
 }
 
 TEST_F(LanguageTypeNameTest, ImagesAndIntersectionsAreComposed) {
@@ -489,7 +489,8 @@ TEST_F(LanguageTypeNameTest, KindNames) {
                             50155, 50160, 50170, 50165, 50200, 50210, 50250, 50105, 50300};
     for (int32_t kind = 1; kind <= 17; ++kind) {
         EXPECT_EQ(kindNameKey(kind), keys[kind]) << kind;
-        EXPECT_EQ(kindName(table_, kind), "T" + std::to_string(keys[kind])) << kind;
+        EXPECT_EQ(kindName(table_, kind), std::string("T").append(std::to_string(keys[kind])))
+            << kind;
     }
     for (int32_t kind : {0, 18, -1}) {
         EXPECT_EQ(kindNameKey(kind), 0) << kind;

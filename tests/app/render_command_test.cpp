@@ -14,7 +14,7 @@
 #include <QImage>
 #include <QString>
 
-#include "geometry/compounds.h"
+#include "model/elements/compounds.h"
 #include "model/catalogue.h"
 #include "model/construction.h"
 #include "model/construction_file.h"

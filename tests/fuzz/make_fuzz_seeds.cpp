@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
 #include "model/construction_file.h"
 #include "model/element_list.h"
 

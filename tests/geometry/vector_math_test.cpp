@@ -25,8 +25,14 @@ constexpr Vec3 Z_AXIS{0, 0, 1};
 constexpr Vec3 SENTINEL{-777, 888, -999};
 
 std::string str(Vec3 v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
-           ")";
+    std::string s = "(";
+    s += std::to_string(v.x);
+    s += ", ";
+    s += std::to_string(v.y);
+    s += ", ";
+    s += std::to_string(v.z);
+    s += ")";
+    return s;
 }
 
 ::testing::AssertionResult near(Vec3 actual, Vec3 expected, double tol = 1e-9) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/catalogue.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 namespace kaln {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "geometry/numbers.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
-#include "geometry/regular_polygons.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
+#include "model/elements/regular_polygons.h"
 #include "model/element_list.h"
 #include "model/list_edits.h"
 #include "support/builder.h"

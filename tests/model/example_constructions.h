@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "expr/expression.h"
-#include "geometry/arcs.h"
-#include "geometry/circles.h"
-#include "geometry/compounds.h"
-#include "geometry/loci.h"
-#include "geometry/numbers.h"
-#include "geometry/planes.h"
-#include "geometry/points.h"
-#include "geometry/polygons.h"
-#include "geometry/spheres.h"
-#include "geometry/straight.h"
-#include "geometry/texts.h"
+#include "model/elements/arcs.h"
+#include "model/elements/circles.h"
+#include "model/elements/compounds.h"
+#include "model/elements/loci.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/points.h"
+#include "model/elements/polygons.h"
+#include "model/elements/spheres.h"
+#include "model/elements/straight.h"
+#include "model/elements/texts.h"
 #include "model/construction.h"
 
 namespace kaln::examples {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/points.h"
+#include "model/elements/points.h"
 #include "model/construction.h"
 #include "model/list_edits.h"
 #include "model/undo_history.h"

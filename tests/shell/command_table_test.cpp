@@ -47,8 +47,8 @@ TEST(CommandTable, NoTwoCommandsShareAnIdOrAKey) {
         for (const QKeySequence& key : keysOf(row)) {
             ASSERT_FALSE(key.isEmpty()) << row.id;
             const auto [it, added] = commandOfKey.emplace(key.toString(), row.id);
-            EXPECT_TRUE(added) << key.toString().toStdString() << " runs " << it->second
-                               << " and " << row.id;
+            EXPECT_TRUE(added) << key.toString().toStdString() << " runs " << it->second << " and "
+                               << row.id;
         }
         ++index;
     }
@@ -149,7 +149,8 @@ TEST_F(CommandTableWindowTest, EveryCommandReachesAMenuAToolbarOrAKeyAsItsRowSay
             continue;
         expectShown(row, row.id, found);
         if (row.text) {
-            const std::string label = row.shortcut.label ? "\t" + std::string(row.shortcut.label) : "";
+            const std::string label =
+                row.shortcut.label ? "\t" + std::string(row.shortcut.label) : "";
             EXPECT_EQ(action(row.id)->text().toStdString(), textOf(row.text) + label) << row.id;
         }
     }

@@ -12,9 +12,9 @@
 #include "../../bench/mixed_construction.h"
 #include "app/list_pane.h"
 #include "app/tool_dialogs.h"
-#include "geometry/points.h"
+#include "model/elements/points.h"
 #include "geometry/vector_math.h"
-#include "view/projection.h"
+#include "scene/projection.h"
 
 namespace kaln::test {
 namespace {

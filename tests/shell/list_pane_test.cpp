@@ -11,8 +11,8 @@
 
 #include "app/language_table.h"
 #include "app/list_pane.h"
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
 #include "model/construction.h"
 #include "support/builder.h"
 #include "support/clipboard_lock.h"

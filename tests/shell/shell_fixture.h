@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/numbers.h"
+#include "model/elements/numbers.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
 #include "support/builder.h"
@@ -75,7 +75,18 @@ class ScriptedMessages final : public MessageService {
         saveFilters.push_back(filter);
         return next(saveAnswers);
     }
+    // The print and page set-up dialogs are counted and cancelled.
+    bool choosePrinter(QPrinter&) override {
+        ++printDialogs;
+        return false;
+    }
+    bool choosePageSetup(QPrinter&) override {
+        ++pageSetupDialogs;
+        return false;
+    }
 
+    int printDialogs = 0;
+    int pageSetupDialogs = 0;
     std::vector<Shown> shown;
     std::vector<std::string> questions;      // Yes / No / Cancel
     std::vector<std::string> yesNoQuestions;

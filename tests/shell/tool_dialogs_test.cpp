@@ -13,9 +13,9 @@
 #include "app/message_service.h"
 #include "app/tool_dialogs.h"
 #include "expr/number_format.h"
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/points.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "model/construction.h"
 #include "support/builder.h"
 #include "view/scene_text.h"
@@ -39,6 +39,8 @@ class RecordingMessages final : public MessageService {
                                const std::string&) override {
         return {};
     }
+    bool choosePrinter(QPrinter&) override { return false; }
+    bool choosePageSetup(QPrinter&) override { return false; }
 };
 
 template <class W> W* control(QWidget& dialog, const char* id) {

@@ -136,7 +136,7 @@ TEST_F(ToolWindowTest, ToolMenusHoldTheirItemsWithTextsAndShortcuts) {
         for (std::size_t i = 0; i < items.size(); ++i) {
             const Item& item = items[i];
             EXPECT_EQ(shown[i]->data().toInt(), item.command) << key << " " << i;
-            const std::string label = *item.shortcut ? "\t" + std::string(item.shortcut) : "";
+            const std::string label = *item.shortcut ? std::string("\t").append(item.shortcut) : "";
             EXPECT_EQ(shown[i]->text().toStdString(), textOf(item.key) + label) << item.command;
             if (*item.shortcut) {
                 EXPECT_EQ(shown[i]->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut)))

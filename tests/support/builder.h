@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "geometry/points.h"
-#include "model/element.h"
+#include "model/elements/points.h"
+#include "model/elements/element.h"
 #include "model/element_list.h"
 
 namespace kaln::test {

@@ -14,7 +14,7 @@
 
 #include "app/document_view.h"
 #include "app/main_frame.h"
-#include "view/projection.h"
+#include "scene/projection.h"
 
 namespace kaln::test {
 

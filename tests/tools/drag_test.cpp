@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "geometry/circles.h"
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/texts.h"
+#include "model/elements/circles.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/texts.h"
 #include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 

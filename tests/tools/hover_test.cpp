@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
 #include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/polygons.h"
-#include "geometry/regular_polygons.h"
-#include "geometry/texts.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/polygons.h"
+#include "model/elements/regular_polygons.h"
+#include "model/elements/texts.h"
 #include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "geometry/planes.h"
-#include "geometry/points.h"
+#include "model/elements/planes.h"
+#include "model/elements/points.h"
 #include "model/construction.h"
 #include "tools/construction_tools.h"
-#include "view/camera.h"
-#include "view/drawn_geometry.h"
-#include "view/projection.h"
+#include "scene/camera.h"
+#include "scene/drawn_geometry.h"
+#include "scene/projection.h"
 
 namespace kaln::test {
 

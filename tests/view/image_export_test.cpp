@@ -391,15 +391,5 @@ TEST(PrintPage, OnePageDocumentNamedWithTheTitle) {
     fs::remove(pdf);
 }
 
-TEST(PrintSettingsDialog, OffersNoPageNumbersSelectionOrFile) {
-    const auto options = PrintSettings::dialogOptions();
-    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintToFile));
-    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
-    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintPageRange));
-    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintCurrentPage));
-    PrintSettings settings;
-    EXPECT_EQ(settings.printer().printRange(), QPrinter::AllPages);
-}
-
 } // namespace
 } // namespace kaln

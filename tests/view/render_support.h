@@ -11,9 +11,9 @@
 #include "geometry/vector_math.h"
 #include "model/construction.h"
 #include "support/builder.h"
-#include "view/camera.h"
+#include "scene/camera.h"
 #include "view/offscreen_renderer.h"
-#include "view/projection.h"
+#include "scene/projection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Pixel tests of the scene frame and the element drawing, rendered off-screen.
 
-#include "geometry/circles.h"
-#include "geometry/loci.h"
-#include "geometry/numbers.h"
-#include "geometry/planes.h"
-#include "geometry/polygons.h"
-#include "geometry/straight.h"
+#include "model/elements/circles.h"
+#include "model/elements/loci.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/polygons.h"
+#include "model/elements/straight.h"
 #include "view/draw_primitives.h"
-#include "view/drawn_geometry.h"
+#include "scene/drawn_geometry.h"
 #include "view/scene_renderer.h"
 
 #include "view/render_support.h"

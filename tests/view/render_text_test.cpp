@@ -1,10 +1,10 @@
 // Pixel tests of the texts in the scene: name labels, numbers, coordinates displays, rich
 // texts, the cursor message and the variable letters.
 
-#include "geometry/compounds.h"
-#include "geometry/numbers.h"
-#include "geometry/planes.h"
-#include "geometry/texts.h"
+#include "model/elements/compounds.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/texts.h"
 #include "view/element_drawing.h"
 #include "view/scene_renderer.h"
 #include "view/scene_text.h"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+
+// The program's pictures: toolbar and menu icons, mouse cursors and dialog pictures. Each is
+// an SVG file under resources/, listed in resources/artwork.qrc and compiled in; the number
+// that begins a file's name says what it shows (icons/57600-new.svg is command 57600).
+
+namespace kaln {
+
+// Toolbar icons are this many pixels square, with a 2× pixmap for high-density screens.
+inline constexpr int ICON_SIZE = 24;
+inline constexpr int CURSOR_SIZE = 32;
+
+// The picture of a command, from icons/<command>-*.svg; null for a command without one.
+QIcon commandIcon(int command);
+// A tool's picture is its command's.
+inline QIcon toolIcon(int command) {
+    return commandIcon(command);
+}
+
+// The cursor of a cursor resource number, from cursors/<resource>-*.svg, with its hot spot;
+// a number without a picture shows the arrow (135).
+QCursor cursorForResource(int resource);
+
+// A dialog picture by the id of the control that shows it, from pictures/<id>-*.svg, `size`
+// pixels square; null when there is none.
+QPixmap dialogPicture(int id, int size);
+
+} // namespace kaln
