@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "model/construction.h"
+#include "scene/camera.h"
+#include "scene/hit_test.h"
 #include "tools/interaction.h"
 #include "tools/pick_state.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_services.h"
-#include "scene/camera.h"
-#include "scene/hit_test.h"
 
 // The construction tools of the active document: choosing a tool, deciding what lies under
 // the mouse, turning left clicks into new elements, and the selection tool's drags and

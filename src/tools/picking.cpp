@@ -512,8 +512,8 @@ bool ConstructionTools::searchHover(int x, int y) {
     double candidateDistance = 0.0;
     if (!pickedVertex && acceptsCursorPoints()) {
         candidate = findIntersectionCandidate(x, y, &candidateDistance);
-        if (candidate &&
-            (!best || !isPoint(*best) || bestDistance - HOVER_DISTANCE_TOLERANCE > candidateDistance))
+        if (candidate && (!best || !isPoint(*best) ||
+                          bestDistance - HOVER_DISTANCE_TOLERANCE > candidateDistance))
             best = candidate.get();
         else
             candidate.reset();
@@ -537,7 +537,7 @@ bool ConstructionTools::searchHover(int x, int y) {
 }
 
 std::unique_ptr<Element> ConstructionTools::findIntersectionCandidate(int x, int y,
-                                                                     double* distanceOut) {
+                                                                      double* distanceOut) {
     if (!document_)
         return nullptr;
     Construction& doc = *document_;

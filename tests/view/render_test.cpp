@@ -6,10 +6,10 @@
 #include "model/elements/planes.h"
 #include "model/elements/polygons.h"
 #include "model/elements/straight.h"
-#include "view/draw_primitives.h"
 #include "scene/camera.h"
 #include "scene/cursor.h"
 #include "scene/drawn_geometry.h"
+#include "view/draw_primitives.h"
 #include "view/scene_renderer.h"
 
 #include "view/render_support.h"
@@ -198,8 +198,8 @@ TEST_F(RenderFrame, CursorMarkerIsDrawnWhereTheCursorWasPlaced) {
     bool shown = true;
     CursorState cursor;
     cursor.cursorPoint = {1, 1, 0};
-    ASSERT_TRUE(updateCursorPoint(sceneTransform(c->view, test::FRAME_WIDTH, test::FRAME_HEIGHT), 200, 200,
-                                  cursor, shown));
+    ASSERT_TRUE(updateCursorPoint(sceneTransform(c->view, test::FRAME_WIDTH, test::FRAME_HEIGHT),
+                                  200, 200, cursor, shown));
     EXPECT_FALSE(shown);
     ASSERT_TRUE(cursor.cursorPointValid);
     FrameInputs inputs;
