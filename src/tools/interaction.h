@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "geometry/vec3.h"
+#include "model/elements/element.h"
 #include "scene/cursor.h"
 
 // What the mouse is doing in one document window: the element under it, the 3D cursor, the
@@ -16,7 +17,6 @@ namespace kaln {
 
 class Construction;
 class ConstructionTools;
-class Element;
 class Interaction;
 
 // What lies under the mouse, as the last hover search left it.
@@ -174,7 +174,7 @@ class Interaction {
     const CursorState& cursor() const { return cursor_; }
     // The marker of the 3D cursor is to be drawn by the next frame.
     bool markerPending() const { return markerPending_; }
-    void setMarkerPending(bool on) { markerPending_ = on; }
+    // The flag itself, which moving the cursor above the horizon clears.
     bool& markerPendingFlag() { return markerPending_; }
     // Before each frame of the window: the 3D cursor follows the mouse as the frame shows it,
     // while the marker is due or the selection tool is active. The position of the marker
