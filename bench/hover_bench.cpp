@@ -82,7 +82,9 @@ void BM_UpdateHover(benchmark::State& state) {
     NoDialogs dialogs;
     ToolFrame frame;
     ConstructionTools tools(picks, dialogs, frame);
-    tools.setDocument(&doc, WIDTH, HEIGHT);
+    Interaction window(tools);
+    window.setDocument(&doc);
+    tools.setDocument(&window, WIDTH, HEIGHT);
     const ToolMode mode = state.range(1) == 0 ? TOOL_SELECT : TOOL_SEGMENT;
     tools.setToolMode(mode, CHOOSE_TOOL);
     const auto* mouse = MOUSE[state.range(0)];
@@ -90,10 +92,10 @@ void BM_UpdateHover(benchmark::State& state) {
     for (auto _ : state) {
         // A pixel to and fro, as the mouse moves.
         tools.updateHover(mouse[0] + (moved++ & 1), mouse[1]);
-        benchmark::DoNotOptimize(doc.hoveredFlag);
+        benchmark::DoNotOptimize(window.hovered());
     }
     state.counters["elements"] = doc.currentList().size();
-    state.counters["hovered"] = doc.hoveredFlag ? 1 : 0;
+    state.counters["hovered"] = window.hover() ? 1 : 0;
     state.SetLabel(mode == TOOL_SELECT ? "selection tool" : "segment tool");
 }
 BENCHMARK(BM_UpdateHover)

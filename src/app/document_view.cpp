@@ -30,8 +30,7 @@ int cursorResourceForTool(int tool, bool dragging) {
 // ---- DocumentView -------------------------------------------------------------------------
 
 DocumentView::DocumentView(ViewHost& host, QWidget* parent)
-    : QOpenGLWidget(parent), host_(host),
-      gesture_(std::make_unique<SelectionGesture>(host.tools())) {
+    : QOpenGLWidget(parent), host_(host), interaction_(host.tools()) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 48);
@@ -50,9 +49,7 @@ DocumentView::~DocumentView() {
 void DocumentView::setConstruction(Construction* construction) {
     construction_ = construction;
     rotationTimer_.stop();
-    leftDown_ = rightDown_ = viewMoved_ = false;
-    mode_ = 0;
-    gesture_->moveWithoutButton();
+    interaction_.setDocument(construction);
     if (construction_ && construction_->view.autoRotate)
         rotationTimer_.start();
     update();
@@ -179,11 +176,11 @@ void DocumentView::paintGL() {
     }
     FrameInputs inputs;
     inputs.showHidden = host_.showHiddenElements();
-    inputs.selectionToolActive = host_.currentTool() == TOOL_SELECT;
     inputs.showVariableLetters =
         host_.currentTool() == TOOL_CALCULATE || host_.currentTool() == TOOL_PARAMETER;
-    inputs.mouseX = construction_->cursorX;
-    inputs.mouseY = construction_->cursorY;
+    inputs.mouseX = interaction_.mouseX();
+    inputs.mouseY = interaction_.mouseY();
+    inputs.underEdit = interaction_.underEdit();
     inputs.invalidValueText = textOf(TXT_UNDEFINED);
     // A maximized window shows name labels as bare letters; a smaller one, and every picture
     // made off the screen, on a box of the background colour.
@@ -193,9 +190,11 @@ void DocumentView::paintGL() {
     // the frame is drawn in.
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);
     inputs.constructionCursor = cursorResource_ == CURSOR_CONSTRUCTION;
-    if (ConstructionTools* tools = activeTools()) {
-        inputs.picks = tools->pickState().picks;
-        inputs.cursor = &tools->pickState().cursor;
+    tellViewSize();
+    ConstructionTools& tools = host_.tools();
+    if (tools.document() == construction_) {
+        inputs.picks = tools.pickState().picks;
+        inputs.cursorMarker = interaction_.placeCursorForFrame();
         inputs.cursorMessage = cursorMessage();
         // "FontMC" and "adapMC" at their defaults: red System 10 pt, or the element's colour.
         FontRecord font;
@@ -203,8 +202,8 @@ void DocumentView::paintGL() {
         std::copy(std::begin(face), std::end(face), font.faceName.begin());
         inputs.cursorMessageFont = font;
         inputs.cursorMessageColour = 0x000000FF;
-        if (!inputs.cursorMessage.empty() && construction_->hovered->colour != 0xFFFFFFFFu)
-            inputs.cursorMessageColour = construction_->hovered->colour;
+        if (!inputs.cursorMessage.empty() && interaction_.hovered()->colour != 0xFFFFFFFFu)
+            inputs.cursorMessageColour = interaction_.hovered()->colour;
     }
     frameHadTessellationError_ = false;
     renderer_->renderFrame(*construction_, inputs, w, h);
@@ -214,9 +213,47 @@ void DocumentView::paintGL() {
 
 // ---- mouse --------------------------------------------------------------------------------
 
-QPoint DocumentView::devicePosition(const QMouseEvent* event) const {
+void DocumentView::tellViewSize() {
+    const qreal ratio = devicePixelRatioF();
+    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale());
+}
+
+MouseInput DocumentView::mouseInput(const QMouseEvent* event) {
+    tellViewSize();
+    auto bits = [](Qt::MouseButtons buttons) {
+        uint32_t b = MOUSE_NO_BUTTON;
+        if (buttons.testFlag(Qt::LeftButton))
+            b |= MOUSE_LEFT;
+        if (buttons.testFlag(Qt::RightButton))
+            b |= MOUSE_RIGHT;
+        if (buttons & ~(Qt::LeftButton | Qt::RightButton))
+            b |= MOUSE_OTHER;
+        return b;
+    };
     const QPointF p = event->position() * devicePixelRatioF();
-    return {qRound(p.x()), qRound(p.y())};
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    MouseInput in;
+    in.x = qRound(p.x());
+    in.y = qRound(p.y());
+    in.button = bits(event->button());
+    in.held = bits(event->buttons());
+    in.shift = mods.testFlag(Qt::ShiftModifier);
+    in.ctrl = mods.testFlag(Qt::ControlModifier);
+    in.otherModifiers = (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) != Qt::NoModifier;
+    return in;
+}
+
+void DocumentView::apply(const InteractionOutcome& outcome) {
+    if (outcome.takeFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (outcome.cursor)
+        setCursorResource(cursorResourceForTool(outcome.cursor->tool, outcome.cursor->dragging));
+    if (outcome.repaint)
+        update();
+    if (outcome.hoverChanged)
+        host_.hoverChanged();
+    if (outcome.commandStatesChanged)
+        host_.commandStatesChanged();
 }
 
 void DocumentView::setCursorResource(int resource) {
@@ -231,36 +268,21 @@ void DocumentView::updateToolCursor() {
 }
 
 bool DocumentView::elementDragging() const {
-    return gesture_->dragging();
-}
-
-ConstructionTools* DocumentView::activeTools() {
-    ConstructionTools& tools = host_.tools();
-    if (!construction_ || tools.document() != construction_)
-        return nullptr;
-    const qreal ratio = devicePixelRatioF();
-    tools.setViewSize(qRound(width() * ratio), qRound(height() * ratio));
-    return &tools;
-}
-
-bool DocumentView::hoverMessageShown() const {
-    return construction_ && construction_->hoveredFlag && construction_->hovered &&
-           !hoverLabelHidden_;
+    return interaction_.elementDragging();
 }
 
 void DocumentView::hideHoverLabel() {
-    if (hoverLabelHidden_)
-        return;
-    hoverLabelHidden_ = true;
-    update();
+    if (interaction_.hideLabel())
+        update();
 }
 
 std::string DocumentView::cursorMessage() const {
-    if (!hoverMessageShown())
+    if (!interaction_.labelShown())
         return {};
-    const Element& e = *construction_->hovered;
-    if (&e == construction_->intersectionCandidate.get())
+    const Hover& hover = *interaction_.hover();
+    if (hover.isCandidate())
         return textOf(TXT_TYPE_INTERSECTION);
+    const Element& e = *hover.element;
     std::string text = kindName(applicationLanguage(), e.kind);
     if (e.name) {
         const std::string name = cursorMessageName(*e.name);
@@ -270,245 +292,45 @@ std::string DocumentView::cursorMessage() const {
     return text;
 }
 
-void DocumentView::searchHover(QPoint position) {
-    ConstructionTools* tools = activeTools();
-    if (!tools)
-        return;
-    hoverLabelHidden_ = false;
-    tools->updateHover(position.x(), position.y());
-    host_.hoverChanged();
-}
-
-void DocumentView::followWithCursor(ConstructionTools& tools, QPoint position) {
-    // The frame that draws the marker needs the shown flag that the move just set.
-    const bool shown = construction_->cursorShown;
-    tools.updateCursorPoint(position.x(), position.y());
-    construction_->cursorShown = shown;
-}
-
-int DocumentView::chooseMode() const {
-    const ToolMode tool = host_.currentTool();
-    if (rightDown_ && leftDown_)
-        return NAV_ZOOM;
-    if (rightDown_) {
-        const bool pans = tool == TOOL_ROTATE_VIEW || tool == TOOL_SELECT ||
-                          tool == TOOL_CALCULATE || tool == TOOL_PARAMETER;
-        return pans ? NAV_MOVE_VIEW : NAV_ROTATE_VIEW;
-    }
-    if (leftDown_) {
-        if (tool == TOOL_PAN || tool == TOOL_ZOOM || tool == TOOL_ROTATE_VIEW)
-            return tool;
-        if (tool == TOOL_SELECT)
-            return NAV_ROTATE_VIEW;
-    }
-    return 0;
-}
-
 void DocumentView::mousePressEvent(QMouseEvent* event) {
-    if (!construction_)
-        return;
-    const QPoint p = devicePosition(event);
-    if (!leftDown_ && !rightDown_ && !gesture_->clickPending())
-        construction_->dragSnapshotTaken = false;
-    if (event->button() == Qt::LeftButton) {
-        ConstructionTools* tools = activeTools();
-        // A press on the hovered element is a click or an element drag, never a view drag.
-        const bool onHovered = tools && hoverMessageShown() && gesture_->press(p.x(), p.y());
-        if (!onHovered) {
-            if (tools)
-                gesture_->pressAway(p.x(), p.y());
-            leftDown_ = true;
-            lastPosition_ = p;
-        }
-        setFocus(Qt::MouseFocusReason);
-        if (tools) {
-            if (tools->acceptsCursorPoints() && !construction_->hoveredFlag)
-                followWithCursor(*tools, p);
-            tools->onLeftClick(p.x(), p.y(), event->modifiers().testFlag(Qt::ControlModifier));
-            host_.hoverChanged();
-            host_.commandStatesChanged();
-        }
-    } else if (event->button() == Qt::RightButton) {
-        rightDown_ = true;
-        lastPosition_ = p;
-        setFocus(Qt::MouseFocusReason);
-        update();
-    }
-}
-
-void DocumentView::navigateTo(QPoint position, Qt::KeyboardModifiers modifiers) {
-    previousPosition_ = lastPosition_;
-    lastPosition_ = position;
-    viewMoved_ = true;
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    if (mode_ == NAV_MOVE_VIEW && ctrl) {
-        kaln::moveAnnotations(*construction_, position.x() - previousPosition_.x(),
-                              position.y() - previousPosition_.y());
-    } else {
-        navigate(construction_->view, static_cast<NavigationMode>(mode_), shift,
-                 previousPosition_.x(), previousPosition_.y(), position.x(), position.y(),
-                 screenScale());
-    }
-    update();
+    apply(interaction_.press(mouseInput(event)));
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent* event) {
-    if (!construction_)
-        return;
-    const QPoint p = devicePosition(event);
-    construction_->cursorX = p.x();
-    construction_->cursorY = p.y();
-    const Qt::MouseButtons buttons = event->buttons();
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool leftHeld = buttons.testFlag(Qt::LeftButton);
-    // A button released outside the window never reached us.
-    leftDown_ = leftDown_ && leftHeld;
-    rightDown_ = rightDown_ && buttons.testFlag(Qt::RightButton);
-    ConstructionTools* tools = activeTools();
-    if (tools && gesture_->dragging()) {
-        if (leftHeld)
-            gesture_->move(p.x(), p.y());
-        else
-            gesture_->moveWithoutButton();
-        if (!gesture_->dragging())
-            updateToolCursor();
-    } else if (!hoverMessageShown() && (leftDown_ || rightDown_) && p != lastPosition_) {
-        const int mode = chooseMode();
-        if (mode != 0) {
-            mode_ = mode;
-            setCursorResource(mode == NAV_MOVE_VIEW ? CURSOR_MOVE_VIEW
-                              : mode == NAV_ZOOM    ? CURSOR_ZOOM
-                                                    : CURSOR_ROTATE_VIEW);
-            navigateTo(p, mods);
-        }
-    } else if (tools && gesture_->clickPending() && leftHeld) {
-        if (gesture_->move(p.x(), p.y()) && gesture_->dragging()) {
-            hideHoverLabel();
-            updateToolCursor();
-        }
-    } else if (tools && buttons == Qt::NoButton && !construction_->view.autoRotate &&
-               !mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::ShiftModifier)) {
-        searchHover(p);
-    }
-    if (tools && !leftHeld && !gesture_->dragging())
-        gesture_->moveWithoutButton();
-    if (tools) {
-        if (!mods.testFlag(Qt::ShiftModifier))
-            tools->setHeightMode(false);
-        const bool otherKeys = (mods & ~Qt::ShiftModifier) != Qt::NoModifier;
-        if (!hoverMessageShown() && tools->acceptsCursorPoints() && buttons == Qt::NoButton &&
-            !otherKeys) {
-            construction_->cursorShown = true;
-            followWithCursor(*tools, p);
-            update();
-        }
-    }
-    if (!leftDown_ && !rightDown_ && mode_ != 0)
-        finishPress(false);
-}
-
-void DocumentView::finishPress(bool listStepRecorded) {
-    if (viewMoved_ && !listStepRecorded)
-        construction_->recordStep(RECORD_VIEW, false);
-    viewMoved_ = false;
-    construction_->dragSnapshotTaken = false;
-    mode_ = 0;
-    updateToolCursor();
-    update();
-    host_.commandStatesChanged();
+    apply(interaction_.move(mouseInput(event)));
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent* event) {
-    if (!construction_)
-        return;
-    const QPoint p = devicePosition(event);
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    ConstructionTools* tools = activeTools();
-    if (event->button() == Qt::LeftButton) {
-        // An element drag or Ctrl-moved annotations already recorded this press's step.
-        const bool listStep = construction_->dragSnapshotTaken;
-        const bool pressed = leftDown_ || gesture_->clickPending() || gesture_->dragging();
-        if (tools && pressed) {
-            gesture_->release(mods.testFlag(Qt::ShiftModifier), viewMoved_);
-        } else if (leftDown_ && !viewMoved_ && !mods.testFlag(Qt::ShiftModifier)) {
-            construction_->currentList().setSelectionAll(false, ListScope::AllElements);
-            update();
-        }
-        leftDown_ = false;
-        if (!rightDown_)
-            finishPress(listStep);
-        if (tools && !construction_->view.autoRotate && !mods.testFlag(Qt::ControlModifier))
-            searchHover(p);
-    } else if (event->button() == Qt::RightButton) {
-        rightDown_ = false;
-        if (!leftDown_)
-            finishPress(construction_->dragSnapshotTaken);
-        if (tools && hoverMessageShown() && host_.currentTool() == TOOL_SELECT) {
-            hideHoverLabel();
-            gesture_->rightRelease();
-        }
-    }
+    apply(interaction_.release(mouseInput(event)));
 }
 
 void DocumentView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (!construction_)
-        return;
-    ConstructionTools* tools = activeTools();
-    if (event->button() == Qt::LeftButton && tools && hoverMessageShown() &&
-        host_.currentTool() == TOOL_SELECT) {
-        hideHoverLabel();
-        gesture_->doubleClick();
-        update();
-        return;
-    }
-    // Without an element under the cursor a double click only clears the selection; it
-    // also counts as the second press of the button.
-    construction_->currentList().setSelectionAll(false, ListScope::AllElements);
-    update();
-    mousePressEvent(event);
+    apply(interaction_.doubleClick(mouseInput(event)));
 }
 
 void DocumentView::leaveEvent(QEvent* event) {
     QOpenGLWidget::leaveEvent(event);
-    if (ConstructionTools* tools = activeTools()) {
-        tools->onMouseLeave();
-        update();
-    }
+    tellViewSize();
+    apply(interaction_.leave());
 }
 
 // ---- keys ---------------------------------------------------------------------------------
 
 void DocumentView::keyPressEvent(QKeyEvent* event) {
-    ConstructionTools* tools = activeTools();
-    if (tools && !event->isAutoRepeat()) {
+    if (!event->isAutoRepeat()) {
         const int key = event->key();
-        const bool select = host_.currentTool() == TOOL_SELECT;
-        if (key == Qt::Key_Shift && !select && tools->acceptsCursorPoints()) {
-            hideHoverLabel();
-            construction_->cursorShown = true;
-        }
-        if (key != Qt::Key_Shift && !(key == Qt::Key_Control && !select))
-            hideHoverLabel();
-        if (key == Qt::Key_Shift || (key == Qt::Key_Control && !select))
-            tools->setHeightMode(true);
-        update();
+        tellViewSize();
+        apply(interaction_.keyPress(key == Qt::Key_Shift     ? ViewKey::Shift
+                                    : key == Qt::Key_Control ? ViewKey::Control
+                                                             : ViewKey::Other));
     }
     QOpenGLWidget::keyPressEvent(event);
 }
 
 void DocumentView::keyReleaseEvent(QKeyEvent* event) {
-    ConstructionTools* tools = activeTools();
-    if (tools && !event->isAutoRepeat()) {
-        tools->setHeightMode(false);
-        if (!gesture_->dragging()) {
-            if (!hoverMessageShown() && tools->acceptsCursorPoints()) {
-                construction_->cursorShown = true;
-                update();
-            }
-            if (!construction_->view.autoRotate)
-                searchHover({construction_->cursorX, construction_->cursorY});
-        }
+    if (!event->isAutoRepeat()) {
+        tellViewSize();
+        apply(interaction_.keyRelease());
     }
     QOpenGLWidget::keyReleaseEvent(event);
 }

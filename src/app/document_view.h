@@ -10,18 +10,18 @@
 
 #include "app/artwork.h"
 #include "scene/camera.h"
+#include "tools/interaction.h"
 #include "tools/tool_modes.h"
 
-// The 3D view of one document window: paints its construction with the scene renderer and
-// turns the mouse into camera navigation, with one undo step per navigation drag and the
-// automatic rotation on its 30 ms timer.
+// The 3D view of one document window: paints its construction with the scene renderer, hands
+// the mouse and keys to the window's interaction (hover, 3D cursor, element drags, camera
+// navigation with one undo step per drag) and runs the automatic rotation on its 30 ms timer.
 
 namespace kaln {
 
 class Construction;
 class ConstructionTools;
 class SceneRenderer;
-class SelectionGesture;
 
 // What the view needs from the application around it.
 class ViewHost {
@@ -74,7 +74,10 @@ class DocumentView : public QOpenGLWidget {
     // The resource number of the cursor shown over the view.
     int cursorResource() const { return cursorResource_; }
     // The mode of the navigation drag in progress, 0 when none.
-    int navigationMode() const { return mode_; }
+    int navigationMode() const { return interaction_.navigationMode(); }
+    // What the mouse is doing in this window.
+    Interaction& interaction() { return interaction_; }
+    const Interaction& interaction() const { return interaction_; }
     // Refreshes the cursor after the current tool changed.
     void updateToolCursor();
     // The cursor message of the hovered element goes until the next hover search.
@@ -98,29 +101,19 @@ class DocumentView : public QOpenGLWidget {
     void leaveEvent(QEvent* event) override;
 
   private:
-    QPoint devicePosition(const QMouseEvent* event) const;
-    // The navigation a drag with the buttons held makes under the current tool, 0 for none.
-    int chooseMode() const;
-    void navigateTo(QPoint position, Qt::KeyboardModifiers modifiers);
-    // The tools when they work on this view's construction, told the view's size; else null.
-    ConstructionTools* activeTools();
-    bool hoverMessageShown() const;
-    void searchHover(QPoint position);
-    // The 3D cursor follows the mouse at once, not only at the next frame, so that a click
-    // right after a move finds its position.
-    void followWithCursor(ConstructionTools& tools, QPoint position);
-    // The end of a press: one view step for the whole navigation drag, unless the press
-    // already recorded a list step.
-    void finishPress(bool listStepRecorded);
+    // The event in the interaction's terms, the view's size told to it first.
+    MouseInput mouseInput(const QMouseEvent* event);
+    void tellViewSize();
+    // Does what a step of the interaction asks.
+    void apply(const InteractionOutcome& outcome);
     void setCursorResource(int resource);
     void rotationTick();
 
     ViewHost& host_;
     Construction* construction_ = nullptr;
+    Interaction interaction_;
     // Made by initializeGL for each context the widget gets; null before the first.
     std::unique_ptr<SceneRenderer> renderer_;
-    std::unique_ptr<SelectionGesture> gesture_;
-    bool hoverLabelHidden_ = false;
     QTimer rotationTimer_;
     // A view without a usable context tells the host once.
     bool openGlFailureReported_ = false;
@@ -131,12 +124,6 @@ class DocumentView : public QOpenGLWidget {
     bool tessellationErrorReported_ = false;
     void tessellationError(const std::string& message);
 
-    bool leftDown_ = false;
-    bool rightDown_ = false;
-    QPoint lastPosition_;
-    QPoint previousPosition_;
-    int mode_ = 0;
-    bool viewMoved_ = false;
     int cursorResource_ = 0;
 };
 

@@ -113,10 +113,11 @@ void CMainFrame::retext() {
 
 void CMainFrame::updateStatusText() {
     QString text = qtext(tools_.promptKey());
-    const Construction* c = tools_.document();
-    if (c && c->hoveredFlag && c->hovered)
+    const Element* hovered =
+        tools_.document() && tools_.interaction() ? tools_.interaction()->hovered() : nullptr;
+    if (hovered)
         text += QStringLiteral(" : [") +
-                QString::fromStdString(typeName(applicationLanguage(), c->hovered->type)) +
+                QString::fromStdString(typeName(applicationLanguage(), hovered->type)) +
                 QStringLiteral("]");
     menus_->setStatusText(text);
 }
@@ -151,7 +152,9 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         if (listPane_->construction() == &construction)
             listPane_->refresh();
     };
-    construction.observer.restartTool = [this, &construction] {
+    construction.observer.restartTool = [this, child, &construction] {
+        // What the mouse was over belongs to the lists just replaced.
+        child->view().interaction().clearHover();
         if (tools_.document() == &construction)
             tools_.setToolMode(tools_.tool(), RESTART_TOOL);
     };
@@ -176,7 +179,7 @@ void CMainFrame::activateChild(CChildFrame* child) {
     listPane_->setConstruction(c);
     if (child) {
         const qreal ratio = child->view().devicePixelRatioF();
-        tools_.setDocument(c, qRound(child->view().width() * ratio),
+        tools_.setDocument(&child->view().interaction(), qRound(child->view().width() * ratio),
                            qRound(child->view().height() * ratio));
     } else {
         tools_.setDocument(nullptr, 0, 0);
@@ -516,8 +519,8 @@ void CMainFrame::listElementDoubleClicked(Element* element) {
 
 void CMainFrame::commitEdit(Construction& construction, ElementList list) {
     // The hovered element belongs to the list about to be replaced.
-    construction.hovered = nullptr;
-    construction.hoveredFlag = false;
+    if (CChildFrame* child = childOf(&construction))
+        child->view().interaction().clearHover();
     construction.commitList(std::move(list));
     if (tools_.document() == &construction)
         tools_.listReplaced();

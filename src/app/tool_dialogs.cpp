@@ -261,8 +261,6 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
     heldInHistory_ = record && record->list() == held_;
     if (!heldInHistory_)
         backup_ = std::make_unique<ElementList>(ElementList::copyList(current));
-    document_.hovered = nullptr;
-    document_.hoveredFlag = false;
     document_.installList(ElementList::copyList(current));
     if (editing_)
         workingPoint_ = document_.currentList().at(position);
@@ -331,8 +329,6 @@ void FixedPointsDialog::reject() {
 
 void FixedPointsDialog::restoreHeld() {
     workingPoint_ = nullptr;
-    document_.hovered = nullptr;
-    document_.hoveredFlag = false;
     if (heldInHistory_ && document_.history().current() &&
         document_.history().current()->list() == held_) {
         // Back to the history's list without moving the camera.
@@ -543,8 +539,6 @@ void PropertiesDialog::accept() {
 
     finished_ = true;
     element_.selected = 0;
-    document_.hovered = nullptr;
-    document_.hoveredFlag = false;
     document_.commitList(std::move(copy));
     recorded_ = true;
     QDialog::accept();

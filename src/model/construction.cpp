@@ -105,8 +105,6 @@ void Construction::applyRecord(const UndoRecord& record) {
     setCamera(view, record.camera());
     current_ = record.list();
     releasePendingList();
-    hovered = nullptr;
-    hoveredFlag = false;
     call(observer.restartTool);
     notifyRedraw();
 }
@@ -123,10 +121,6 @@ void Construction::redo() {
 
 void Construction::resetHistory() {
     ElementList saved = ElementList::copyList(*current_);
-    hovered = nullptr;
-    hoveredFlag = false;
-    elementUnderEdit = nullptr;
-    intersectionCandidate.reset();
     current_ = nullptr;
     history_.clear();
     pending_.reset();

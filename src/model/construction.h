@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "expr/angle_unit.h"
-#include "geometry/vec3.h"
 #include "model/construction_file.h"
 #include "model/element_list.h"
 #include "model/font_record.h"
@@ -27,7 +26,9 @@ struct ConstructionObserver {
     // Without it, redraw serves.
     std::function<void()> repaint;
     std::function<void()> refreshListPane; // rebuild the construction list pane
-    std::function<void()> restartTool;     // restart the current tool with an empty pick state
+    // The lists were replaced (undo, redo, saving): what the window's mouse was over goes, and
+    // the current tool restarts with an empty pick state.
+    std::function<void()> restartTool;
 };
 
 // What a new construction takes from the settings.
@@ -90,21 +91,10 @@ class Construction {
     int32_t antialiasing;
     int32_t viewerMode = 0;
 
-    bool hoveredFlag = false;
-    Element* hovered = nullptr;
-    Vec3 hitPoint;
-    std::unique_ptr<Element> intersectionCandidate;
-    Element* elementUnderEdit = nullptr;
-    bool cursorShown = false;
-    int32_t cursorX = 0;
-    int32_t cursorY = 0;
-
     FontRecord labelFont;
     uint32_t labelColour;
-    uint32_t glyphListBase = 0;
 
     bool modified = false;
-    bool dragSnapshotTaken = false;
 
     ViewState view;
     AngleUnit angleUnit = Degrees;

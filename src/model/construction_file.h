@@ -77,8 +77,9 @@ bool replaceFileContents(const std::filesystem::path& path, std::span<const uint
 FileHeader headerOf(const Construction& construction, int32_t viewerMode);
 
 // Saves the construction's current list and settings. On success the construction becomes a
-// named document: nothing hovered, no intersection candidate, its undo history reset to the
-// saved state and not modified. On failure it keeps its state and its modified flag.
+// named document: its undo history reset to the saved state (the window forgets what the
+// mouse was over and the tool restarts, through the observer) and not modified. On failure
+// it keeps its state and its modified flag.
 bool writeConstruction(Construction& construction, const std::filesystem::path& path,
                        int32_t viewerMode);
 

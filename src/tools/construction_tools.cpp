@@ -10,8 +10,9 @@ ConstructionTools::ConstructionTools(PickState& state, ToolDialogs& dialogs, Too
                                      const ToolDefaults& defaults)
     : state_(state), dialogs_(dialogs), frame_(frame), defaults_(defaults) {}
 
-void ConstructionTools::setDocument(Construction* document, int width, int height) {
-    document_ = document;
+void ConstructionTools::setDocument(Interaction* window, int width, int height) {
+    interaction_ = window;
+    document_ = window ? window->document() : nullptr;
     setViewSize(width, height);
 }
 
@@ -23,14 +24,12 @@ void ConstructionTools::setViewSize(int width, int height) {
 // ---- small helpers ----------------------------------------------------------------------------
 
 Element* ConstructionTools::hoveredElement() const {
-    return document_ && document_->hoveredFlag ? document_->hovered : nullptr;
+    return document_ && interaction_ ? interaction_->hovered() : nullptr;
 }
 
 void ConstructionTools::clearHovered() {
-    if (!document_)
-        return;
-    document_->hovered = nullptr;
-    document_->hoveredFlag = false;
+    if (interaction_)
+        interaction_->clearHover();
 }
 
 void ConstructionTools::redraw() const {
@@ -67,11 +66,11 @@ void ConstructionTools::setToolMode(ToolMode tool, ToolModeChange change) {
         frame_.pressToolButton(info->command);
 
     // The hovered element may be a point made on the fly, which goes with the temporaries.
-    if (document_ && state_.isTemporary(document_->hovered))
+    if (interaction_ && state_.isTemporary(interaction_->hovered()))
         clearHovered();
     state_.tool = info->tool;
     state_.pickCount = 0;
-    CursorState& cursor = state_.cursor;
+    CursorState& cursor = this->cursor();
     cursor.heightMode = false;
     cursor.cursorPointValid = false;
     cursor.cursorPoint.x = 0.0;
@@ -96,7 +95,7 @@ void ConstructionTools::setToolMode(ToolMode tool, ToolModeChange change) {
     if (document_->view.autoRotate && info->tool != TOOL_SELECT)
         frame_.stopAutoRotation();
     // What lies under the mouse depends on the new filter.
-    updateHover(document_->cursorX, document_->cursorY);
+    updateHover(interaction_->mouseX(), interaction_->mouseY());
 }
 
 bool ConstructionTools::acceptsCursorPoints() const {
@@ -216,15 +215,16 @@ PickContext ConstructionTools::pickAt(int x, int y) const {
 
 bool ConstructionTools::updateCursorPoint(int x, int y) {
     bool unusedShown = false;
-    bool& shownFlag = document_ ? document_->cursorShown : unusedShown;
-    return kaln::updateCursorPoint(sceneTransform(), x, y, state_.cursor, shownFlag);
+    bool& shownFlag = interaction_ ? interaction_->markerPendingFlag() : unusedShown;
+    return kaln::updateCursorPoint(sceneTransform(), x, y, cursor(), shownFlag);
 }
 
 void ConstructionTools::setHeightMode(bool on) {
+    CursorState& c = cursor();
     if (!on)
-        state_.cursor.heightMode = false;
-    else if (state_.cursor.cursorPointValid)
-        state_.cursor.heightMode = true;
+        c.heightMode = false;
+    else if (c.cursorPointValid)
+        c.heightMode = true;
 }
 
 void ConstructionTools::commitEdit(ElementList list) {
@@ -244,7 +244,7 @@ void ConstructionTools::listReplaced() {
     if (state_.pickCount > 0 || !state_.temporaries.empty())
         setToolMode(state_.tool, RESTART_TOOL);
     else
-        updateHover(document_->cursorX, document_->cursorY);
+        updateHover(interaction_->mouseX(), interaction_->mouseY());
 }
 
 } // namespace kaln

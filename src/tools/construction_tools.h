@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "model/construction.h"
+#include "scene/camera.h"
+#include "scene/hit_test.h"
+#include "tools/interaction.h"
 #include "tools/pick_state.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_services.h"
-#include "scene/camera.h"
-#include "scene/hit_test.h"
 
 // The construction tools of the active document: choosing a tool, deciding what lies under
 // the mouse, turning left clicks into new elements, and the selection tool's drags and
@@ -44,10 +45,11 @@ inline constexpr double HOVER_DISTANCE_TOLERANCE = 1e-6;
 std::unique_ptr<Element> makeIntersectionPoint(Element* a, Element* b, Element* c, int32_t solution,
                                                const ElementStyle& style);
 
-// Move view with Ctrl: every window-anchored element (number, coordinates display, text)
-// moves by (dx, dy) pixels instead of the camera. The first move of a press records the list
-// step that the whole press writes into, unless an element drag already did.
-void moveAnnotations(Construction& document, int dx, int dy);
+// Move view with Ctrl: every window-anchored element (number, coordinates display, text) of
+// the window's construction moves by (dx, dy) pixels instead of the camera. The first move of
+// a press records the list step that the whole press writes into, unless an element drag
+// already did.
+void moveAnnotations(Interaction& window, int dx, int dy);
 
 class ConstructionTools {
   public:
@@ -58,12 +60,15 @@ class ConstructionTools {
 
     // ---- surroundings ---------------------------------------------------------------------
 
-    // The active document with its window's client size; null when no document is active.
-    // Changing documents does not reset the tool: the window layer then calls
-    // setToolMode(TOOL_SELECT, CHOOSE_TOOL) as activation demands.
-    void setDocument(Construction* document, int width, int height);
+    // The active document's window (its interaction, with the construction it shows) and the
+    // window's client size; null when no document is active. Changing documents does not
+    // reset the tool: the window layer then calls setToolMode(TOOL_SELECT, CHOOSE_TOOL) as
+    // activation demands.
+    void setDocument(Interaction* window, int width, int height);
     void setViewSize(int width, int height);
     Construction* document() const { return document_; }
+    // What the mouse is doing in the active document's window: the hover, the 3D cursor.
+    Interaction* interaction() const { return interaction_; }
     // The application's switch that shows hidden elements (they can then be picked too).
     void setShowHidden(bool show) { showHidden_ = show; }
     bool showHidden() const { return showHidden_; }
@@ -100,26 +105,27 @@ class ConstructionTools {
     PickContext pickAt(int x, int y) const;
     // Decides what lies under the mouse: on every mouse move without buttons, Shift or Ctrl
     // and without automatic rotation, after a left button release and after a key release.
+    // Repaints when something is hovered now or was before.
     void updateHover(int x, int y);
+    // The same search without the repaint; true when the picture changes (something is
+    // hovered now or was before).
+    bool searchHover(int x, int y);
     // The document's list was replaced by an edit outside the tool (a command, a dialog):
     // a tool with picks restarts, since they belong to the old list; otherwise the hover
     // is looked up again.
     void listReplaced();
-    // Offers the nearest intersection point under the mouse as the document's
-    // intersectionCandidate; its distance from the viewer goes to `distance`.
-    bool findIntersectionCandidate(int x, int y, double* distance = nullptr);
+    // The nearest intersection point under the mouse, if any; its distance from the viewer
+    // goes to `distance`.
+    std::unique_ptr<Element> findIntersectionCandidate(int x, int y, double* distance = nullptr);
     // The search leaves out pairs that cannot meet under the mouse; switched off, it tries
     // every pair, to compare with.
     void setIntersectionPruning(bool on) { pruneIntersectionSearch_ = on; }
-    // Moves the 3D cursor to the mouse position, as a frame does; true when the marker is to
-    // be drawn.
+    // Moves the window's 3D cursor to the mouse position, as a frame does; true when the
+    // marker is to be drawn (it is then no longer due).
     bool updateCursorPoint(int x, int y);
     // Shift (or Ctrl in a construction tool) switches the 3D cursor to height mode while it
     // offers a position; releasing the key ends it.
     void setHeightMode(bool on);
-
-    // The mouse left the view: the 3D cursor offers no position until it is back.
-    void onMouseLeave() { state_.cursor.cursorPointValid = false; }
 
     // Every left button press in the document window, after the window recorded it.
     void onLeftClick(int x, int y, bool ctrl);
@@ -147,6 +153,8 @@ class ConstructionTools {
   private:
     Element* hoveredElement() const;
     void clearHovered();
+    // The window's 3D cursor; a spare one while no document is active.
+    CursorState& cursor() { return interaction_ ? interaction_->cursor() : spareCursor_; }
     void redraw() const;
     void repaint() const;
     void refreshListPane() const;
@@ -174,48 +182,12 @@ class ConstructionTools {
     ToolFrame& frame_;
     ToolDefaults defaults_;
     Construction* document_ = nullptr;
+    Interaction* interaction_ = nullptr;
+    CursorState spareCursor_;
     int width_ = 0;
     int height_ = 0;
     bool showHidden_ = false;
     bool pruneIntersectionSearch_ = true;
-};
-
-// The selection tool's handling of one document window's left and right buttons: a click on
-// the hovered element toggles its selection, a click elsewhere clears the selection, a press
-// on the hovered element that moves more than a pixel drags it.
-class SelectionGesture {
-  public:
-    explicit SelectionGesture(ConstructionTools& tools) : tools_(tools) {}
-
-    // Left press while the hovered element's label is shown, before the tool gets the
-    // click. True when it is a press on the hovered element: the window must not start a
-    // view drag.
-    bool press(int x, int y);
-    // Left press with no label shown (Ctrl hides it, for one): no click on an element is
-    // remembered, so the release only clears the selection or ends a view drag.
-    void pressAway(int x, int y);
-    // A move with the left button held. True when the gesture used it (a drag started or
-    // moved on); the window then does not navigate.
-    bool move(int x, int y);
-    // A move without the left button: a drag whose release was missed ends.
-    void moveWithoutButton();
-    // Left release. `viewMoved`: the view navigated during this press.
-    void release(bool shift, bool viewMoved);
-    // Right release: the editor of the hovered element.
-    void rightRelease();
-    void doubleClick();
-
-    bool clickPending() const { return clickPending_; }
-    bool dragging() const { return dragging_; }
-
-  private:
-    ConstructionTools& tools_;
-    bool clickPending_ = false;
-    bool dragging_ = false;
-    int pressX_ = 0;
-    int pressY_ = 0;
-    int lastX_ = 0;
-    int lastY_ = 0;
 };
 
 } // namespace kaln

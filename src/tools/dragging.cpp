@@ -1,6 +1,5 @@
 // The selection tool's drags and editors, and the redefinition of a point.
 
-#include <cstdlib>
 #include <utility>
 
 #include "model/elements/numbers.h"
@@ -36,10 +35,11 @@ bool belongsTo(ElementList& list, const Element* e) {
 
 // Installs a copy of the current list as a new undo step, keeping the selection; the rest of
 // the press writes into it.
-void takeDragSnapshot(Construction& doc) {
+void takeDragSnapshot(Interaction& window) {
+    Construction& doc = *window.document();
     ElementList& before = doc.currentList();
     before.carryFromSelection();
-    doc.dragSnapshotTaken = true;
+    window.setPressStepRecorded(true);
     doc.installList(ElementList::copyList(before));
     doc.recordStep(RECORD_LIST, false);
     doc.currentList().selectionFromCarry();
@@ -47,16 +47,18 @@ void takeDragSnapshot(Construction& doc) {
 
 } // namespace
 
-void moveAnnotations(Construction& document, int dx, int dy) {
+void moveAnnotations(Interaction& window, int dx, int dy) {
+    if (!window.document())
+        return;
+    Construction& document = *window.document();
     bool any = false;
     for (Element* e = document.currentList().head(); e && !any; e = e->next())
         any = isAnnotation(e->kind);
     if (!any)
         return;
-    if (!document.dragSnapshotTaken) {
-        document.hovered = nullptr;
-        document.hoveredFlag = false;
-        takeDragSnapshot(document);
+    if (!window.pressStepRecorded()) {
+        window.clearHover();
+        takeDragSnapshot(window);
     }
     for (Element* e = document.currentList().head(); e; e = e->next())
         moveAnnotation(*e, dx, dy);
@@ -72,16 +74,16 @@ void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
     if (!h)
         return;
     Construction& doc = *document_;
-    if (!doc.dragSnapshotTaken) {
+    if (!interaction_->pressStepRecorded()) {
         // The whole drag writes into one new list step, so one undo returns to where it began.
         ElementList& before = doc.currentList();
         before.renumber();
         if (!belongsTo(before, h))
             return;
         const int32_t index = h->index;
-        takeDragSnapshot(doc);
+        takeDragSnapshot(*interaction_);
         h = doc.currentList().findByIndex(index);
-        doc.hovered = h;
+        interaction_->retargetHover(h);
     }
     ElementList& list = doc.currentList();
     const bool annotation = isAnnotation(h->kind);
@@ -94,9 +96,9 @@ void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
     // cursor's plane: frames drawn in between move the cursor too, and must not take a share.
     const SceneTransform t = sceneTransform();
     bool unusedShown = false;
-    kaln::updateCursorPoint(t, previousX, previousY, state_.cursor, unusedShown);
-    kaln::updateCursorPoint(t, x, y, state_.cursor, unusedShown);
-    const Vec3 shift = state_.cursor.cursorPoint - state_.cursor.previousCursorPoint;
+    kaln::updateCursorPoint(t, previousX, previousY, cursor(), unusedShown);
+    kaln::updateCursorPoint(t, x, y, cursor(), unusedShown);
+    const Vec3 shift = cursor().cursorPoint - cursor().previousCursorPoint;
 
     if (onElement) {
         // A point on an element slides along its carrier under the mouse.
@@ -140,8 +142,8 @@ void ConstructionTools::redefinePoint(int x, int y) {
     bool ok = pCopy != nullptr;
     if (!ok) {
         // Nothing to redefine.
-    } else if (doc.intersectionCandidate) {
-        const Element& candidate = *doc.intersectionCandidate;
+    } else if (interaction_->hover() && interaction_->hover()->candidate) {
+        const Element& candidate = *interaction_->hover()->candidate;
         std::unique_ptr<Element> copy = cloneElement(candidate);
         for (int32_t s = 0; s < candidate.parentCount; ++s) {
             const Element* parent = candidate.parent(s);
@@ -176,7 +178,7 @@ void ConstructionTools::redefinePoint(int x, int y) {
             }
         }
     } else {
-        r = l.append(makeFreePoint(state_.cursor.cursorPoint));
+        r = l.append(makeFreePoint(cursor().cursorPoint));
     }
 
     if (ok && r) {
@@ -202,7 +204,6 @@ void ConstructionTools::redefinePoint(int x, int y) {
     }
 
     clearHovered();
-    doc.intersectionCandidate.reset();
     state_.picks.clear();
     const bool success = ok && r;
     if (success)
@@ -220,10 +221,10 @@ void ConstructionTools::editElement(Element& element) {
         dialogs_.editText(*document_, element);
         return;
     }
-    document_->elementUnderEdit = &element;
+    interaction_->setUnderEdit(&element);
     const ElementList* before = &document_->currentList();
     dialogs_.editProperties(*document_, element);
-    document_->elementUnderEdit = nullptr;
+    interaction_->setUnderEdit(nullptr);
     if (&document_->currentList() != before)
         listReplaced();
 }
@@ -234,6 +235,7 @@ void ConstructionTools::doubleClickAction() {
         return;
     Construction& doc = *document_;
     frame_.hideHoverLabel();
+    const ElementList* before = &doc.currentList();
     switch (h->type) {
     case ET_FREE_POINT:
     case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
@@ -244,84 +246,12 @@ void ConstructionTools::doubleClickAction() {
     case ET_CALCULATED_NUMBER: break;
     default: break;
     }
-    // The dialogs may have installed another list; the element is not used after them.
+    // The dialogs may have installed another list; the element is not used after them, and
+    // what the mouse was over belongs to the old one.
+    if (&doc.currentList() != before)
+        clearHovered();
     doc.currentList().setSelectionAll(false, ListScope::AllElements);
     redraw();
-}
-
-// ---- SelectionGesture -------------------------------------------------------------------------
-
-bool SelectionGesture::press(int x, int y) {
-    pressAway(x, y);
-    const Construction* doc = tools_.document();
-    clickPending_ = doc && doc->hoveredFlag && doc->hovered;
-    return clickPending_;
-}
-
-void SelectionGesture::pressAway(int x, int y) {
-    clickPending_ = false;
-    dragging_ = false;
-    pressX_ = lastX_ = x;
-    pressY_ = lastY_ = y;
-}
-
-bool SelectionGesture::move(int x, int y) {
-    Construction* doc = tools_.document();
-    if (!doc)
-        return false;
-    if (dragging_) {
-        tools_.dragStep(x, y, lastX_, lastY_);
-        lastX_ = x;
-        lastY_ = y;
-        return true;
-    }
-    if (!clickPending_)
-        return false;
-    if (tools_.tool() == TOOL_SELECT && doc->hoveredFlag && doc->hovered &&
-        (std::abs(x - pressX_) > 1 || std::abs(y - pressY_) > 1)) {
-        dragging_ = true;
-        tools_.beginElementDrag();
-    }
-    return true;
-}
-
-void SelectionGesture::moveWithoutButton() {
-    dragging_ = false;
-    clickPending_ = false;
-}
-
-void SelectionGesture::release(bool shift, bool viewMoved) {
-    Construction* doc = tools_.document();
-    if (!doc) {
-        clickPending_ = dragging_ = false;
-        return;
-    }
-    Element* h = doc->hoveredFlag ? doc->hovered : nullptr;
-    if (tools_.tool() == TOOL_SELECT && h && clickPending_ && !dragging_) {
-        h->selected = h->selected ? 0 : 1;
-        if (doc->observer.redraw)
-            doc->observer.redraw();
-    } else if (!viewMoved && !shift) {
-        doc->currentList().setSelectionAll(false, ListScope::AllElements);
-        if (doc->observer.redraw)
-            doc->observer.redraw();
-    }
-    if (dragging_ && doc->observer.refreshListPane)
-        doc->observer.refreshListPane();
-    doc->dragSnapshotTaken = false;
-    clickPending_ = false;
-    dragging_ = false;
-}
-
-void SelectionGesture::rightRelease() {
-    Construction* doc = tools_.document();
-    if (!doc || tools_.tool() != TOOL_SELECT || !doc->hoveredFlag || !doc->hovered)
-        return;
-    tools_.editElement(*doc->hovered);
-}
-
-void SelectionGesture::doubleClick() {
-    tools_.doubleClickAction();
 }
 
 } // namespace kaln

@@ -6,7 +6,6 @@
 
 #include "model/list_edits.h"
 #include "tools/tool_modes.h"
-#include "scene/cursor.h"
 
 namespace kaln {
 
@@ -14,7 +13,8 @@ namespace kaln {
 inline constexpr std::size_t MAX_PICKS = 998;
 
 // The picking state of the current tool: one per application, shared by all documents and
-// reset by every tool change.
+// reset by every tool change. The 3D cursor it works with is the active window's (see
+// Interaction), which every tool change resets as well.
 class PickState {
   public:
     ToolMode tool = TOOL_SELECT;
@@ -27,8 +27,6 @@ class PickState {
     // Points made by picking on the fly that no list owns yet; they enter the list with the
     // element they help to build, or go with the pick state.
     NewElements temporaries;
-    // The 3D cursor: position, previous position, whether it offers a position, height mode.
-    CursorState cursor;
 
     bool admits(int32_t kind) const { return kindFilter.has(kind); }
     bool isPicked(const Element* e) const;

@@ -467,15 +467,19 @@ bool ConstructionTools::hoverCandidate(const Element& e) const {
 }
 
 void ConstructionTools::updateHover(int x, int y) {
+    if (searchHover(x, y))
+        repaint();
+}
+
+bool ConstructionTools::searchHover(int x, int y) {
     if (!document_)
-        return;
+        return false;
     Construction& doc = *document_;
-    const bool wasHovered = doc.hoveredFlag;
-    clearHovered();
+    Interaction& window = *interaction_;
+    const bool wasHovered = window.hover().has_value();
     // A candidate offered at an earlier mouse position must not be taken by a click here.
-    doc.intersectionCandidate.reset();
-    doc.cursorX = x;
-    doc.cursorY = y;
+    window.clearHover();
+    window.setMousePosition(x, y);
 
     const PickContext pick = pickAt(x, y);
     const Vec3 origin = pick.ray.nearPoint;
@@ -504,36 +508,39 @@ void ConstructionTools::updateHover(int x, int y) {
         }
     }
 
+    std::unique_ptr<Element> candidate;
     double candidateDistance = 0.0;
-    if (!pickedVertex && acceptsCursorPoints() &&
-        findIntersectionCandidate(x, y, &candidateDistance)) {
-        if (!best || !isPoint(*best) || bestDistance - HOVER_DISTANCE_TOLERANCE > candidateDistance)
-            best = doc.intersectionCandidate.get();
+    if (!pickedVertex && acceptsCursorPoints()) {
+        candidate = findIntersectionCandidate(x, y, &candidateDistance);
+        if (candidate && (!best || !isPoint(*best) ||
+                          bestDistance - HOVER_DISTANCE_TOLERANCE > candidateDistance))
+            best = candidate.get();
         else
-            doc.intersectionCandidate.reset();
+            candidate.reset();
     }
 
-    doc.hovered = best;
-    doc.hoveredFlag = best != nullptr;
     if (best) {
-        doc.hitPoint = best->hitPoint;
+        Hover hover;
+        hover.element = best;
+        hover.hitPoint = best->hitPoint;
+        hover.candidate = std::move(candidate);
+        window.setHover(std::move(hover));
         // Dragging starts from the grabbed spot: the 3D cursor moves through it.
         if (state_.tool == TOOL_SELECT) {
             hitTest(*best, pick);
-            state_.cursor.cursorPoint = best->hitPoint;
-            state_.cursor.previousCursorPoint = best->hitPoint;
+            cursor().cursorPoint = best->hitPoint;
+            cursor().previousCursorPoint = best->hitPoint;
         }
     }
     // What is hovered changes no command's state.
-    if (best || wasHovered)
-        repaint();
+    return best || wasHovered;
 }
 
-bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distanceOut) {
+std::unique_ptr<Element> ConstructionTools::findIntersectionCandidate(int x, int y,
+                                                                      double* distanceOut) {
     if (!document_)
-        return false;
+        return nullptr;
     Construction& doc = *document_;
-    doc.intersectionCandidate.reset();
     ElementList& list = doc.currentList();
     const PickContext pick = pickAt(x, y);
     const Vec3 origin = pick.ray.nearPoint;
@@ -670,12 +677,9 @@ bool ConstructionTools::findIntersectionCandidate(int x, int y, double* distance
             consider(makeIntersectionPoint(r, q, nullptr, 1, style), {i, j, 1});
         }
     }
-    if (!best)
-        return false;
-    if (distanceOut)
+    if (best && distanceOut)
         *distanceOut = bestDistance;
-    doc.intersectionCandidate = std::move(best);
-    return true;
+    return best;
 }
 
 // ---- points made on the fly -------------------------------------------------------------------
@@ -705,20 +709,18 @@ std::unique_ptr<Element> ConstructionTools::makePointOn(Element& carrier, int x,
 }
 
 Element* ConstructionTools::pointFromCursor(int x, int y) {
-    Construction& doc = *document_;
     Element* hovered = hoveredElement();
     std::unique_ptr<Element> made;
     if (!hovered) {
-        if (state_.cursor.cursorPointValid)
-            made = makeFreePoint(state_.cursor.cursorPoint);
-    } else if (doc.intersectionCandidate) {
-        made = std::move(doc.intersectionCandidate);
+        if (cursor().cursorPointValid)
+            made = makeFreePoint(cursor().cursorPoint);
+    } else if (interaction_->hover()->candidate) {
+        made = interaction_->takeCandidate();
     } else if (pointPlaceable(*hovered)) {
         made = makePointOn(*hovered, x, y);
-        if (made) {
-            doc.hovered = made.get();
-            doc.hoveredFlag = false;
-        }
+        // The new point is the pick; the carrier is no longer what the click is on.
+        if (made)
+            clearHovered();
     }
     if (!made)
         return nullptr;
@@ -728,7 +730,7 @@ Element* ConstructionTools::pointFromCursor(int x, int y) {
 }
 
 void ConstructionTools::dropTemporary(Element* point) {
-    if (document_ && document_->hovered == point)
+    if (interaction_ && interaction_->hovered() == point)
         clearHovered();
     std::erase_if(state_.temporaries,
                   [point](const std::unique_ptr<Element>& t) { return t.get() == point; });

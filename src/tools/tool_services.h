@@ -43,8 +43,8 @@ class ToolDialogs {
     // The fixed-points dialog (IDD 153) on new points (`point` null) or on an existing free or
     // fixed point; it records its own undo step.
     virtual void runFixedPointsDialog(Construction& document, Element* point) = 0;
-    // The element properties dialog; the element is the construction's element under edit
-    // while it runs.
+    // The element properties dialog; the element is the window's element under edit (see
+    // Interaction) while it runs.
     virtual void editProperties(Construction& document, Element& element) = 0;
     // The text dialog on an existing text.
     virtual void editText(Construction& document, Element& text) = 0;

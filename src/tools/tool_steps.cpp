@@ -541,15 +541,14 @@ void ConstructionTools::onLeftClick(int x, int y, bool ctrl) {
 }
 
 void ConstructionTools::addFreePoint(int x, int y) {
-    Construction& doc = *document_;
     Element* hovered = hoveredElement();
     std::unique_ptr<Element> point;
-    if (hovered && doc.intersectionCandidate)
-        point = std::move(doc.intersectionCandidate);
+    if (hovered && interaction_->hover()->candidate)
+        point = interaction_->takeCandidate();
     else if (hovered && pointPlaceable(*hovered))
         point = makePointOn(*hovered, x, y);
-    else if (state_.cursor.cursorPointValid)
-        point = makeFreePoint(state_.cursor.cursorPoint);
+    else if (cursor().cursorPointValid)
+        point = makeFreePoint(cursor().cursorPoint);
     if (!point)
         return;
     NewElements made;
@@ -566,7 +565,7 @@ void ConstructionTools::constructionClick(int x, int y, bool ctrl) {
 
     if (tool == TOOL_REDEFINE_POINT && state_.pickCount >= 1) {
         // Empty space gives the replacement a free point at the 3D cursor.
-        if (!hovered && !state_.cursor.cursorPointValid)
+        if (!hovered && !cursor().cursorPointValid)
             return;
         state_.pickCount = 2;
         redraw();
@@ -619,7 +618,7 @@ void ConstructionTools::editHovered(ElementList (*edit)(ElementList&, AngleUnit)
     h->selected = 1;
     clearHovered();
     commitEdit(edit(list, document_->angleUnit));
-    updateHover(document_->cursorX, document_->cursorY);
+    updateHover(interaction_->mouseX(), interaction_->mouseY());
 }
 
 void ConstructionTools::deleteHovered() { editHovered(deleteSelection); }
@@ -630,7 +629,6 @@ void ConstructionTools::finish(NewElements created) {
     Construction& doc = *document_;
     // Both may refer to temporaries, which the list takes over now or which go.
     clearHovered();
-    doc.intersectionCandidate.reset();
     state_.picks.clear();
     if (!created.empty()) {
         NewElements temporaries = std::move(state_.temporaries);

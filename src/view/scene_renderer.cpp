@@ -142,12 +142,8 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
         if (pick && pick->defined)
             drawElement(*pick, construction.selectionColour, context);
 
-    if (inputs.cursor && (construction.cursorShown || inputs.selectionToolActive)) {
-        if (updateCursorPoint(transform, inputs.mouseX, inputs.mouseY, *inputs.cursor,
-                              construction.cursorShown))
-            primitives.drawCursorMarker(inputs.cursor->cursorPoint, construction.selectionColour,
-                                        background);
-    }
+    if (inputs.cursorMarker)
+        primitives.drawCursorMarker(*inputs.cursorMarker, construction.selectionColour, background);
 
     ListDrawStyle style;
     style.showHidden = inputs.showHidden;
@@ -166,7 +162,7 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
                             OVERLAY_DEPTH_MESSAGE);
     }
 
-    Element* underEdit = construction.elementUnderEdit;
+    Element* underEdit = inputs.underEdit;
     const bool editingCalculation = underEdit && underEdit->type == ET_CALCULATED_NUMBER;
     if (inputs.showVariableLetters || editingCalculation) {
         std::span<Element* const> variables = inputs.variables;

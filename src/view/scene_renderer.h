@@ -2,11 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "geometry/vec3.h"
 #include "model/construction.h"
-#include "scene/cursor.h"
 
 // One scene frame of a construction on the current OpenGL context: projection, background,
 // camera, axes, the tool's picks, the 3D cursor, every element in two passes, the labels and
@@ -18,8 +19,7 @@ namespace kaln {
 struct FrameInputs {
     bool showHidden = false;                 // the application's "view hidden elements" switch
     std::span<Element* const> picks;         // the current tool's picks, drawn in the selection colour
-    CursorState* cursor = nullptr;           // the application-wide 3D cursor, when a tool uses it
-    bool selectionToolActive = true;
+    std::optional<Vec3> cursorMarker;        // where the 3D cursor's marker is drawn, if it is
     int mouseX = 0;                          // window pixels, y downwards
     int mouseY = 0;
     std::string cursorMessage;               // drawn next to the mouse when not empty
@@ -28,6 +28,8 @@ struct FrameInputs {
     bool constructionCursor = false;         // the construction cursor is up: message nearer the mouse
     bool showVariableLetters = false;        // calculator or parameter tool active
     std::span<Element* const> variables;     // the calculator's variables, A first
+    Element* underEdit = nullptr;            // the element an editor has open (a calculated
+                                             // number's variables are lettered)
     FontRecord variableLetterFont = DocumentDefaults::defaultLabelFont(); // the "Font_nom" font
     std::string invalidValueText;            // shown by numbers without a valid value
     bool glyphLabels = false;                // name labels as letters only, without a box

@@ -994,14 +994,14 @@ TEST_F(ConstructionFileOnDisk, SaveResetsTheDocumentToItsSavedState) {
     Construction doc;
     doc.recordStep(RECORD_INITIAL, true);
     doc.commitList(everyClass());
-    doc.hovered = doc.currentList().head();
-    doc.hoveredFlag = true;
+    int windowTold = 0; // the window forgets what the mouse was over, the tool restarts
+    doc.observer.restartTool = [&] { ++windowTold; };
     ASSERT_TRUE(writeConstruction(doc, dir / "saved.k3d", 1));
     EXPECT_FALSE(doc.isNew);
     EXPECT_FALSE(doc.modified);
     EXPECT_FALSE(doc.canUndo());
     EXPECT_EQ(doc.history().count(), 1u);
-    EXPECT_EQ(doc.hovered, nullptr);
+    EXPECT_EQ(windowTold, 1);
     EXPECT_EQ(doc.currentList().countAll(), everyClass().countAll());
 
     ConstructionFileData data;

@@ -36,8 +36,6 @@ TEST(ConstructionNew, TakesTheSettingsAndTheDefaultsOfANewDocument) {
     EXPECT_EQ(c.angleUnit, Degrees);
     EXPECT_FALSE(c.modified);
     EXPECT_TRUE(c.currentList().empty());
-    EXPECT_EQ(c.hovered, nullptr);
-    EXPECT_EQ(c.intersectionCandidate, nullptr);
 
     const ViewState& v = c.view;
     EXPECT_EQ(v.axesShown, 1);

@@ -214,15 +214,6 @@ TEST_F(UndoHistoryTest, UndoAfterAColourChangeRestoresTheOldColours) {
     EXPECT_EQ(toolRestarts, 1); // the tool layer clears the selection when it restarts
 }
 
-TEST_F(UndoHistoryTest, UndoForgetsTheHoveredElement) {
-    commitTracked(1);
-    doc.hovered = doc.currentList().head();
-    doc.hoveredFlag = true;
-    doc.undo();
-    EXPECT_EQ(doc.hovered, nullptr);
-    EXPECT_FALSE(doc.hoveredFlag);
-}
-
 TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     commitTracked(1);
     commitTracked(2);

@@ -230,8 +230,7 @@ TEST_F(DocumentLifecycleTest, SaveDuringPickingRestartsTheTool) {
     ASSERT_TRUE(frame->openPath(path));
     ConstructionTools& tools = frame->tools();
     tools.setToolMode(TOOL_SEGMENT, CHOOSE_TOOL);
-    doc()->hovered = doc()->currentList().head();
-    doc()->hoveredFlag = true;
+    view().interaction().hoverOver(doc()->currentList().head());
     tools.onLeftClick(10, 10, false);
     ASSERT_EQ(tools.pickState().picks.size(), 1u);
     frame->runCommand(cmd::SAVE);
@@ -239,6 +238,22 @@ TEST_F(DocumentLifecycleTest, SaveDuringPickingRestartsTheTool) {
     EXPECT_EQ(tools.tool(), TOOL_SEGMENT);
     // The window draws the frame after the save without touching a freed element.
     EXPECT_FALSE(view().grabFramebuffer().isNull());
+}
+
+// Undo and saving replace the lists: what the mouse was over goes with them, and the search
+// the tool's restart makes finds nothing where the mouse last was.
+TEST_F(DocumentLifecycleTest, UndoAndSavingForgetTheHoveredElement) {
+    ASSERT_TRUE(frame->openPath(sampleFile()));
+    Interaction& window = view().interaction();
+    ASSERT_EQ(window.mouseX(), 0);
+    view().showStandardView(cmd::VIEW_FIRST + 1);
+    window.hoverOver(doc()->currentList().head());
+    frame->runCommand(cmd::UNDO);
+    EXPECT_FALSE(window.hover());
+
+    window.hoverOver(doc()->currentList().head());
+    frame->runCommand(cmd::SAVE);
+    EXPECT_FALSE(window.hover());
 }
 
 TEST_F(DocumentLifecycleTest, AFailedSaveReportsAndKeepsTheModifiedFlagAndHistory) {

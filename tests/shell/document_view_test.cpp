@@ -54,6 +54,12 @@ TEST_F(DocumentViewTest, ShiftPressedDuringADragLiftsThePointStraightUpInTheSame
         QKeyEvent e(type, Qt::Key_Shift, mods);
         QApplication::sendEvent(&v, &e);
     };
+    // The window system's Leave when another window covers the pointer (as one of a test
+    // running beside this one on the same display may): the 3D cursor then offers no
+    // position until the mouse moves again. Shift must still lift the point, with or without
+    // a frame drawn since.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&v, &leave);
     const std::size_t stepsBefore = steps();
     mouse(&v, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     mouse(&v, QEvent::MouseMove, at + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);

@@ -153,13 +153,13 @@ TEST_F(MainFrameEditTest, DoubleClickingALineOpensTheRealPropertiesDialog) {
     Element* underEdit = nullptr;
     frame->toolDialogs().setRunner([&](QDialog& d) {
         shown = &d;
-        underEdit = doc()->elementUnderEdit;
+        underEdit = view().interaction().underEdit();
         d.reject();
     });
     Q_EMIT pane().elementDoubleClicked(elements()[1]);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(underEdit, elements()[1]);
-    EXPECT_EQ(doc()->elementUnderEdit, nullptr);
+    EXPECT_EQ(view().interaction().underEdit(), nullptr);
 }
 
 TEST_F(MainFrameEditTest, HidingAPointFromItsRightClickDialogCanBeUndoneAtOnce) {

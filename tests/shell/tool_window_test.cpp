@@ -187,8 +187,8 @@ TEST_F(ToolWindowTest, SegmentFromThePaletteThenDragAndUndo) {
 
     frame->runCommand(cmd::ESCAPE);
     move(a);
-    ASSERT_TRUE(doc()->hoveredFlag);
-    ASSERT_EQ(doc()->hovered->type, ET_FREE_POINT);
+    ASSERT_TRUE(v.interaction().hover());
+    ASSERT_EQ(v.interaction().hovered()->type, ET_FREE_POINT);
     EXPECT_NE(frame->statusText().toStdString().find(" : ["), std::string::npos);
     mouse(&v, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 5; ++i)

@@ -77,7 +77,7 @@ inline bool findDraggablePoint(CMainFrame& frame, DocumentView& view, QPoint& at
             continue;
         mouse(&view, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
         processFor(20);
-        if (doc->hoveredFlag && doc->hovered == e) {
+        if (view.interaction().hovered() == e) {
             at = p;
             return true;
         }

@@ -17,13 +17,13 @@ using test::positionOfPoint;
 
 class Drag : public test::ToolFixture {
   protected:
-    SelectionGesture gesture{tools};
+    SelectionGesture& gesture = interaction.gesture();
 
     // Presses on the element under `from`, drags through `through` to `to` and releases.
     void drag(Vec3 from, std::initializer_list<Pixel> moves) {
         const Pixel p = pixel(from);
         tools.updateHover(p.x, p.y);
-        ASSERT_TRUE(doc.hoveredFlag) << "nothing to grab";
+        ASSERT_TRUE(interaction.hover()) << "nothing to grab";
         ASSERT_TRUE(gesture.press(p.x, p.y));
         tools.onLeftClick(p.x, p.y, false);
         for (Pixel m : moves) {
@@ -65,7 +65,7 @@ TEST_F(Drag, ASegmentMovesBothEndsAlikeAndItsMidpointFollowsInOneUndoStep) {
     const Vec3 mid = positionOfPoint(at(3));
     EXPECT_NEAR(distance(mid, midpoint(positionOfPoint(at(0)), positionOfPoint(at(1)))), 0.0,
                 1e-12);
-    EXPECT_FALSE(doc.dragSnapshotTaken);
+    EXPECT_FALSE(interaction.pressStepRecorded());
 
     doc.undo();
     EXPECT_EQ(positionOfPoint(at(0)), (Vec3{-1, 0, 0.5}));
@@ -141,10 +141,10 @@ TEST_F(Drag, HeightModeMovesAFreePointAlongTheVertical) {
     tools.updateHover(grab.x, grab.y);
     ASSERT_TRUE(gesture.press(grab.x, grab.y));
     tools.setHeightMode(true);
-    EXPECT_FALSE(state.cursor.heightMode); // no position offered yet
+    EXPECT_FALSE(cursor().heightMode); // no position offered yet
     tools.updateCursorPoint(grab.x, grab.y);
     tools.setHeightMode(true);
-    ASSERT_TRUE(state.cursor.heightMode);
+    ASSERT_TRUE(cursor().heightMode);
     gesture.move(grab.x, grab.y - 5);
     gesture.move(grab.x, grab.y - 60);
     gesture.release(false, false);
@@ -164,7 +164,7 @@ TEST_F(Drag, NumbersAndSelectedAnnotationsMoveByThePixelDifference) {
     use(TOOL_SELECT);
     text->selected = 1;
     tools.updateHover(110, 110);
-    ASSERT_EQ(doc.hovered, number);
+    ASSERT_EQ(hovered(), number);
     gesture.press(110, 110);
     gesture.move(113, 110); // starts the drag
     gesture.move(130, 95);
@@ -187,8 +187,8 @@ TEST_F(Drag, MoveViewWithCtrlMovesEveryAnnotationInOneUndoStep) {
     number->labelRect = {100, 100, 150, 120};
     text->labelRect = {300, 300, 400, 350};
     text->selected = 1;
-    moveAnnotations(doc, 5, -3);
-    moveAnnotations(doc, 5, -3);
+    moveAnnotations(interaction, 5, -3);
+    moveAnnotations(interaction, 5, -3);
     EXPECT_EQ(steps(), 2u);
     EXPECT_EQ(at<NumberElement>(3)->labelRect.left, 110);
     EXPECT_EQ(at<NumberElement>(3)->labelRect.top, 94);
@@ -199,9 +199,9 @@ TEST_F(Drag, MoveViewWithCtrlMovesEveryAnnotationInOneUndoStep) {
 
     list().clear();
     point(1, 1);
-    doc.dragSnapshotTaken = false;
+    interaction.setPressStepRecorded(false);
     const std::size_t before = steps();
-    moveAnnotations(doc, 5, 5); // nothing to move: no step
+    moveAnnotations(interaction, 5, 5); // nothing to move: no step
     EXPECT_EQ(steps(), before);
 }
 
@@ -245,7 +245,7 @@ TEST_F(Drag, OnlyTheSelectionToolDrags) {
     use(TOOL_SEGMENT);
     const Pixel p = pixel({1, 1, 0});
     tools.updateHover(p.x, p.y);
-    ASSERT_TRUE(doc.hoveredFlag);
+    ASSERT_TRUE(interaction.hover());
     gesture.press(p.x, p.y);
     gesture.move(p.x + 30, p.y);
     gesture.move(p.x + 60, p.y);
@@ -289,7 +289,7 @@ TEST_F(Drag, APressWithoutTheLabelShownSelectsNothing) {
     use(TOOL_SELECT);
     const Pixel pa = pixel({1, 1, 0});
     tools.updateHover(pa.x, pa.y);
-    ASSERT_TRUE(doc.hoveredFlag);
+    ASSERT_TRUE(interaction.hover());
     a->selected = 1;
     // As with Ctrl held: the element stays hovered but its label is hidden.
     gesture.pressAway(pa.x, pa.y);

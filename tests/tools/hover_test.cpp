@@ -21,7 +21,7 @@ class Hover : public test::ToolFixture {
     }
     Element* hoverAtPixel(test::Pixel p) {
         tools.updateHover(p.x, p.y);
-        return doc.hoveredFlag ? doc.hovered : nullptr;
+        return hovered();
     }
 };
 
@@ -92,9 +92,9 @@ TEST_F(Hover, AnIntersectionCandidateDisplacesAPointOnlyWhenClearlyNearer) {
         ASSERT_NE(h, nullptr);
         if (behind == 0.0) {
             EXPECT_EQ(h, p);
-            EXPECT_EQ(doc.intersectionCandidate, nullptr);
+            EXPECT_EQ(candidate(), nullptr);
         } else {
-            EXPECT_EQ(h, doc.intersectionCandidate.get());
+            EXPECT_EQ(h, candidate());
             EXPECT_EQ(h->type, ET_INTERSECTION_STRAIGHT_STRAIGHT);
         }
     }
@@ -106,20 +106,20 @@ TEST_F(Hover, ACrossingIsOfferedOnlyWhereTheToolMakesPoints) {
     ready();
     use(TOOL_LINE);
     Element* h = hoverAt({0, 0, 0});
-    ASSERT_NE(doc.intersectionCandidate, nullptr);
-    EXPECT_EQ(h, doc.intersectionCandidate.get());
+    ASSERT_NE(candidate(), nullptr);
+    EXPECT_EQ(h, candidate());
     double d = 0.0;
     const test::Pixel px = pixel({0, 0, 0});
-    EXPECT_TRUE(tools.findIntersectionCandidate(px.x, px.y, &d));
+    EXPECT_NE(tools.findIntersectionCandidate(px.x, px.y, &d), nullptr);
     EXPECT_NEAR(d, distance(tools.pickAt(px.x, px.y).ray.nearPoint, {0, 0, 0}), 1e-6);
 
     // Away from the crossing the candidate is gone, and a click there cannot take it.
     hoverAt({1, 0, 0});
-    EXPECT_EQ(doc.intersectionCandidate, nullptr);
+    EXPECT_EQ(candidate(), nullptr);
 
     use(TOOL_SELECT);
     hoverAt({0, 0, 0});
-    EXPECT_EQ(doc.intersectionCandidate, nullptr);
+    EXPECT_EQ(candidate(), nullptr);
 }
 
 TEST_F(Hover, ThreePlanesOfferTheirCommonPoint) {
@@ -130,8 +130,9 @@ TEST_F(Hover, ThreePlanesOfferTheirCommonPoint) {
     ready();
     use(TOOL_PLANE);
     const test::Pixel px = pixel({0, 0, 0});
-    ASSERT_TRUE(tools.findIntersectionCandidate(px.x, px.y));
-    EXPECT_EQ(doc.intersectionCandidate->type, ET_INTERSECTION_THREE_FLATS);
+    const std::unique_ptr<Element> corner = tools.findIntersectionCandidate(px.x, px.y);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->type, ET_INTERSECTION_THREE_FLATS);
 }
 
 TEST_F(Hover, TheEditToolReachesVerticesAndFacesButNotTheRegularPolygon) {
@@ -155,13 +156,13 @@ TEST_F(Hover, TheCalculatorCannotPickNumbersThatDependOnTheNumberUnderEdit) {
     number->labelRect = {100, 100, 160, 120};
     use(TOOL_CALCULATE);
     tools.updateHover(130, 110);
-    EXPECT_EQ(doc.hovered, number);
+    EXPECT_EQ(hovered(), number);
     number->excludedFromPicking = 1;
     tools.updateHover(130, 110);
-    EXPECT_FALSE(doc.hoveredFlag);
+    EXPECT_FALSE(interaction.hover());
     use(TOOL_PARAMETER); // only the calculator keeps the exclusion
     tools.updateHover(130, 110);
-    EXPECT_EQ(doc.hovered, number);
+    EXPECT_EQ(hovered(), number);
 }
 
 TEST_F(Hover, HiddenElementsArePickedOnlyWhileShown) {
@@ -191,11 +192,11 @@ TEST_F(Hover, TheSelectionToolPutsTheCursorOnTheGrabbedSpot) {
     ready();
     use(TOOL_SELECT);
     ASSERT_NE(hoverAt({0.5, 0, 1}), nullptr);
-    const Vec3 k = state.cursor.cursorPoint;
+    const Vec3 k = cursor().cursorPoint;
     EXPECT_NEAR(k.x, 0.5, 0.05);
     EXPECT_NEAR(k.z, 1.0, 1e-9);
-    EXPECT_EQ(state.cursor.previousCursorPoint, k);
-    EXPECT_EQ(doc.hitPoint, k);
+    EXPECT_EQ(cursor().previousCursorPoint, k);
+    EXPECT_EQ(interaction.hover()->hitPoint, k);
 }
 
 TEST_F(Hover, RedrawsWhenSomethingIsOrWasHovered) {
@@ -223,10 +224,10 @@ TEST_F(Hover, CoordinateNumbersArePickedOnlyByToolsThatWalkIntoThem) {
                                                                        100 + 20 * k - 1};
     use(TOOL_POINT_FROM_NUMBERS);
     tools.updateHover(150, 125);
-    EXPECT_EQ(doc.hovered, nth(coordinates, 2));
+    EXPECT_EQ(hovered(), nth(coordinates, 2));
     use(TOOL_SELECT);
     tools.updateHover(150, 125);
-    EXPECT_EQ(doc.hovered, coordinates);
+    EXPECT_EQ(hovered(), coordinates);
 }
 
 // The intersection search leaves out pairs whose points could not be both made and under the
@@ -248,9 +249,10 @@ TEST_F(Hover, TheNarrowedIntersectionSearchFindsWhatTheFullOneFinds) {
     auto search = [&](int x, int y, bool narrowed) {
         tools.setIntersectionPruning(narrowed);
         Found f;
-        f.any = tools.findIntersectionCandidate(x, y, &f.distance);
+        const std::unique_ptr<Element> found = tools.findIntersectionCandidate(x, y, &f.distance);
+        f.any = found != nullptr;
         if (f.any) {
-            const auto* p = static_cast<const IntersectionPointElement*>(doc.intersectionCandidate.get());
+            const auto* p = static_cast<const IntersectionPointElement*>(found.get());
             f.type = p->type;
             for (std::size_t k = 0; k < p->parents.size(); ++k)
                 f.parents.push_back(p->parent(static_cast<int>(k)));

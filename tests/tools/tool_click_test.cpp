@@ -54,7 +54,7 @@ TEST_F(ToolClicks, SegmentFromTwoClicksInEmptySpaceAddsBothPointsInOneStep) {
     EXPECT_EQ(state.tool, TOOL_SEGMENT);
     EXPECT_TRUE(state.picks.empty());
     EXPECT_TRUE(state.temporaries.empty());
-    EXPECT_EQ(state.cursor.cursorPoint.z, 0.5);
+    EXPECT_EQ(cursor().cursorPoint.z, 0.5);
 
     doc.undo();
     EXPECT_TRUE(list().empty());
@@ -96,7 +96,7 @@ TEST_F(ToolClicks, AnEditDuringPickingRestartsTheTool) {
 TEST_F(ToolClicks, AClickWithNothingUnderTheMouseAndNoCursorPointDoesNothing) {
     ready();
     use(TOOL_LINE);
-    state.cursor.cursorPointValid = false;
+    cursor().cursorPointValid = false;
     tools.onLeftClick(400, 300, false);
     EXPECT_TRUE(state.picks.empty());
     EXPECT_EQ(steps(), 1u);
@@ -231,8 +231,8 @@ TEST_F(ToolClicks, FreePointToolAddsAPointAtTheCursorOnAnElementOrAtACrossing) {
     EXPECT_NEAR(distance(positionOfPoint(at(8)), {0, 0, 0}), 0.0, 1e-12);
     EXPECT_EQ(steps(), 4u);
 
-    state.cursor.cursorPointValid = false;
-    doc.hoveredFlag = false;
+    cursor().cursorPointValid = false;
+    interaction.clearHover();
     tools.onLeftClick(1, 1, false);
     EXPECT_EQ(steps(), 4u);
 }
@@ -303,7 +303,7 @@ TEST_F(ToolClicks, PolygonClosesEvenRightAfterACrossingWasOffered) {
     clickEmpty({-1, 1, 0});
     clickEmpty({-1, -1, 0});
     hoverAt({0, 0, 0});
-    ASSERT_NE(doc.intersectionCandidate, nullptr);
+    ASSERT_NE(candidate(), nullptr);
     // Over the first vertex no crossing is sought; the one offered before must not be taken.
     clickAt({1, 1, 0});
     ASSERT_EQ(list().size(), 6 + 3 + 1);
@@ -354,7 +354,7 @@ TEST_F(ToolClicks, CancellingTheSidesDialogLeavesTheListAndRestartsTheTool) {
     use(TOOL_REGULAR_POLYGON);
     clickOn(axis, {0, 0, 0.5});
     EXPECT_EQ(state.kindFilter, KindSet{EK_POINT});
-    state.cursor.cursorPoint.z = 2.0;
+    cursor().cursorPoint.z = 2.0;
     clickEmpty({1, 0, 2.0}); // the first vertex, a temporary point
     EXPECT_EQ(dialogs.sideQuestions, 1);
     EXPECT_EQ(list().size(), 4);
@@ -362,7 +362,7 @@ TEST_F(ToolClicks, CancellingTheSidesDialogLeavesTheListAndRestartsTheTool) {
     EXPECT_TRUE(state.picks.empty());
     EXPECT_TRUE(state.temporaries.empty());
     EXPECT_EQ(state.kindFilter, KindSet::range(EK_POINT, EK_RAY));
-    EXPECT_EQ(state.cursor.cursorPoint.z, 0.0);
+    EXPECT_EQ(cursor().cursorPoint.z, 0.0);
 
     // A new first pick works as before.
     dialogs.sideCount = 4;
@@ -742,7 +742,7 @@ class ToolLoci : public ToolClicks {
     void pickPair(Element* traced, double cursorHeight = 0.0) {
         ready();
         use(TOOL_LOCUS);
-        state.cursor.cursorPoint.z = cursorHeight;
+        cursor().cursorPoint.z = cursorHeight;
         clickOn(traced, {0, 0, 0});
         EXPECT_EQ(state.kindFilter, (KindSet{EK_POINT, EK_NUMBER}));
         clickOn(driver, {0, 0, 0});
@@ -784,7 +784,7 @@ TEST_F(ToolLoci, APointOnASphereIsRefusedAndTheToolRestarts) {
     EXPECT_TRUE(state.picks.empty());
     EXPECT_EQ(state.tool, TOOL_LOCUS);
     EXPECT_EQ(state.kindFilter, (KindSet{EK_POINT, EK_VECTOR, EK_SEGMENT, EK_CIRCLE}));
-    EXPECT_EQ(state.cursor.cursorPoint.z, 0.0);
+    EXPECT_EQ(cursor().cursorPoint.z, 0.0);
 }
 
 TEST_F(ToolLoci, APointOnAParallelogramTracesASurface) {

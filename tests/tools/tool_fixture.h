@@ -32,6 +32,8 @@ class ScriptedDialogs : public ToolDialogs {
     std::vector<int32_t> errors;
     // "fixed", "properties", "text", "parameter", "calculator" with the element, in order.
     std::vector<std::pair<std::string, Element*>> opened;
+    // The window whose element under edit is looked at while the properties dialog is open.
+    const Interaction* window = nullptr;
     Element* underEditWhileOpen = nullptr;
     bool calculatorParameterMode = false;
 
@@ -46,8 +48,8 @@ class ScriptedDialogs : public ToolDialogs {
     void runFixedPointsDialog(Construction&, Element* point) override {
         opened.emplace_back("fixed", point);
     }
-    void editProperties(Construction& document, Element& element) override {
-        underEditWhileOpen = document.elementUnderEdit;
+    void editProperties(Construction&, Element& element) override {
+        underEditWhileOpen = window ? window->underEdit() : nullptr;
         opened.emplace_back("properties", &element);
     }
     void editText(Construction&, Element& text) override { opened.emplace_back("text", &text); }
@@ -106,11 +108,24 @@ class ToolFixture : public ::testing::Test {
     ScriptedDialogs dialogs;
     RecordingFrame frame;
     ConstructionTools tools{state, dialogs, frame};
+    // The document window's interaction: the hover and the 3D cursor the tools work with.
+    Interaction interaction{tools};
 
     ToolFixture() {
         // Looking straight down on the plane z = 0 from above.
         setStandardView(doc.view, 32803);
-        tools.setDocument(&doc, WIDTH, HEIGHT);
+        interaction.setDocument(&doc);
+        interaction.setViewSize(WIDTH, HEIGHT, 1.0);
+        tools.setDocument(&interaction, WIDTH, HEIGHT);
+        dialogs.window = &interaction;
+    }
+
+    // What the hover search left under the mouse, null for nothing.
+    Element* hovered() const { return interaction.hovered(); }
+    CursorState& cursor() { return interaction.cursor(); }
+    // The intersection point the hover offers, null when none.
+    const Element* candidate() const {
+        return interaction.hover() ? interaction.hover()->candidate.get() : nullptr;
     }
 
     ElementList& list() { return doc.currentList(); }
@@ -195,20 +210,16 @@ class ToolFixture : public ::testing::Test {
 
     // A click with nothing under the mouse and the 3D cursor at `where`.
     void clickEmpty(Vec3 where, bool ctrl = false) {
-        doc.hovered = nullptr;
-        doc.hoveredFlag = false;
-        doc.intersectionCandidate.reset();
-        state.cursor.cursorPoint = where;
-        state.cursor.cursorPointValid = true;
+        interaction.clearHover();
+        cursor().cursorPoint = where;
+        cursor().cursorPointValid = true;
         const Pixel p = pixel(where);
         tools.onLeftClick(p.x, p.y, ctrl);
     }
 
     // A click at `where` with `e` under the mouse.
     void clickOn(Element* e, Vec3 where, bool ctrl = false) {
-        doc.hovered = e;
-        doc.hoveredFlag = true;
-        doc.intersectionCandidate.reset();
+        interaction.hoverOver(e);
         const Pixel p = pixel(where);
         tools.onLeftClick(p.x, p.y, ctrl);
     }
@@ -218,7 +229,7 @@ class ToolFixture : public ::testing::Test {
     Element* hoverAt(Vec3 where) {
         const Pixel p = pixel(where);
         tools.updateHover(p.x, p.y);
-        return doc.hoveredFlag ? doc.hovered : nullptr;
+        return hovered();
     }
     // A click after the real hover search at that pixel.
     void clickAt(Vec3 where, bool ctrl = false) {

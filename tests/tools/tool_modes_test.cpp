@@ -132,29 +132,28 @@ TEST_F(ToolModes, ChoosingAToolEmptiesThePickStateAndKeepsTheCursorHeightOnlyOnR
     clickEmpty({2, 3, 1.5}); // the first end: a free point not yet in the list
     ASSERT_EQ(state.picks.size(), 1u);
     ASSERT_EQ(state.temporaries.size(), 1u);
-    state.cursor.heightMode = true;
+    cursor().heightMode = true;
 
     tools.setToolMode(TOOL_SEGMENT, RESTART_TOOL);
     EXPECT_EQ(state.pickCount, 0);
     EXPECT_TRUE(state.picks.empty());
     EXPECT_TRUE(state.temporaries.empty());
-    EXPECT_FALSE(state.cursor.heightMode);
-    EXPECT_FALSE(state.cursor.cursorPointValid);
-    EXPECT_EQ(state.cursor.cursorPoint, (Vec3{0, 0, 1.5}));
+    EXPECT_FALSE(cursor().heightMode);
+    EXPECT_FALSE(cursor().cursorPointValid);
+    EXPECT_EQ(cursor().cursorPoint, (Vec3{0, 0, 1.5}));
 
     tools.setToolMode(TOOL_SEGMENT, {.updateButtons = false, .resetHeight = true});
-    EXPECT_EQ(state.cursor.cursorPoint, (Vec3{0, 0, 0}));
+    EXPECT_EQ(cursor().cursorPoint, (Vec3{0, 0, 0}));
 }
 
 TEST_F(ToolModes, ChoosingAToolClearsTheSelectionAndTheHoveredElement) {
     PointElement* a = point(1, 1);
     ready();
     a->selected = 1;
-    doc.hovered = a;
-    doc.hoveredFlag = true;
+    interaction.hoverOver(a);
     use(TOOL_LINE);
     EXPECT_EQ(a->selected, 0);
-    EXPECT_FALSE(doc.hoveredFlag);
+    EXPECT_FALSE(interaction.hover());
 }
 
 TEST_F(ToolModes, MovingBetweenTheToolbarsReleasesTheGroupLeft) {
@@ -290,7 +289,7 @@ TEST_F(ToolModes, EditCommandEditsTheOneSelectedElementAndKeepsTheTool) {
     EXPECT_EQ(dialogs.opened[0],
               std::make_pair(std::string("properties"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.underEditWhileOpen, a);
-    EXPECT_EQ(doc.elementUnderEdit, nullptr);
+    EXPECT_EQ(interaction.underEdit(), nullptr);
 
     b->selected = 1; // two selected: the edit tool instead
     tools.runCommand(5950);

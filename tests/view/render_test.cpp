@@ -6,8 +6,10 @@
 #include "model/elements/planes.h"
 #include "model/elements/polygons.h"
 #include "model/elements/straight.h"
-#include "view/draw_primitives.h"
+#include "scene/camera.h"
+#include "scene/cursor.h"
 #include "scene/drawn_geometry.h"
+#include "view/draw_primitives.h"
 #include "view/scene_renderer.h"
 
 #include "view/render_support.h"
@@ -189,19 +191,20 @@ TEST_F(RenderFrame, AntialiasingSmoothsLineEdges) {
     EXPECT_GT(partial[1], 20);
 }
 
-TEST_F(RenderFrame, CursorMarkerIsDrawnAndClearsTheFlag) {
+// The window's interaction places the cursor for the frame, as here; the frame only draws it.
+TEST_F(RenderFrame, CursorMarkerIsDrawnWhereTheCursorWasPlaced) {
     Builder b;
     auto c = construction(b);
-    c->cursorShown = true;
+    bool shown = true;
     CursorState cursor;
     cursor.cursorPoint = {1, 1, 0};
-    FrameInputs inputs;
-    inputs.cursor = &cursor;
-    inputs.mouseX = 200;
-    inputs.mouseY = 200;
-    const QImage image = render(*c, inputs);
-    EXPECT_FALSE(c->cursorShown);
+    ASSERT_TRUE(updateCursorPoint(sceneTransform(c->view, test::FRAME_WIDTH, test::FRAME_HEIGHT),
+                                  200, 200, cursor, shown));
+    EXPECT_FALSE(shown);
     ASSERT_TRUE(cursor.cursorPointValid);
+    FrameInputs inputs;
+    inputs.cursorMarker = cursor.cursorPoint;
+    const QImage image = render(*c, inputs);
     // On black the three lines are dark red, green and blue.
     EXPECT_GT(countPixels(image, [](QColor q) { return close(q, QColor(120, 0, 0), 2); }), 5);
     EXPECT_GT(countPixels(image, [](QColor q) { return close(q, QColor(0, 120, 0), 2); }), 5);

@@ -343,10 +343,11 @@ TEST_F(RenderText, VariableLettersNameTheCalculationsParents) {
     static_cast<NumberElement*>(calc)->labelRect = {200, 200, 200, 200};
     calc->visible = 0;
     auto c = construction(b);
-    c->elementUnderEdit = calc;
+    FrameInputs inputs;
+    inputs.underEdit = calc;
     c->selectionColour = test::BLUE;
     c->hiddenColour = test::GREEN;
-    const QImage image = render(*c);
+    const QImage image = render(*c, inputs);
     const LabelRect& r = n->labelRect;
     EXPECT_GT(r.right, r.left);
     EXPECT_GT(countIn(image, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), isGreen), 5);
