@@ -11,13 +11,13 @@
 #include <GL/gl.h>
 
 #include "app/language_table.h"
-#include "app/message_service.h"
 #include "app/menus.h"
+#include "app/message_service.h"
 #include "app/text_keys.h"
-#include "tools/construction_tools.h"
-#include "view/scene_text.h"
 #include "model/construction.h"
+#include "tools/construction_tools.h"
 #include "view/scene_renderer.h"
+#include "view/scene_text.h"
 
 namespace kaln {
 

@@ -22,11 +22,11 @@
 #include "app/message_service.h"
 #include "app/text_keys.h"
 #include "expr/expression.h"
-#include "model/elements/numbers.h"
-#include "model/elements/points.h"
 #include "model/catalogue.h"
 #include "model/construction.h"
 #include "model/elements/element.h"
+#include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "view/scene_text.h"
 
 namespace kaln {
