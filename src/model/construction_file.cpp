@@ -388,131 +388,11 @@ template <class Io, class E> void classBody(Io& io, E& e) {
     }
 }
 
-// ---- what a parent slot admits ------------------------------------------------------------
-//
 // Every computation reads its parents as the family its slot names; a file must not hand it
-// anything else. Each slot admits the kinds whose data the computation reads.
-
-constexpr uint32_t kindBit(int32_t kind) {
-    return 1u << kind;
-}
-constexpr uint32_t POINT = kindBit(EK_POINT);
-constexpr uint32_t STRAIGHT =
-    kindBit(EK_VECTOR) | kindBit(EK_SEGMENT) | kindBit(EK_LINE) | kindBit(EK_RAY);
-constexpr uint32_t CIRCLE = kindBit(EK_CIRCLE);
-constexpr uint32_t ARC = kindBit(EK_ARC);
-constexpr uint32_t ROUND = CIRCLE | ARC;
-constexpr uint32_t FLAT = kindBit(EK_PLANE) | kindBit(EK_POLYGON);
-constexpr uint32_t POLYGON = kindBit(EK_POLYGON);
-constexpr uint32_t SPHERE = kindBit(EK_SPHERE);
-constexpr uint32_t NUMBER = kindBit(EK_NUMBER);
-constexpr uint32_t REGULAR_POLYGON = kindBit(EK_REGULAR_POLYGON);
-constexpr uint32_t POLYHEDRON = kindBit(EK_POLYHEDRON);
-constexpr uint32_t COORDINATES = kindBit(EK_COORDINATES);
-// What a point may be placed on.
-constexpr uint32_t CARRIER = STRAIGHT | ROUND | FLAT | SPHERE;
-// A point on an element or a parameter; the locus itself checks which.
-constexpr uint32_t DRIVER = POINT | NUMBER;
-
-struct SlotKinds {
-    std::array<uint32_t, 3> slot{};
-    uint32_t every = 0; // the variable types: every slot alike
-};
-
-SlotKinds slotKindsOf(int32_t type) {
-    if (isImageType(type)) {
-        // An image is of its object's kind.
-        const uint32_t object = kindBit(kindOf(type));
-        switch (imageTransformation(type)) {
-        case TRANSFORM_CENTRAL_SYMMETRY: return {{object, POINT}};
-        case TRANSFORM_AXIAL_SYMMETRY: return {{object, STRAIGHT}};
-        case TRANSFORM_PLANE_SYMMETRY: return {{object, FLAT}};
-        case TRANSFORM_TRANSLATION: return {{object, STRAIGHT}};
-        default: return {{object, STRAIGHT, NUMBER}};
-        }
-    }
-    switch (type) {
-    case ET_POINT_FROM_NUMBERS: return {{NUMBER, NUMBER, NUMBER}};
-    case ET_VECTOR:
-    case ET_SEGMENT:
-    case ET_LINE:
-    case ET_RAY:
-    case ET_SPHERE:
-    case ET_MIDPOINT:
-    case ET_MEDIATOR_PLANE:
-    case ET_DISTANCE_POINT_POINT: return {{POINT, POINT}};
-    case ET_CIRCLE_3_POINTS:
-    case ET_ARC_3_POINTS:
-    case ET_PLANE_3_POINTS:
-    case ET_ANGLE: return {{POINT, POINT, POINT}};
-    case ET_CIRCLE_AROUND_AXIS:
-    case ET_DISTANCE_POINT_LINE:
-    case ET_REGULAR_POLYGON:
-    case ET_TETRAHEDRON:
-    case ET_CUBE:
-    case ET_OCTAHEDRON:
-    case ET_DODECAHEDRON:
-    case ET_ICOSAHEDRON: return {{POINT, STRAIGHT}};
-    case ET_POLYGON: return {{}, POINT};
-    case ET_CALCULATED_NUMBER: return {{}, NUMBER};
-    case ET_CIRCLE_CENTRE:
-    case ET_CIRCUMFERENCE:
-    case ET_CIRCLE_AREA: return {{CIRCLE}};
-    case ET_ARC_CENTRE:
-    case ET_ARC_LENGTH: return {{ARC}};
-    case ET_PARALLEL_PLANE:
-    case ET_NORMAL_LINE: return {{FLAT, POINT}};
-    case ET_PERPENDICULAR_PLANE:
-    case ET_PARALLEL_LINE:
-    case ET_PERPENDICULAR_LINE: return {{STRAIGHT, POINT}};
-    case ET_VECTOR_SUM: return {{STRAIGHT, STRAIGHT, POINT}};
-    case ET_COORDINATES: return {{POINT}};
-    case ET_COORDINATE_X:
-    case ET_COORDINATE_Y:
-    case ET_COORDINATE_Z: return {{COORDINATES}};
-    case ET_DISTANCE_POINT_PLANE: return {{POINT, FLAT}};
-    case ET_DISTANCE_LINE_LINE: return {{STRAIGHT, STRAIGHT}};
-    case ET_LENGTH: return {{STRAIGHT}};
-    case ET_PERIMETER:
-    case ET_POLYGON_AREA: return {{POLYGON}};
-    case ET_SPHERE_AREA:
-    case ET_SPHERE_VOLUME: return {{SPHERE}};
-    case ET_REGULAR_POLYGON_VERTEX: return {{REGULAR_POLYGON}};
-    case ET_POLYHEDRON_VERTEX:
-    case ET_TETRAHEDRON_AREA:
-    case ET_CUBE_AREA:
-    case ET_OCTAHEDRON_AREA:
-    case ET_DODECAHEDRON_AREA:
-    case ET_ICOSAHEDRON_AREA:
-    case ET_TETRAHEDRON_VOLUME:
-    case ET_CUBE_VOLUME:
-    case ET_OCTAHEDRON_VOLUME:
-    case ET_DODECAHEDRON_VOLUME:
-    case ET_ICOSAHEDRON_VOLUME: return {{POLYHEDRON}};
-    case ET_POINT_BY_NUMBER: return {{POINT, POINT, NUMBER}};
-    case ET_PLANES_INTERSECTION_LINE: return {{FLAT, FLAT}};
-    case ET_SPHERES_INTERSECTION_CIRCLE: return {{SPHERE, SPHERE}};
-    case ET_PLANE_SPHERE_INTERSECTION_CIRCLE: return {{FLAT, SPHERE}};
-    case ET_INTERSECTION_STRAIGHT_FLAT: return {{STRAIGHT, FLAT}};
-    case ET_INTERSECTION_STRAIGHT_SPHERE: return {{STRAIGHT, SPHERE}};
-    case ET_INTERSECTION_STRAIGHT_STRAIGHT: return {{STRAIGHT, STRAIGHT}};
-    case ET_INTERSECTION_ROUND_FLAT: return {{ROUND, FLAT}};
-    case ET_INTERSECTION_ROUND_SPHERE: return {{ROUND, SPHERE}};
-    case ET_INTERSECTION_ROUND_ROUND: return {{ROUND, ROUND}};
-    case ET_INTERSECTION_STRAIGHT_ROUND: return {{STRAIGHT, ROUND}};
-    case ET_INTERSECTION_THREE_FLATS: return {{FLAT, FLAT, FLAT}};
-    case ET_POINT_ON_ELEMENT: return {{CARRIER}};
-    case ET_LOCUS_OF_POINT:
-    case ET_LOCUS_OF_POINT_ON_SURFACE: return {{POINT, DRIVER}};
-    case ET_LOCUS_OF_CIRCLE: return {{CIRCLE, DRIVER}};
-    case ET_LOCUS_OF_SEGMENT: return {{STRAIGHT, DRIVER}};
-    default: return {};
-    }
-}
-
+// anything else.
 bool parentKindsFit(const FieldReader& io, const Element& e) {
     for (int32_t s = 0; s < e.parentCount; ++s)
-        if (!(admittedParentKinds(e.type, s) & kindBit(parentRead(io, e, s).kind)))
+        if (!parentFits(e.type, s, parentRead(io, e, s).kind))
             return false;
     return true;
 }
@@ -609,15 +489,6 @@ std::unique_ptr<Element> readElement(FieldReader& io, int32_t position) {
 }
 
 } // namespace
-
-uint32_t admittedParentKinds(int32_t type, int32_t slot) {
-    if (slot < 0)
-        return 0;
-    const SlotKinds kinds = slotKindsOf(type);
-    if (kinds.every)
-        return kinds.every;
-    return slot < 3 ? kinds.slot[static_cast<std::size_t>(slot)] : 0;
-}
 
 std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& list) {
     FileHeader h = header;
