@@ -110,13 +110,19 @@ TEST(CatalogueTest, EnumeratorsAreTheirRowsCodeAndName) {
         int32_t code;
         std::string_view name;
     };
-#define ANCHOR(name, code) {name, code, #name}
+#define ANCHOR(name, code)                                                                         \
+    { name, code, #name }
     const Anchor anchors[] = {
-        ANCHOR(ET_FREE_POINT, 10000),         ANCHOR(ET_POLYGON, 10055),
-        ANCHOR(ET_COORDINATE_Z, 10315),       ANCHOR(ET_PARAMETER, 10550),
-        ANCHOR(ET_CALCULATED_NUMBER, 10555),  ANCHOR(ET_ICOSAHEDRON_VOLUME, 10734),
-        ANCHOR(ET_POLYGON_ROTATION, 10874),   ANCHOR(ET_ARC_AXIAL_SYMMETRY, 10891),
-        ANCHOR(ET_INTERSECTION_THREE_FLATS, 11135), ANCHOR(ET_LOCUS_OF_POINT_ON_SURFACE, 11810),
+        ANCHOR(ET_FREE_POINT, 10000),
+        ANCHOR(ET_POLYGON, 10055),
+        ANCHOR(ET_COORDINATE_Z, 10315),
+        ANCHOR(ET_PARAMETER, 10550),
+        ANCHOR(ET_CALCULATED_NUMBER, 10555),
+        ANCHOR(ET_ICOSAHEDRON_VOLUME, 10734),
+        ANCHOR(ET_POLYGON_ROTATION, 10874),
+        ANCHOR(ET_ARC_AXIAL_SYMMETRY, 10891),
+        ANCHOR(ET_INTERSECTION_THREE_FLATS, 11135),
+        ANCHOR(ET_LOCUS_OF_POINT_ON_SURFACE, 11810),
         ANCHOR(ET_TEXT, 20000),
     };
 #undef ANCHOR
@@ -172,9 +178,9 @@ TEST(CatalogueTest, EveryRowsPredicatesAgreeWithItsClassAndKind) {
         // A sub-element's one parent is its owner, and of the kind that owns it.
         if (isSubElementType(e.type)) {
             EXPECT_EQ(e.parentCount, 1);
-            EXPECT_TRUE(kindsOf(e.parents.at(0)) &
-                        (kindBit(EK_COORDINATES) | kindBit(EK_REGULAR_POLYGON) |
-                         kindBit(EK_POLYHEDRON)));
+            EXPECT_TRUE(
+                kindsOf(e.parents.at(0)) &
+                (kindBit(EK_COORDINATES) | kindBit(EK_REGULAR_POLYGON) | kindBit(EK_POLYHEDRON)));
         }
     }
     // Types 10500-10503, 10510-10512, 10515, 10520, 10525-10527, 10530, 10725-10734.
@@ -228,7 +234,8 @@ TEST(CatalogueTest, SlotKindsOfTheSpecialSlots) {
         {ET_POINT_ROTATION, 2, {EK_NUMBER}},
         {ET_SPHERE_PLANE_SYMMETRY, 1, {EK_PLANE, EK_POLYGON}},
         // A point is placed on kinds 2-9 and 12.
-        {ET_POINT_ON_ELEMENT, 0,
+        {ET_POINT_ON_ELEMENT,
+         0,
          {EK_VECTOR, EK_SEGMENT, EK_LINE, EK_RAY, EK_CIRCLE, EK_ARC, EK_PLANE, EK_POLYGON,
           EK_SPHERE}},
         // A locus is driven by a point on an element or a parameter.
