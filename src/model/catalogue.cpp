@@ -38,11 +38,26 @@ constexpr std::array kCatalogue = std::to_array<CatalogueEntry>({
 #undef PARENTS
 });
 
-// Lookups bisect.
-static_assert(std::is_sorted(kCatalogue.begin(), kCatalogue.end(),
-                             [](const CatalogueEntry& a, const CatalogueEntry& b) {
-                                 return a.type < b.type;
-                             }));
+// Rows stand in code order, each code once.
+static_assert(std::adjacent_find(kCatalogue.begin(), kCatalogue.end(),
+                                 [](const CatalogueEntry& a, const CatalogueEntry& b) {
+                                     return a.type >= b.type;
+                                 }) == kCatalogue.end());
+
+// The row of each code from the first to the last, for lookups in one step: every element's
+// construction, read and copy asks for its type's row.
+constexpr int32_t FIRST_CODE = kCatalogue.front().type;
+constexpr int32_t LAST_CODE = kCatalogue.back().type;
+constexpr uint8_t NO_ROW = 0xFF;
+static_assert(kCatalogue.size() < NO_ROW);
+
+constexpr auto kRowOfCode = [] {
+    std::array<uint8_t, LAST_CODE - FIRST_CODE + 1> rows{};
+    rows.fill(NO_ROW);
+    for (std::size_t i = 0; i < kCatalogue.size(); ++i)
+        rows[static_cast<std::size_t>(kCatalogue[i].type - FIRST_CODE)] = static_cast<uint8_t>(i);
+    return rows;
+}();
 
 // The rows agree with the rules that the geometry and the reader take for granted.
 constexpr bool rowsKeepTheRules() {
@@ -77,11 +92,10 @@ static_assert(rowsKeepTheRules());
 std::span<const CatalogueEntry> typeCatalogue() { return kCatalogue; }
 
 const CatalogueEntry* catalogueEntry(int32_t type) {
-    auto it = std::lower_bound(kCatalogue.begin(), kCatalogue.end(), type,
-                               [](const CatalogueEntry& e, int32_t t) { return e.type < t; });
-    if (it == kCatalogue.end() || it->type != type)
+    if (type < FIRST_CODE || type > LAST_CODE)
         return nullptr;
-    return &*it;
+    const uint8_t row = kRowOfCode[static_cast<std::size_t>(type - FIRST_CODE)];
+    return row == NO_ROW ? nullptr : &kCatalogue[row];
 }
 
 int32_t kindOf(int32_t type) {
