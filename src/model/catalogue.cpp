@@ -76,13 +76,21 @@ constexpr bool rowsKeepTheRules() {
             if (isOwnerSlot(e.parents.at(s)))
                 return false;
     }
-    // Every code the image rule names is a row.
+    // Every code the image rule names is a row, and the images by one transformation take the
+    // same parents after their object, whatever it is.
+    const auto rowOf = [](int32_t type) {
+        return std::find_if(kCatalogue.begin(), kCatalogue.end(),
+                            [&](const CatalogueEntry& e) { return e.type == type; });
+    };
     for (int32_t o = 0; ET_IMAGE_BASE + 10 * o <= ET_IMAGE_LAST; ++o)
-        for (int32_t t = TRANSFORM_CENTRAL_SYMMETRY; t <= TRANSFORM_ROTATION; ++t)
-            if (std::none_of(kCatalogue.begin(), kCatalogue.end(), [&](const CatalogueEntry& e) {
-                    return e.type == ET_IMAGE_BASE + 10 * o + t;
-                }))
+        for (int32_t t = TRANSFORM_CENTRAL_SYMMETRY; t <= TRANSFORM_ROTATION; ++t) {
+            const auto image = rowOf(ET_IMAGE_BASE + 10 * o + t);
+            const auto ofAPoint = rowOf(ET_IMAGE_BASE + t);
+            if (image == kCatalogue.end() || image->parentCount != ofAPoint->parentCount ||
+                image->parents.kinds[1] != ofAPoint->parents.kinds[1] ||
+                image->parents.kinds[2] != ofAPoint->parents.kinds[2])
                 return false;
+        }
     return true;
 }
 static_assert(rowsKeepTheRules());
