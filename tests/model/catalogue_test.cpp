@@ -171,10 +171,12 @@ TEST(CatalogueTest, EveryRowsPredicatesAgreeWithItsClassAndKind) {
         case ElementClass::None: ADD_FAILURE() << "a row without a class"; break;
         }
         // Intersection points take two or three elements; measurements measure something.
-        if (isIntersectionPoint(e.type))
+        if (isIntersectionPoint(e.type)) {
             EXPECT_TRUE(e.parentCount == 2 || e.parentCount == 3);
-        if (isMeasurement(e.type))
+        }
+        if (isMeasurement(e.type)) {
             EXPECT_GE(e.parentCount, 1);
+        }
         // A sub-element's one parent is its owner, and of the kind that owns it.
         if (isSubElementType(e.type)) {
             EXPECT_EQ(e.parentCount, 1);

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "model/element_fields.h"
 
 namespace kaln {
