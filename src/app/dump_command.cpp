@@ -24,6 +24,7 @@
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
 #include "model/construction_file.h"
+#include "model/element_fields.h"
 
 namespace kaln {
 
@@ -178,171 +179,86 @@ class Json {
     bool newline_ = false;
 };
 
-void labelRectField(Json& j, const LabelRect& r) {
-    j.key("labelRect");
-    j.beginArray();
-    j.integer(r.left);
-    j.integer(r.top);
-    j.integer(r.right);
-    j.integer(r.bottom);
-    j.endArray();
-}
+// Shows the class fields of an element as the one description of them names them
+// (model/element_fields.h); the fields only the file holds stay out.
+class JsonFields {
+  public:
+    static constexpr bool reading = false;
 
-void pointsField(Json& j, std::string_view k, std::span<const Vec3> points) {
-    j.key(k);
-    j.beginArray();
-    for (const Vec3& p : points)
-        j.point(p);
-    j.endArray();
-}
+    explicit JsonFields(Json& json) : j_(json) {}
 
-void planePointsField(Json& j, const PlanePoints& p) {
-    pointsField(j, "planePoints", std::array{p.p0, p.p1, p.p2});
-}
+    void i32(auto name, const int32_t& v) { field(name, v); }
+    void u32(auto name, const uint32_t& v) { field(name, v); }
+    void u8(auto name, const uint8_t& v) { field(name, v); }
+    void f32(auto name, const float& v) { field(name, v); }
+    void f64(auto name, const double& v) { field(name, v); }
+    void vec3(auto name, const Vec3& v) { field(name, v); }
+    void planePoints(auto name, const PlanePoints& v) { field(name, v); }
+    void rect(auto name, const LabelRect& v) { field(name, v); }
+    void faceName(auto name, const std::array<char, 32>& v) { field(name, v); }
+    void text(auto name, const std::string& v) { field(name, v); }
+    void i32s(auto name, const std::vector<int32_t>& v) { field(name, v); }
+    void f64s(auto name, const std::vector<double>& v) { field(name, v); }
 
-void axisField(Json& j, const PointPair& axis) {
-    pointsField(j, "axis", std::array{axis.start, axis.end});
-}
-
-void numberFields(Json& j, const NumberElement& n) {
-    j.field("value", n.value);
-    j.field("valueValid", n.valueValid != 0);
-    j.field("decimals", n.decimals);
-    labelRectField(j, n.labelRect);
-}
-
-void classFields(Json& j, const Element& e) {
-    switch (elementClassOf(e.type)) {
-    case ElementClass::None: return;
-    case ElementClass::Point:
-        j.pointField("position", static_cast<const PointElement&>(e).position);
-        return;
-    case ElementClass::IntersectionPoint: {
-        const auto& p = static_cast<const IntersectionPointElement&>(e);
-        j.pointField("position", p.position);
-        j.field("solutionIndex", p.solutionIndex);
-        return;
+    void shown(std::string_view name, const auto& v) {
+        j_.key(name);
+        value(v);
     }
-    case ElementClass::PointOnElement: {
-        const auto& p = static_cast<const PointOnElement&>(e);
-        j.pointField("position", p.position);
-        j.field("parameterU", p.parameterU);
-        j.field("parameterV", p.parameterV);
-        return;
-    }
-    case ElementClass::Straight: {
-        const auto& s = static_cast<const StraightElement&>(e);
-        j.pointField("first", s.first);
-        j.pointField("second", s.second);
-        return;
-    }
-    case ElementClass::Circle: {
-        const auto& c = static_cast<const CircleElement&>(e);
-        j.pointField("centre", c.centre);
-        j.field("radius", c.radius);
-        j.pointField("startPoint", c.startPoint);
-        axisField(j, c.axis);
-        return;
-    }
-    case ElementClass::Arc: {
-        const auto& a = static_cast<const ArcElement&>(e);
-        j.pointField("first", a.first);
-        j.pointField("through", a.through);
-        j.pointField("last", a.last);
-        j.pointField("centre", a.centre);
-        j.field("radius", a.radius);
-        j.field("sweep", a.sweep);
-        axisField(j, a.axis);
-        return;
-    }
-    case ElementClass::Plane:
-        planePointsField(j, static_cast<const PlaneElement&>(e).planePoints);
-        return;
-    case ElementClass::Polygon: {
-        const auto& p = static_cast<const PolygonElement&>(e);
-        j.field("vertexCount", p.vertexCount);
-        pointsField(j, "vertices", p.vertices);
-        planePointsField(j, p.planePoints);
-        return;
-    }
-    case ElementClass::RegularPolygon:
-        j.field("sideCount", static_cast<const RegularPolygonElement&>(e).sideCount);
-        return;
-    case ElementClass::Polyhedron: {
-        const auto& p = static_cast<const PolyhedronElement&>(e);
-        j.field("generatedVertexCount", p.generatedVertexCount);
-        j.field("faceCount", p.faceCount);
-        j.field("verticesPerFace", p.verticesPerFace);
-        return;
-    }
-    case ElementClass::Sphere: {
-        const auto& s = static_cast<const SphereElement&>(e);
-        j.pointField("centre", s.centre);
-        j.pointField("surfacePoint", s.surfacePoint);
-        j.field("radius", s.radius);
-        return;
-    }
-    case ElementClass::Locus: {
-        const auto& l = static_cast<const LocusElement&>(e);
-        j.field("sampleCount", l.sampleCount);
-        j.key("samples");
-        j.beginArray();
-        for (const LocusSample& s : l.samples) {
-            j.beginObject();
-            j.field("parameter", s.parameter);
-            j.field("defined", s.defined != 0);
-            j.pointField("first", s.first);
-            j.pointField("second", s.second);
-            j.endObject();
+    template <class Items, class Fields>
+    void shownEach(std::string_view name, const Items& items, Fields fields) {
+        j_.key(name);
+        j_.beginArray();
+        for (const auto& item : items) {
+            j_.beginObject();
+            fields(*this, item);
+            j_.endObject();
         }
-        j.endArray();
-        return;
+        j_.endArray();
     }
-    case ElementClass::SurfaceLocus: {
-        const auto& l = static_cast<const SurfaceLocusElement&>(e);
-        j.field("rowCount", l.rowCount);
-        j.field("columnCount", l.columnCount);
-        j.key("grid");
-        j.beginArray();
-        for (const SurfaceCell& c : l.grid) {
-            j.beginArray();
-            j.number(c.position.x);
-            j.number(c.position.y);
-            j.number(c.position.z);
-            j.boolean(c.defined != 0);
-            j.endArray();
+
+  private:
+    void field(FileOnly, const auto&) {}
+    void field(std::string_view name, const auto& v) { shown(name, v); }
+
+    void value(bool v) { j_.boolean(v); }
+    void value(int32_t v) { j_.integer(v); }
+    void value(uint32_t v) { j_.integer(v); }
+    void value(double v) { j_.number(v); }
+    void value(const std::string& v) { j_.stringValue(v); }
+    void value(const Vec3& p) { j_.point(p); }
+    void value(const PointPair& p) { points(std::array{p.start, p.end}); }
+    void value(const PlanePoints& p) { points(std::array{p.p0, p.p1, p.p2}); }
+    void value(const std::vector<Vec3>& v) { points(v); }
+    void value(const LabelRect& r) {
+        j_.beginArray();
+        j_.integer(r.left);
+        j_.integer(r.top);
+        j_.integer(r.right);
+        j_.integer(r.bottom);
+        j_.endArray();
+    }
+    // A cell of a surface locus: its position and whether it is defined, in one array.
+    void value(const std::vector<SurfaceCell>& grid) {
+        j_.beginArray();
+        for (const SurfaceCell& c : grid) {
+            j_.beginArray();
+            j_.number(c.position.x);
+            j_.number(c.position.y);
+            j_.number(c.position.z);
+            j_.boolean(c.defined != 0);
+            j_.endArray();
         }
-        j.endArray();
-        return;
+        j_.endArray();
     }
-    case ElementClass::Number:
-    case ElementClass::Measurement: numberFields(j, static_cast<const NumberElement&>(e)); return;
-    case ElementClass::Parameter: {
-        const auto& p = static_cast<const ParameterElement&>(e);
-        numberFields(j, p);
-        j.field("min", p.min);
-        j.field("max", p.max);
-        return;
+    void points(std::span<const Vec3> points) {
+        j_.beginArray();
+        for (const Vec3& p : points)
+            j_.point(p);
+        j_.endArray();
     }
-    case ElementClass::CalculatedNumber: {
-        const auto& c = static_cast<const CalculatedNumberElement&>(e);
-        numberFields(j, c);
-        j.key("expression");
-        j.stringValue(c.expression);
-        return;
-    }
-    case ElementClass::Coordinates:
-        labelRectField(j, static_cast<const CoordinatesElement&>(e).labelRect);
-        return;
-    case ElementClass::Text: {
-        const auto& t = static_cast<const TextElement&>(e);
-        labelRectField(j, t.labelRect);
-        j.key("content");
-        j.stringValue(t.content);
-        return;
-    }
-    }
-}
+
+    Json& j_;
+};
 
 void elementObject(Json& j, const Element& e) {
     j.beginObject();
@@ -365,7 +281,8 @@ void elementObject(Json& j, const Element& e) {
     j.field("size", e.size);
     j.field("shape", e.shape);
     j.field("colour", e.colour);
-    classFields(j, e);
+    JsonFields fields(j);
+    classFields(fields, e);
     j.endObject();
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "model/catalogue.h"
+
 namespace kaln {
 
 namespace {
@@ -252,8 +254,6 @@ std::string textOf(int32_t key) {
 
 namespace {
 
-constexpr int32_t FIRST_IMAGE_TYPE = 10800;
-constexpr int32_t LAST_IMAGE_TYPE = 10894;
 constexpr int32_t TRANSFORMATION_NAME_KEY = 50800; // + transformation 0-4
 constexpr int32_t INTERSECTION_NAME_KEY = 50850;
 
@@ -263,19 +263,14 @@ constexpr std::array<int32_t, 18> KIND_NAME_KEYS = {
     50155, 50160, 50170, 50165, 50200, 50210, 50250, 50105, 50300,
 };
 
-// The kind of the transformed object O of image type 10800 + 10·O + T.
-constexpr std::array<int32_t, 10> IMAGE_OBJECT_KINDS = {1, 3, 2, 4, 5, 6, 8, 9, 12, 7};
-
-struct TypeKind {
-    int32_t type;
-    int32_t kind;
-};
-
-constexpr TypeKind INTERSECTION_KINDS[] = {
-    {11000, 4}, // two planes meet in a line
-    {11001, 6}, // two spheres, or a plane and a sphere, in a circle
-    {11002, 6}, {11100, 1}, {11105, 1}, {11110, 1}, {11115, 1},
-    {11120, 1}, {11125, 1}, {11130, 1}, {11135, 1},
+// The types named "intersection (kind of the result)".
+constexpr int32_t INTERSECTION_TYPES[] = {
+    ET_PLANES_INTERSECTION_LINE,         ET_SPHERES_INTERSECTION_CIRCLE,
+    ET_PLANE_SPHERE_INTERSECTION_CIRCLE, ET_INTERSECTION_STRAIGHT_FLAT,
+    ET_INTERSECTION_STRAIGHT_SPHERE,     ET_INTERSECTION_STRAIGHT_STRAIGHT,
+    ET_INTERSECTION_ROUND_FLAT,          ET_INTERSECTION_ROUND_SPHERE,
+    ET_INTERSECTION_ROUND_ROUND,         ET_INTERSECTION_STRAIGHT_ROUND,
+    ET_INTERSECTION_THREE_FLATS,
 };
 
 struct TypeKey {
@@ -316,17 +311,13 @@ std::string kindName(const LanguageTable& table, int32_t kind) {
 }
 
 std::string typeName(const LanguageTable& table, int32_t typeCode) {
-    if (typeCode >= FIRST_IMAGE_TYPE && typeCode <= LAST_IMAGE_TYPE) {
-        const int32_t object = (typeCode - FIRST_IMAGE_TYPE) / 10;
-        const int32_t transformation = (typeCode - FIRST_IMAGE_TYPE) % 10;
-        if (transformation > 4)
-            return {};
-        return composedName(table, TRANSFORMATION_NAME_KEY + transformation,
-                            IMAGE_OBJECT_KINDS[object]);
-    }
-    for (const TypeKind& intersection : INTERSECTION_KINDS)
-        if (intersection.type == typeCode)
-            return composedName(table, INTERSECTION_NAME_KEY, intersection.kind);
+    // Composed names carry the catalogue's kind of the resulting element.
+    if (isImageType(typeCode))
+        return composedName(table, TRANSFORMATION_NAME_KEY + imageTransformation(typeCode),
+                            kindOf(typeCode));
+    for (int32_t intersection : INTERSECTION_TYPES)
+        if (intersection == typeCode)
+            return composedName(table, INTERSECTION_NAME_KEY, kindOf(typeCode));
     for (const TypeKey& simple : TYPE_NAME_KEYS)
         if (simple.type == typeCode)
             return table.textOf(simple.key);

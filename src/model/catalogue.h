@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-// The type catalogue: every element type code with its kind, parent count and class.
-// Kind, parent count, class and the type's code name all come from one table.
+// The type catalogue: every element type code with its kind, class, parents and code name,
+// all read from the rows of model/element_types.def.
 
 namespace kaln {
 
@@ -30,137 +32,14 @@ enum ElementKind : int32_t {
     EK_TEXT = 17,
 };
 
-// Transformed images: code = ET_IMAGE_BASE + 10 * object + transformation.
+// The codes of model/element_types.def.
 enum ElementType : int32_t {
-    ET_FREE_POINT = 10000,
-    ET_FIXED_POINT = 10001,
-    ET_POINT_FROM_NUMBERS = 10002,
-    ET_VECTOR = 10010,
-    ET_SEGMENT = 10015,
-    ET_LINE = 10020,
-    ET_RAY = 10025,
-    ET_CIRCLE_3_POINTS = 10030,
-    ET_CIRCLE_AROUND_AXIS = 10031,
-    ET_ARC_3_POINTS = 10045,
-    ET_PLANE_3_POINTS = 10050,
-    ET_POLYGON = 10055,
-    ET_SPHERE = 10060,
-    ET_MIDPOINT = 10070,
-    ET_CIRCLE_CENTRE = 10071,
-    ET_ARC_CENTRE = 10072,
-    ET_MEDIATOR_PLANE = 10075,
-    ET_PARALLEL_PLANE = 10080,
-    ET_PERPENDICULAR_PLANE = 10081,
-    ET_PARALLEL_LINE = 10085,
-    ET_PERPENDICULAR_LINE = 10090,
-    ET_NORMAL_LINE = 10091,
-    ET_VECTOR_SUM = 10110,
-    ET_COORDINATES = 10300,
-    ET_COORDINATE_X = 10305,
-    ET_COORDINATE_Y = 10310,
-    ET_COORDINATE_Z = 10315,
-    ET_DISTANCE_POINT_POINT = 10500,
-    ET_DISTANCE_POINT_LINE = 10501,
-    ET_DISTANCE_POINT_PLANE = 10502,
-    ET_DISTANCE_LINE_LINE = 10503,
-    ET_LENGTH = 10510,
-    ET_CIRCUMFERENCE = 10511,
-    ET_ARC_LENGTH = 10512,
-    ET_PERIMETER = 10515,
-    ET_ANGLE = 10520,
-    ET_CIRCLE_AREA = 10525,
-    ET_POLYGON_AREA = 10526,
-    ET_SPHERE_AREA = 10527,
-    ET_SPHERE_VOLUME = 10530,
-    ET_PARAMETER = 10550,
-    ET_CALCULATED_NUMBER = 10555,
-    ET_REGULAR_POLYGON = 10600,
-    ET_REGULAR_POLYGON_VERTEX = 10605,
-    ET_POLYHEDRON_VERTEX = 10610,
-    ET_TETRAHEDRON = 10700,
-    ET_CUBE = 10705,
-    ET_OCTAHEDRON = 10710,
-    ET_DODECAHEDRON = 10715,
-    ET_ICOSAHEDRON = 10720,
-    ET_TETRAHEDRON_AREA = 10725,
-    ET_CUBE_AREA = 10726,
-    ET_OCTAHEDRON_AREA = 10727,
-    ET_DODECAHEDRON_AREA = 10728,
-    ET_ICOSAHEDRON_AREA = 10729,
-    ET_TETRAHEDRON_VOLUME = 10730,
-    ET_CUBE_VOLUME = 10731,
-    ET_OCTAHEDRON_VOLUME = 10732,
-    ET_DODECAHEDRON_VOLUME = 10733,
-    ET_ICOSAHEDRON_VOLUME = 10734,
-    ET_POINT_BY_NUMBER = 10790,
-    ET_POINT_CENTRAL_SYMMETRY = 10800,
-    ET_POINT_AXIAL_SYMMETRY = 10801,
-    ET_POINT_PLANE_SYMMETRY = 10802,
-    ET_POINT_TRANSLATION = 10803,
-    ET_POINT_ROTATION = 10804,
-    ET_SEGMENT_CENTRAL_SYMMETRY = 10810,
-    ET_SEGMENT_AXIAL_SYMMETRY = 10811,
-    ET_SEGMENT_PLANE_SYMMETRY = 10812,
-    ET_SEGMENT_TRANSLATION = 10813,
-    ET_SEGMENT_ROTATION = 10814,
-    ET_VECTOR_CENTRAL_SYMMETRY = 10820,
-    ET_VECTOR_AXIAL_SYMMETRY = 10821,
-    ET_VECTOR_PLANE_SYMMETRY = 10822,
-    ET_VECTOR_TRANSLATION = 10823,
-    ET_VECTOR_ROTATION = 10824,
-    ET_LINE_CENTRAL_SYMMETRY = 10830,
-    ET_LINE_AXIAL_SYMMETRY = 10831,
-    ET_LINE_PLANE_SYMMETRY = 10832,
-    ET_LINE_TRANSLATION = 10833,
-    ET_LINE_ROTATION = 10834,
-    ET_RAY_CENTRAL_SYMMETRY = 10840,
-    ET_RAY_AXIAL_SYMMETRY = 10841,
-    ET_RAY_PLANE_SYMMETRY = 10842,
-    ET_RAY_TRANSLATION = 10843,
-    ET_RAY_ROTATION = 10844,
-    ET_CIRCLE_CENTRAL_SYMMETRY = 10850,
-    ET_CIRCLE_AXIAL_SYMMETRY = 10851,
-    ET_CIRCLE_PLANE_SYMMETRY = 10852,
-    ET_CIRCLE_TRANSLATION = 10853,
-    ET_CIRCLE_ROTATION = 10854,
-    ET_PLANE_CENTRAL_SYMMETRY = 10860,
-    ET_PLANE_AXIAL_SYMMETRY = 10861,
-    ET_PLANE_PLANE_SYMMETRY = 10862,
-    ET_PLANE_TRANSLATION = 10863,
-    ET_PLANE_ROTATION = 10864,
-    ET_POLYGON_CENTRAL_SYMMETRY = 10870,
-    ET_POLYGON_AXIAL_SYMMETRY = 10871,
-    ET_POLYGON_PLANE_SYMMETRY = 10872,
-    ET_POLYGON_TRANSLATION = 10873,
-    ET_POLYGON_ROTATION = 10874,
-    ET_SPHERE_CENTRAL_SYMMETRY = 10880,
-    ET_SPHERE_AXIAL_SYMMETRY = 10881,
-    ET_SPHERE_PLANE_SYMMETRY = 10882,
-    ET_SPHERE_TRANSLATION = 10883,
-    ET_SPHERE_ROTATION = 10884,
-    ET_ARC_CENTRAL_SYMMETRY = 10890,
-    ET_ARC_AXIAL_SYMMETRY = 10891,
-    ET_ARC_PLANE_SYMMETRY = 10892,
-    ET_ARC_TRANSLATION = 10893,
-    ET_ARC_ROTATION = 10894,
-    ET_PLANES_INTERSECTION_LINE = 11000,
-    ET_SPHERES_INTERSECTION_CIRCLE = 11001,
-    ET_PLANE_SPHERE_INTERSECTION_CIRCLE = 11002,
-    ET_INTERSECTION_STRAIGHT_FLAT = 11100,
-    ET_INTERSECTION_STRAIGHT_SPHERE = 11105,
-    ET_INTERSECTION_STRAIGHT_STRAIGHT = 11110,
-    ET_INTERSECTION_ROUND_FLAT = 11115,
-    ET_INTERSECTION_ROUND_SPHERE = 11120,
-    ET_INTERSECTION_ROUND_ROUND = 11125,
-    ET_INTERSECTION_STRAIGHT_ROUND = 11130,
-    ET_INTERSECTION_THREE_FLATS = 11135,
-    ET_POINT_ON_ELEMENT = 11500,
-    ET_LOCUS_OF_POINT = 11700,
-    ET_LOCUS_OF_CIRCLE = 11800,
-    ET_LOCUS_OF_SEGMENT = 11805,
-    ET_LOCUS_OF_POINT_ON_SURFACE = 11810,
-    ET_TEXT = 20000,};
+#define ELEMENT_TYPE(name, code, ...) name = code,
+#include "model/element_types.def"
+#undef ELEMENT_TYPE
+};
 
+// Transformed images: code = ET_IMAGE_BASE + 10 * object + transformation.
 constexpr int32_t ET_IMAGE_BASE = 10800;
 constexpr int32_t ET_IMAGE_LAST = 10894;
 
@@ -196,15 +75,102 @@ enum class ElementClass : uint8_t {
     Text,
 };
 
+// What a parent slot takes: the kinds whose data the child's computation reads there.
+enum class SlotKind : uint8_t {
+    None, // no such slot
+    Point,
+    Vector,
+    Segment,
+    Line,
+    Ray,
+    Straight, // vector, segment, line or ray
+    Circle,
+    Arc,
+    Round, // circle or arc
+    Plane,
+    Polygon,
+    Flat, // plane or polygon
+    Sphere,
+    Polyhedron,
+    Number,
+    Carrier, // what a point may be placed on: straight, round, flat or sphere
+    Driver,  // of a locus: a point on an element or a parameter, which the locus tells apart
+    // The owner of a sub-element, which keeps it right after itself.
+    CoordinatesOwner,
+    RegularPolygonOwner,
+    PolyhedronOwner,
+};
+
+constexpr uint32_t kindBit(int32_t kind) {
+    return kind >= 0 && kind <= EK_TEXT ? 1u << kind : 0u;
+}
+
+// The kinds a slot takes, one bit per kind (kindBit).
+constexpr uint32_t kindsOf(SlotKind slot) {
+    constexpr uint32_t STRAIGHT =
+        kindBit(EK_VECTOR) | kindBit(EK_SEGMENT) | kindBit(EK_LINE) | kindBit(EK_RAY);
+    constexpr uint32_t ROUND = kindBit(EK_CIRCLE) | kindBit(EK_ARC);
+    constexpr uint32_t FLAT = kindBit(EK_PLANE) | kindBit(EK_POLYGON);
+    switch (slot) {
+    case SlotKind::None: return 0;
+    case SlotKind::Point: return kindBit(EK_POINT);
+    case SlotKind::Vector: return kindBit(EK_VECTOR);
+    case SlotKind::Segment: return kindBit(EK_SEGMENT);
+    case SlotKind::Line: return kindBit(EK_LINE);
+    case SlotKind::Ray: return kindBit(EK_RAY);
+    case SlotKind::Straight: return STRAIGHT;
+    case SlotKind::Circle: return kindBit(EK_CIRCLE);
+    case SlotKind::Arc: return kindBit(EK_ARC);
+    case SlotKind::Round: return ROUND;
+    case SlotKind::Plane: return kindBit(EK_PLANE);
+    case SlotKind::Polygon: return kindBit(EK_POLYGON);
+    case SlotKind::Flat: return FLAT;
+    case SlotKind::Sphere: return kindBit(EK_SPHERE);
+    case SlotKind::Polyhedron: return kindBit(EK_POLYHEDRON);
+    case SlotKind::Number: return kindBit(EK_NUMBER);
+    case SlotKind::Carrier: return STRAIGHT | ROUND | FLAT | kindBit(EK_SPHERE);
+    case SlotKind::Driver: return kindBit(EK_POINT) | kindBit(EK_NUMBER);
+    case SlotKind::CoordinatesOwner: return kindBit(EK_COORDINATES);
+    case SlotKind::RegularPolygonOwner: return kindBit(EK_REGULAR_POLYGON);
+    case SlotKind::PolyhedronOwner: return kindBit(EK_POLYHEDRON);
+    }
+    return 0;
+}
+
+constexpr bool slotAccepts(SlotKind slot, int32_t kind) {
+    return (kindsOf(slot) & kindBit(kind)) != 0;
+}
+
+constexpr bool isOwnerSlot(SlotKind slot) {
+    return slot == SlotKind::CoordinatesOwner || slot == SlotKind::RegularPolygonOwner ||
+           slot == SlotKind::PolyhedronOwner;
+}
+
 // A parent count of VARIABLE_PARENTS means the creator gives the count.
 constexpr int32_t VARIABLE_PARENTS = -1;
 
+// The parent slots of a type: `count` slots, or VARIABLE_PARENTS slots that all take kinds[0].
+struct ParentSlots {
+    int32_t count = 0;
+    std::array<SlotKind, 3> kinds{};
+
+    constexpr SlotKind at(int32_t slot) const {
+        if (slot < 0)
+            return SlotKind::None;
+        if (count == VARIABLE_PARENTS)
+            return kinds[0];
+        return slot < count ? kinds[static_cast<std::size_t>(slot)] : SlotKind::None;
+    }
+};
+
+// One row of model/element_types.def.
 struct CatalogueEntry {
     int32_t type;
     std::string_view codeName;
-    int32_t kind;
-    int32_t parentCount;
+    ElementKind kind;
+    int32_t parentCount; // VARIABLE_PARENTS for the types whose creator gives the count
     ElementClass elementClass;
+    ParentSlots parents;
 };
 
 std::span<const CatalogueEntry> typeCatalogue();
@@ -213,6 +179,14 @@ const CatalogueEntry* catalogueEntry(int32_t type); // null outside the catalogu
 int32_t kindOf(int32_t type);
 int32_t parentCountOf(int32_t type, int32_t defaultCount);
 ElementClass elementClassOf(int32_t type);
+
+// What parent `slot` of `type` takes; SlotKind::None outside the type's slots or the catalogue.
+SlotKind slotKindOf(int32_t type, int32_t slot);
+// The kinds parent `slot` of `type` takes (kindBit), 0 where there is no such slot.
+uint32_t admittedParentKinds(int32_t type, int32_t slot);
+// Whether an element of `kind` may stand as parent `slot` of an element of `type`: the file
+// reader refuses any other, and the tools build nothing else.
+bool parentFits(int32_t type, int32_t slot, int32_t kind);
 
 constexpr bool isImageType(int32_t type) {
     return type >= ET_IMAGE_BASE && type <= ET_IMAGE_LAST && (type - ET_IMAGE_BASE) % 10 <= 4;
@@ -237,21 +211,12 @@ constexpr bool hasSize(int32_t kind) {
 constexpr bool hasFont(int32_t kind) { return kind == EK_NUMBER || kind == EK_COORDINATES; }
 constexpr bool hasColour(int32_t kind) { return kind != EK_TEXT; }
 
-constexpr bool isMeasurement(int32_t type) {
-    return (type >= 10500 && type <= 10503) || (type >= 10510 && type <= 10512) ||
-           type == 10515 || type == 10520 || (type >= 10525 && type <= 10527) ||
-           type == 10530 || (type >= 10725 && type <= 10734);
-}
-constexpr bool isIntersectionPoint(int32_t type) {
-    return type >= 11100 && type <= 11135 && type % 5 == 0;
-}
-constexpr bool isPolyhedronType(int32_t type) {
-    return type >= ET_TETRAHEDRON && type <= ET_ICOSAHEDRON && type % 5 == 0;
-}
-// The elements a coordinates display or a compound owns and keeps right after itself.
-constexpr bool isSubElementType(int32_t type) {
-    return type == ET_COORDINATE_X || type == ET_COORDINATE_Y || type == ET_COORDINATE_Z ||
-           type == ET_REGULAR_POLYGON_VERTEX || type == ET_POLYHEDRON_VERTEX;
-}
+// The class predicates.
+bool isMeasurement(int32_t type);
+bool isIntersectionPoint(int32_t type);
+bool isPolyhedronType(int32_t type);
+// The elements a coordinates display or a compound owns and keeps right after itself: those
+// whose parent is their owner.
+bool isSubElementType(int32_t type);
 
 } // namespace kaln

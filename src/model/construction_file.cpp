@@ -20,6 +20,7 @@
 #include "model/elements/texts.h"
 #include "model/byte_io.h"
 #include "model/construction.h"
+#include "model/element_fields.h"
 
 namespace kaln {
 
@@ -37,43 +38,58 @@ std::string_view cString(std::string_view s, std::size_t limit = std::string_vie
 
 // ---- the two directions of one field table --------------------------------------------
 //
-// Every header field and class body is described once, as a function template over an
-// `Io` that either writes the fields it is handed or reads them into place.
+// The header, the common part of a record and each class body (model/element_fields.h) are
+// described once, as function templates over an `Io` that either writes the fields it is
+// handed or reads them into place.
 
 class FieldWriter {
   public:
     static constexpr bool reading = false;
 
-    void i32(const int32_t& v) { out.i32(v); }
-    void u32(const uint32_t& v) { out.u32(v); }
-    void u8(const uint8_t& v) { out.u8(v); }
-    void f32(const float& v) { out.f32(v); }
-    void f64(const double& v) { out.f64(v); }
-    void vec3(const Vec3& v) {
+    void i32(auto, const int32_t& v) { out.i32(v); }
+    void u32(auto, const uint32_t& v) { out.u32(v); }
+    void u8(auto, const uint8_t& v) { out.u8(v); }
+    void f32(auto, const float& v) { out.f32(v); }
+    void f64(auto, const double& v) { out.f64(v); }
+    void vec3(auto, const Vec3& v) {
         out.f64(v.x);
         out.f64(v.y);
         out.f64(v.z);
     }
-    void faceName(const std::array<char, 32>& name) { out.bytes(name.data(), name.size()); }
+    void planePoints(auto name, const PlanePoints& p) {
+        vec3(name, p.p0);
+        vec3(name, p.p1);
+        vec3(name, p.p2);
+    }
+    void rect(auto, const LabelRect& r) {
+        out.i32(r.left);
+        out.i32(r.top);
+        out.i32(r.right);
+        out.i32(r.bottom);
+    }
+    void faceName(auto, const std::array<char, 32>& name) { out.bytes(name.data(), name.size()); }
     // A string that is always present: its bytes and a zero.
-    void text(const std::string& s) { present(cString(s)); }
+    void text(auto, const std::string& s) { present(cString(s)); }
     // An element name: absent, or at most 99 bytes and a zero.
-    void name(const std::optional<std::string>& s) {
+    void name(auto, const std::optional<std::string>& s) {
         if (s)
             present(cString(*s, MAX_STORED_NAME - 1));
         else
             out.i32(0);
     }
-    void i32s(const std::vector<int32_t>& v) {
+    void i32s(auto, const std::vector<int32_t>& v) {
         out.i32(static_cast<int32_t>(v.size()));
         for (int32_t x : v)
             out.i32(x);
     }
-    void f64s(const std::vector<double>& v) {
+    void f64s(auto, const std::vector<double>& v) {
         out.i32(static_cast<int32_t>(v.size()));
         for (double x : v)
             out.f64(x);
     }
+    // What only the dump shows.
+    void shown(auto, const auto&) {}
+    void shownEach(auto, const auto&, auto) {}
     bool ok() const { return true; }
 
     ByteWriter out;
@@ -92,27 +108,38 @@ class FieldReader {
 
     explicit FieldReader(std::span<const uint8_t> bytes) : in(bytes) {}
 
-    void i32(int32_t& v) { v = in.i32(); }
-    void u32(uint32_t& v) { v = in.u32(); }
-    void u8(uint8_t& v) { v = in.u8(); }
-    void f32(float& v) { v = in.f32(); }
-    void f64(double& v) { v = in.f64(); }
-    void vec3(Vec3& v) {
+    void i32(auto, int32_t& v) { v = in.i32(); }
+    void u32(auto, uint32_t& v) { v = in.u32(); }
+    void u8(auto, uint8_t& v) { v = in.u8(); }
+    void f32(auto, float& v) { v = in.f32(); }
+    void f64(auto, double& v) { v = in.f64(); }
+    void vec3(auto, Vec3& v) {
         v.x = in.f64();
         v.y = in.f64();
         v.z = in.f64();
     }
-    void faceName(std::array<char, 32>& name) {
+    void planePoints(auto name, PlanePoints& p) {
+        vec3(name, p.p0);
+        vec3(name, p.p1);
+        vec3(name, p.p2);
+    }
+    void rect(auto, LabelRect& r) {
+        r.left = in.i32();
+        r.top = in.i32();
+        r.right = in.i32();
+        r.bottom = in.i32();
+    }
+    void faceName(auto, std::array<char, 32>& name) {
         const auto b = in.bytes(name.size());
         if (!b.empty())
             std::memcpy(name.data(), b.data(), name.size());
     }
-    void text(std::string& s) {
+    void text(auto, std::string& s) {
         const int32_t n = in.i32();
         const auto b = take(n);
         s.assign(cString({reinterpret_cast<const char*>(b.data()), b.size()}));
     }
-    void name(std::optional<std::string>& s) {
+    void name(auto, std::optional<std::string>& s) {
         const int32_t n = in.i32();
         if (n > MAX_STORED_NAME)
             in.fail();
@@ -122,17 +149,25 @@ class FieldReader {
         else
             s = std::string(cString({reinterpret_cast<const char*>(b.data()), b.size()}));
     }
-    void i32s(std::vector<int32_t>& v) {
+    void i32s(auto, std::vector<int32_t>& v) {
         const int32_t n = count(4);
         v.assign(static_cast<std::size_t>(n), 0);
         for (int32_t& x : v)
             x = in.i32();
     }
-    void f64s(std::vector<double>& v) {
+    void f64s(auto, std::vector<double>& v) {
         const int32_t n = count(8);
         v.assign(static_cast<std::size_t>(n), 0.0);
         for (double& x : v)
             x = in.f64();
+    }
+    // What only the dump shows.
+    void shown(auto, const auto&) {}
+    void shownEach(auto, const auto&, auto) {}
+
+    // The parent at `slot`, already read: parents stand before their children.
+    const Element& parentRead(const Element& e, int slot) const {
+        return *elements[static_cast<std::size_t>(e.parentIndices[static_cast<std::size_t>(slot)])];
     }
 
     // Whether n items of `itemBytes` each can follow: not negative, nor more than the
@@ -170,61 +205,35 @@ class FieldReader {
     }
 };
 
-// Gives `T&` or `const T&` to match the constness of the element handed in.
-template <class T, class E> auto& as(E& e) {
-    if constexpr (std::is_const_v<E>)
-        return static_cast<const T&>(e);
-    else
-        return static_cast<T&>(e);
-}
-
 // ---- header -------------------------------------------------------------------------------
 
 bool hasSelectionColours(uint32_t version) {
     return version / 1000 >= 2;
 }
 
-template <class Io> void fontFields(Io& io, auto& font, auto& colour) {
-    io.i32(font.height);
-    io.i32(font.width);
-    io.i32(font.escapement);
-    io.i32(font.orientation);
-    io.i32(font.weight);
-    io.u8(font.italic);
-    io.u8(font.underline);
-    io.u8(font.strikeOut);
-    io.u8(font.charSet);
-    io.u8(font.outPrecision);
-    io.u8(font.clipPrecision);
-    io.u8(font.quality);
-    io.u8(font.pitchAndFamily);
-    io.faceName(font.faceName);
-    io.u32(colour);
-}
-
 // Fields 4 to 23, after the magic, the product string and the version.
 template <class Io, class H> void headerFields(Io& io, H& h) {
-    io.u32(h.backgroundColour);
+    io.u32("backgroundColour", h.backgroundColour);
     if (hasSelectionColours(h.version)) {
-        io.u32(h.hiddenColour);
-        io.u32(h.selectionColour);
+        io.u32("hiddenColour", h.hiddenColour);
+        io.u32("selectionColour", h.selectionColour);
     }
-    io.i32(h.antialiasing);
-    io.i32(h.view.axesShown);
-    io.i32(h.view.axesArrows);
-    io.f64(h.view.axesLength);
-    io.i32(h.angleUnit);
-    io.i32(h.view.autoRotate);
-    io.i32(h.view.rotationSpeed);
-    io.i32(h.view.rotationReverse);
-    io.i32(h.view.projection);
-    io.i32(h.viewerMode);
-    io.f32(h.view.panX);
-    io.f32(h.view.panY);
-    io.f32(h.view.viewDistance);
-    io.f32(h.view.tilt);
-    io.f32(h.view.spareAngle);
-    io.f32(h.view.turn);
+    io.i32("antialiasing", h.antialiasing);
+    io.i32("axesShown", h.view.axesShown);
+    io.i32("axesArrows", h.view.axesArrows);
+    io.f64("axesLength", h.view.axesLength);
+    io.i32("angleUnit", h.angleUnit);
+    io.i32("autoRotate", h.view.autoRotate);
+    io.i32("rotationSpeed", h.view.rotationSpeed);
+    io.i32("rotationReverse", h.view.rotationReverse);
+    io.i32("projection", h.view.projection);
+    io.i32("viewerMode", h.viewerMode);
+    io.f32("panX", h.view.panX);
+    io.f32("panY", h.view.panY);
+    io.f32("viewDistance", h.view.viewDistance);
+    io.f32("tilt", h.view.tilt);
+    io.f32("spareAngle", h.view.spareAngle);
+    io.f32("turn", h.view.turn);
     fontFields(io, h.labelFont, h.labelColour);
 }
 
@@ -232,287 +241,23 @@ template <class Io, class H> void headerFields(Io& io, H& h) {
 
 // Fields 3 to 11 of a record: everything between the parent count and the class body.
 template <class Io, class E> void commonFields(Io& io, E& e) {
-    io.i32(e.size);
-    io.i32(e.shape);
-    io.u32(e.colour);
-    io.i32(e.selectionCarry);
-    io.i32(e.visible);
-    io.i32(e.index);
-    io.name(e.name);
-    io.i32(e.showLabel);
+    io.i32("size", e.size);
+    io.i32("shape", e.shape);
+    io.u32("colour", e.colour);
+    io.i32("selectionCarry", e.selectionCarry);
+    io.i32("visible", e.visible);
+    io.i32("index", e.index);
+    io.name("name", e.name);
+    io.i32("showLabel", e.showLabel);
     for (auto& p : e.parentIndices)
-        io.i32(p);
+        io.i32("parent", p);
 }
 
-template <class Io, class E> void numberFields(Io& io, E& n) {
-    io.i32(n.labelRect.left);
-    io.i32(n.labelRect.top);
-    fontFields(io, n.font, n.colour);
-    io.f64(n.value);
-    io.i32(n.decimals);
-}
-
-// The parent at `slot`, already read: parents stand before their children.
-const Element& parentRead(const FieldReader& io, const Element& e, int slot) {
-    return *io.elements[static_cast<std::size_t>(e.parentIndices[static_cast<std::size_t>(slot)])];
-}
-
-template <class Io, class E> void polygonBody(Io& io, E& p) {
-    int32_t n = p.vertexCount;
-    io.i32(n);
-    if constexpr (Io::reading) {
-        if (!io.ok())
-            return;
-        if (p.type == ET_POLYGON) {
-            // Its vertices are its parents, already allocated by that count.
-            io.require(n == p.vertexCount);
-        } else {
-            // An image has one vertex per vertex of its source.
-            const auto& source = static_cast<const PolygonElement&>(parentRead(io, p, 0));
-            io.require(n == source.vertexCount);
-            if (io.ok())
-                p.setVertexCount(n);
-        }
-    }
-}
-
-template <class Io, class E> void polyhedronBody(Io& io, E& p) {
-    // Three 8-byte items from overlapping places of the three counts: the later items
-    // overwrite the overlapping halves.
-    int32_t vertices = p.generatedVertexCount, faces = p.faceCount, perFace = p.verticesPerFace;
-    io.i32(vertices);
-    io.i32(faces);
-    io.i32(faces);
-    io.i32(perFace);
-    io.i32(perFace);
-    io.i32(p.spare);
-    if constexpr (Io::reading) {
-        // The counts are the solid's own; its sub-elements follow by them.
-        io.require(vertices == p.generatedVertexCount && faces == p.faceCount &&
-                   perFace == p.verticesPerFace);
-    }
-}
-
-template <class Io, class E> void locusBody(Io& io, E& l) {
-    int32_t n = l.sampleCount;
-    io.i32(n);
-    if constexpr (Io::reading)
-        io.require(n == locusSampleCount(l.type)); // the buffers are allocated by that count
-}
-
-template <class Io, class E> void surfaceLocusBody(Io& io, E& l) {
-    int32_t rows = l.rowCount, columns = l.columnCount;
-    io.i32(rows);
-    io.i32(columns);
-    if constexpr (Io::reading)
-        io.require(rows == SURFACE_LOCUS_SIZE && columns == SURFACE_LOCUS_SIZE);
-}
-
-template <class Io, class E> void classBody(Io& io, E& e) {
-    switch (elementClassOf(e.type)) {
-    case ElementClass::None: return;
-    case ElementClass::Point: io.vec3(as<PointElement>(e).position); return;
-    case ElementClass::IntersectionPoint: {
-        auto& p = as<IntersectionPointElement>(e);
-        io.vec3(p.position);
-        io.i32(p.solutionIndex);
-        return;
-    }
-    case ElementClass::PointOnElement: {
-        auto& p = as<PointOnElement>(e);
-        io.vec3(p.position);
-        io.f64(p.parameterU);
-        io.f64(p.parameterV);
-        return;
-    }
-    case ElementClass::Straight: {
-        auto& s = as<StraightElement>(e);
-        io.vec3(s.first);
-        io.vec3(s.second);
-        return;
-    }
-    case ElementClass::Circle:
-    case ElementClass::Arc:
-    case ElementClass::Sphere: return; // rebuilt from their parents
-    case ElementClass::Plane: {
-        auto& p = as<PlaneElement>(e);
-        io.vec3(p.planePoints.p0);
-        io.vec3(p.planePoints.p1);
-        io.vec3(p.planePoints.p2);
-        return;
-    }
-    case ElementClass::Polygon: polygonBody(io, as<PolygonElement>(e)); return;
-    case ElementClass::RegularPolygon: {
-        auto& r = as<RegularPolygonElement>(e);
-        io.i32(r.sideCount);
-        io.i32(r.spare);
-        return;
-    }
-    case ElementClass::Polyhedron: polyhedronBody(io, as<PolyhedronElement>(e)); return;
-    case ElementClass::Locus: locusBody(io, as<LocusElement>(e)); return;
-    case ElementClass::SurfaceLocus: surfaceLocusBody(io, as<SurfaceLocusElement>(e)); return;
-    case ElementClass::Number:
-    case ElementClass::Measurement: numberFields(io, as<NumberElement>(e)); return;
-    case ElementClass::Parameter: {
-        auto& p = as<ParameterElement>(e);
-        numberFields(io, p);
-        io.f64(p.min);
-        io.f64(p.max);
-        return;
-    }
-    case ElementClass::CalculatedNumber: {
-        auto& c = as<CalculatedNumberElement>(e);
-        numberFields(io, c);
-        io.i32s(c.codes);
-        io.f64s(c.slots);
-        io.text(c.expression);
-        return;
-    }
-    case ElementClass::Coordinates: {
-        auto& c = as<CoordinatesElement>(e);
-        io.i32(c.labelRect.left);
-        io.i32(c.labelRect.top);
-        fontFields(io, c.font, c.colour);
-        return;
-    }
-    case ElementClass::Text: {
-        auto& t = as<TextElement>(e);
-        io.i32(t.composedPixelsPerInch);
-        io.i32(t.labelRect.left);
-        io.i32(t.labelRect.top);
-        io.i32(t.labelRect.right);
-        io.i32(t.labelRect.bottom);
-        io.text(t.content);
-        return;
-    }
-    }
-}
-
-// ---- what a parent slot admits ------------------------------------------------------------
-//
 // Every computation reads its parents as the family its slot names; a file must not hand it
-// anything else. Each slot admits the kinds whose data the computation reads.
-
-constexpr uint32_t kindBit(int32_t kind) {
-    return 1u << kind;
-}
-constexpr uint32_t POINT = kindBit(EK_POINT);
-constexpr uint32_t STRAIGHT =
-    kindBit(EK_VECTOR) | kindBit(EK_SEGMENT) | kindBit(EK_LINE) | kindBit(EK_RAY);
-constexpr uint32_t CIRCLE = kindBit(EK_CIRCLE);
-constexpr uint32_t ARC = kindBit(EK_ARC);
-constexpr uint32_t ROUND = CIRCLE | ARC;
-constexpr uint32_t FLAT = kindBit(EK_PLANE) | kindBit(EK_POLYGON);
-constexpr uint32_t POLYGON = kindBit(EK_POLYGON);
-constexpr uint32_t SPHERE = kindBit(EK_SPHERE);
-constexpr uint32_t NUMBER = kindBit(EK_NUMBER);
-constexpr uint32_t REGULAR_POLYGON = kindBit(EK_REGULAR_POLYGON);
-constexpr uint32_t POLYHEDRON = kindBit(EK_POLYHEDRON);
-constexpr uint32_t COORDINATES = kindBit(EK_COORDINATES);
-// What a point may be placed on.
-constexpr uint32_t CARRIER = STRAIGHT | ROUND | FLAT | SPHERE;
-// A point on an element or a parameter; the locus itself checks which.
-constexpr uint32_t DRIVER = POINT | NUMBER;
-
-struct SlotKinds {
-    std::array<uint32_t, 3> slot{};
-    uint32_t every = 0; // the variable types: every slot alike
-};
-
-SlotKinds slotKindsOf(int32_t type) {
-    if (isImageType(type)) {
-        // An image is of its object's kind.
-        const uint32_t object = kindBit(kindOf(type));
-        switch (imageTransformation(type)) {
-        case TRANSFORM_CENTRAL_SYMMETRY: return {{object, POINT}};
-        case TRANSFORM_AXIAL_SYMMETRY: return {{object, STRAIGHT}};
-        case TRANSFORM_PLANE_SYMMETRY: return {{object, FLAT}};
-        case TRANSFORM_TRANSLATION: return {{object, STRAIGHT}};
-        default: return {{object, STRAIGHT, NUMBER}};
-        }
-    }
-    switch (type) {
-    case ET_POINT_FROM_NUMBERS: return {{NUMBER, NUMBER, NUMBER}};
-    case ET_VECTOR:
-    case ET_SEGMENT:
-    case ET_LINE:
-    case ET_RAY:
-    case ET_SPHERE:
-    case ET_MIDPOINT:
-    case ET_MEDIATOR_PLANE:
-    case ET_DISTANCE_POINT_POINT: return {{POINT, POINT}};
-    case ET_CIRCLE_3_POINTS:
-    case ET_ARC_3_POINTS:
-    case ET_PLANE_3_POINTS:
-    case ET_ANGLE: return {{POINT, POINT, POINT}};
-    case ET_CIRCLE_AROUND_AXIS:
-    case ET_DISTANCE_POINT_LINE:
-    case ET_REGULAR_POLYGON:
-    case ET_TETRAHEDRON:
-    case ET_CUBE:
-    case ET_OCTAHEDRON:
-    case ET_DODECAHEDRON:
-    case ET_ICOSAHEDRON: return {{POINT, STRAIGHT}};
-    case ET_POLYGON: return {{}, POINT};
-    case ET_CALCULATED_NUMBER: return {{}, NUMBER};
-    case ET_CIRCLE_CENTRE:
-    case ET_CIRCUMFERENCE:
-    case ET_CIRCLE_AREA: return {{CIRCLE}};
-    case ET_ARC_CENTRE:
-    case ET_ARC_LENGTH: return {{ARC}};
-    case ET_PARALLEL_PLANE:
-    case ET_NORMAL_LINE: return {{FLAT, POINT}};
-    case ET_PERPENDICULAR_PLANE:
-    case ET_PARALLEL_LINE:
-    case ET_PERPENDICULAR_LINE: return {{STRAIGHT, POINT}};
-    case ET_VECTOR_SUM: return {{STRAIGHT, STRAIGHT, POINT}};
-    case ET_COORDINATES: return {{POINT}};
-    case ET_COORDINATE_X:
-    case ET_COORDINATE_Y:
-    case ET_COORDINATE_Z: return {{COORDINATES}};
-    case ET_DISTANCE_POINT_PLANE: return {{POINT, FLAT}};
-    case ET_DISTANCE_LINE_LINE: return {{STRAIGHT, STRAIGHT}};
-    case ET_LENGTH: return {{STRAIGHT}};
-    case ET_PERIMETER:
-    case ET_POLYGON_AREA: return {{POLYGON}};
-    case ET_SPHERE_AREA:
-    case ET_SPHERE_VOLUME: return {{SPHERE}};
-    case ET_REGULAR_POLYGON_VERTEX: return {{REGULAR_POLYGON}};
-    case ET_POLYHEDRON_VERTEX:
-    case ET_TETRAHEDRON_AREA:
-    case ET_CUBE_AREA:
-    case ET_OCTAHEDRON_AREA:
-    case ET_DODECAHEDRON_AREA:
-    case ET_ICOSAHEDRON_AREA:
-    case ET_TETRAHEDRON_VOLUME:
-    case ET_CUBE_VOLUME:
-    case ET_OCTAHEDRON_VOLUME:
-    case ET_DODECAHEDRON_VOLUME:
-    case ET_ICOSAHEDRON_VOLUME: return {{POLYHEDRON}};
-    case ET_POINT_BY_NUMBER: return {{POINT, POINT, NUMBER}};
-    case ET_PLANES_INTERSECTION_LINE: return {{FLAT, FLAT}};
-    case ET_SPHERES_INTERSECTION_CIRCLE: return {{SPHERE, SPHERE}};
-    case ET_PLANE_SPHERE_INTERSECTION_CIRCLE: return {{FLAT, SPHERE}};
-    case ET_INTERSECTION_STRAIGHT_FLAT: return {{STRAIGHT, FLAT}};
-    case ET_INTERSECTION_STRAIGHT_SPHERE: return {{STRAIGHT, SPHERE}};
-    case ET_INTERSECTION_STRAIGHT_STRAIGHT: return {{STRAIGHT, STRAIGHT}};
-    case ET_INTERSECTION_ROUND_FLAT: return {{ROUND, FLAT}};
-    case ET_INTERSECTION_ROUND_SPHERE: return {{ROUND, SPHERE}};
-    case ET_INTERSECTION_ROUND_ROUND: return {{ROUND, ROUND}};
-    case ET_INTERSECTION_STRAIGHT_ROUND: return {{STRAIGHT, ROUND}};
-    case ET_INTERSECTION_THREE_FLATS: return {{FLAT, FLAT, FLAT}};
-    case ET_POINT_ON_ELEMENT: return {{CARRIER}};
-    case ET_LOCUS_OF_POINT:
-    case ET_LOCUS_OF_POINT_ON_SURFACE: return {{POINT, DRIVER}};
-    case ET_LOCUS_OF_CIRCLE: return {{CIRCLE, DRIVER}};
-    case ET_LOCUS_OF_SEGMENT: return {{STRAIGHT, DRIVER}};
-    default: return {};
-    }
-}
-
+// anything else.
 bool parentKindsFit(const FieldReader& io, const Element& e) {
     for (int32_t s = 0; s < e.parentCount; ++s)
-        if (!(admittedParentKinds(e.type, s) & kindBit(parentRead(io, e, s).kind)))
+        if (!parentFits(e.type, s, io.parentRead(e, s).kind))
             return false;
     return true;
 }
@@ -601,7 +346,7 @@ std::unique_ptr<Element> readElement(FieldReader& io, int32_t position) {
             return nullptr;
     if (!parentKindsFit(io, *e))
         return nullptr;
-    classBody(io, *e);
+    classFields(io, *e);
     if (!io.ok())
         return nullptr;
     e->index = position;
@@ -609,15 +354,6 @@ std::unique_ptr<Element> readElement(FieldReader& io, int32_t position) {
 }
 
 } // namespace
-
-uint32_t admittedParentKinds(int32_t type, int32_t slot) {
-    if (slot < 0)
-        return 0;
-    const SlotKinds kinds = slotKindsOf(type);
-    if (kinds.every)
-        return kinds.every;
-    return slot < 3 ? kinds.slot[static_cast<std::size_t>(slot)] : 0;
-}
 
 std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& list) {
     FileHeader h = header;
@@ -627,7 +363,7 @@ std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& l
     FieldWriter io;
     io.out.reserve(256 + static_cast<std::size_t>(list.countAll()) * 64);
     io.out.u32(FILE_MAGIC);
-    io.text(FILE_PRODUCT);
+    io.text("product", std::string(FILE_PRODUCT));
     io.out.u32(h.version);
     headerFields(io, std::as_const(h));
     io.out.i32(list.countAll());
@@ -635,7 +371,7 @@ std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& l
         io.out.i32(e->type);
         io.out.i32(e->parentCount);
         commonFields(io, *e);
-        classBody(io, *e);
+        classFields(io, *e);
     }
     return io.out.take();
 }

@@ -55,10 +55,6 @@ struct ConstructionFileData {
     ElementList list; // linked and bound, not yet recomputed
 };
 
-// The kinds a parent in `slot` of an element of `type` may have, as bits 1 << kind: the kinds
-// whose data its computation reads. 0 for a slot the type does not have.
-uint32_t admittedParentKinds(int32_t type, int32_t slot);
-
 // The file image of a construction. Renumbers the list and refreshes its parent positions.
 std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& list);
 

@@ -129,7 +129,7 @@ bool ConstructionTools::pointPlaceable(const Element& element) const {
     default: break;
     }
     const int32_t k = element.kind;
-    if (!((k >= EK_VECTOR && k <= EK_POLYGON) || k == EK_SPHERE))
+    if (!parentFits(ET_POINT_ON_ELEMENT, 0, k))
         return false;
     return state_.tool == TOOL_FREE_POINT || onlyPointsSelectable() ||
            (!state_.admits(k) && state_.admits(EK_POINT));

@@ -2,6 +2,7 @@
 // picking makes on the fly.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -363,11 +364,6 @@ bool flatsMeetWithin(const FlatPlane& a, const FlatPlane& b, const MeetingLine& 
     return std::fabs(gap) <= distance({}, m) * within.radius + 2.0 * ON_PLANE;
 }
 
-// Whether the element meets others in points the search can offer.
-bool intersectable(const Element& e) {
-    return isStraight(e.kind) || isRound(e.kind) || isFlat(e.kind) || e.kind == EK_SPHERE;
-}
-
 bool isRoundOrSphere(const Element& e) {
     return isRound(e.kind) || e.kind == EK_SPHERE;
 }
@@ -382,24 +378,38 @@ int intersectionRank(const Element& e) {
     return 2;
 }
 
+// The intersection point type of a pair by the kinds of its two elements in canonical order,
+// 0 where none takes them: read from the catalogue's two-parent intersection points.
+struct PairIntersections {
+    std::array<std::array<int32_t, EK_TEXT + 1>, EK_TEXT + 1> type{};
+    uint32_t kinds = 0; // every kind some pair takes
+};
+
+const PairIntersections& pairIntersections() {
+    static const PairIntersections table = [] {
+        PairIntersections t;
+        for (const CatalogueEntry& e : typeCatalogue()) {
+            if (e.elementClass != ElementClass::IntersectionPoint || e.parentCount != 2)
+                continue;
+            t.kinds |= kindsOf(e.parents.at(0)) | kindsOf(e.parents.at(1));
+            for (int32_t a = EK_NONE; a <= EK_TEXT; ++a)
+                for (int32_t b = EK_NONE; b <= EK_TEXT; ++b)
+                    if (!t.type[a][b] && parentFits(e.type, 0, a) && parentFits(e.type, 1, b))
+                        t.type[a][b] = e.type;
+        }
+        return t;
+    }();
+    return table;
+}
+
 int32_t pairIntersectionType(const Element& a, const Element& b) {
-    const bool straightA = isStraight(a.kind);
-    const bool roundA = isRound(a.kind);
-    if (straightA && isFlat(b.kind))
-        return ET_INTERSECTION_STRAIGHT_FLAT;
-    if (straightA && b.kind == EK_SPHERE)
-        return ET_INTERSECTION_STRAIGHT_SPHERE;
-    if (straightA && isStraight(b.kind))
-        return ET_INTERSECTION_STRAIGHT_STRAIGHT;
-    if (roundA && isFlat(b.kind))
-        return ET_INTERSECTION_ROUND_FLAT;
-    if (roundA && b.kind == EK_SPHERE)
-        return ET_INTERSECTION_ROUND_SPHERE;
-    if (roundA && isRound(b.kind))
-        return ET_INTERSECTION_ROUND_ROUND;
-    if (straightA && isRound(b.kind))
-        return ET_INTERSECTION_STRAIGHT_ROUND;
-    return 0;
+    return pairIntersections()
+        .type[static_cast<std::size_t>(a.kind)][static_cast<std::size_t>(b.kind)];
+}
+
+// Whether the element meets others in points the search can offer.
+bool intersectable(const Element& e) {
+    return (pairIntersections().kinds & kindBit(e.kind)) != 0;
 }
 
 // Whether the candidate replaces the best element so far. Points win over everything,
@@ -433,9 +443,10 @@ std::unique_ptr<Element> makeIntersectionPoint(Element* a, Element* b, Element* 
         return nullptr;
     int32_t type = 0;
     if (c) {
-        if (!isFlat(a->kind) || !isFlat(b->kind) || !isFlat(c->kind))
-            return nullptr;
         type = ET_INTERSECTION_THREE_FLATS;
+        if (!parentFits(type, 0, a->kind) || !parentFits(type, 1, b->kind) ||
+            !parentFits(type, 2, c->kind))
+            return nullptr;
     } else {
         if (intersectionRank(*a) > intersectionRank(*b))
             std::swap(a, b);

@@ -95,8 +95,9 @@ struct PickSequence {
     int32_t picks = 0;    // the element is made when pickCount reaches this
     int32_t type = 0;     // what is made; for images the transformation
     int32_t category = 0; // whose default appearance it takes
-    KindSet afterFirst;   // filter := this after pick 1 (empty: unchanged)
-    KindSet afterSecond;  // filter := this after pick 2
+    // After pick k the filter becomes what parent slot k takes; the tool may narrow that for
+    // the second pick.
+    KindSet secondPickWithin = KindSet::allKinds();
     bool measurement = false;
 };
 
@@ -108,17 +109,22 @@ struct ToolRecipe {
     PickSequence sequence;
 };
 
-void narrowAfterPick(Click& c, const PickSequence& s) {
-    if (c.count() == 1 && !s.afterFirst.empty())
-        c.setFilter(s.afterFirst);
-    else if (c.count() == 2 && !s.afterSecond.empty())
-        c.setFilter(s.afterSecond);
+// The filter for the next pick of a sequence building `type`: the kinds its next slot takes.
+void narrowAfterPick(Click& c, const PickSequence& s, int32_t type) {
+    const int32_t slot = c.count();
+    if (slot < 1 || slot >= s.picks)
+        return;
+    KindSet next;
+    next.bits = admittedParentKinds(type, slot);
+    if (slot == 1)
+        next = next - (KindSet::allKinds() - s.secondPickWithin);
+    c.setFilter(next);
 }
 
 // ---- the step functions -----------------------------------------------------------------------
 
 void stepSequence(Click& c, const PickSequence& s) {
-    narrowAfterPick(c, s);
+    narrowAfterPick(c, s, s.type);
     if (c.count() < s.picks)
         return;
     if (s.picks == 2) {
@@ -360,7 +366,8 @@ int32_t imageObjectOf(int32_t kind) {
 }
 
 void stepImage(Click& c, const PickSequence& s) {
-    narrowAfterPick(c, s);
+    // The images of every object take the same other parents as the image of a point.
+    narrowAfterPick(c, s, ET_IMAGE_BASE + s.type);
     if (c.count() < s.picks)
         return;
     Element* object = c.pick(1);
@@ -445,17 +452,19 @@ void stepVolume(Click& c, const PickSequence&) {
 
 // ---- the recipes ------------------------------------------------------------------------------
 
-constexpr KindSet POINTS{EK_POINT};
-
-PickSequence twoPoints(int32_t type, int32_t category) {
-    return {2, type, category, {}, {}, false};
+// A sequence of one pick per parent of `type`.
+PickSequence sequence(int32_t type, int32_t category,
+                      KindSet secondPickWithin = KindSet::allKinds()) {
+    return {parentCountOf(type, 0), type, category, secondPickWithin, false};
 }
-PickSequence threePicks(int32_t type, int32_t category) {
-    return {3, type, category, {}, {}, false};
+PickSequence measurement(int32_t type) {
+    PickSequence s = sequence(type, EK_NUMBER);
+    s.measurement = true;
+    return s;
 }
-PickSequence image(int32_t transformation, int32_t picks, KindSet afterFirst,
-                   KindSet afterSecond = {}) {
-    return {picks, transformation, 0, afterFirst, afterSecond, false};
+PickSequence image(int32_t transformation, KindSet secondPickWithin = KindSet::allKinds()) {
+    return {parentCountOf(ET_IMAGE_BASE + transformation, 0), transformation, 0, secondPickWithin,
+            false};
 }
 
 const std::array<ToolRecipe, 33>& recipes() {
@@ -463,39 +472,36 @@ const std::array<ToolRecipe, 33>& recipes() {
         {TOOL_INTERSECTION_POINT, stepIntersectionPoint, {}},
         {TOOL_REDEFINE_POINT, stepRedefinePoint, {}},
         {TOOL_FIXED_POINTS, nullptr, {}},
-        {TOOL_POINT_FROM_NUMBERS, stepSequence, threePicks(ET_POINT_FROM_NUMBERS, EK_POINT)},
-        {TOOL_VECTOR, stepSequence, twoPoints(ET_VECTOR, EK_VECTOR)},
-        {TOOL_SEGMENT, stepSequence, twoPoints(ET_SEGMENT, EK_SEGMENT)},
-        {TOOL_LINE, stepSequence, twoPoints(ET_LINE, EK_LINE)},
-        {TOOL_RAY, stepSequence, twoPoints(ET_RAY, EK_RAY)},
+        {TOOL_POINT_FROM_NUMBERS, stepSequence, sequence(ET_POINT_FROM_NUMBERS, EK_POINT)},
+        {TOOL_VECTOR, stepSequence, sequence(ET_VECTOR, EK_VECTOR)},
+        {TOOL_SEGMENT, stepSequence, sequence(ET_SEGMENT, EK_SEGMENT)},
+        {TOOL_LINE, stepSequence, sequence(ET_LINE, EK_LINE)},
+        {TOOL_RAY, stepSequence, sequence(ET_RAY, EK_RAY)},
         {TOOL_CIRCLE, stepCircle, {}},
-        {TOOL_ARC, stepSequence, threePicks(ET_ARC_3_POINTS, EK_ARC)},
+        {TOOL_ARC, stepSequence, sequence(ET_ARC_3_POINTS, EK_ARC)},
         {TOOL_INTERSECTION_LINE, stepIntersectionLine, {}},
-        {TOOL_PLANE, stepSequence, threePicks(ET_PLANE_3_POINTS, EK_PLANE)},
+        {TOOL_PLANE, stepSequence, sequence(ET_PLANE_3_POINTS, EK_PLANE)},
         {TOOL_POLYGON, stepPolygon, {}},
         {TOOL_REGULAR_POLYGON, stepRegularPolygon, {}},
-        {TOOL_SPHERE, stepSequence, twoPoints(ET_SPHERE, EK_SPHERE)},
+        {TOOL_SPHERE, stepSequence, sequence(ET_SPHERE, EK_SPHERE)},
         {TOOL_POLYHEDRON, stepPolyhedron, {}},
         {TOOL_LOCUS, stepLocus, {}},
-        {TOOL_MIDPOINT, stepSequence, twoPoints(ET_MIDPOINT, EK_POINT)},
+        {TOOL_MIDPOINT, stepSequence, sequence(ET_MIDPOINT, EK_POINT)},
         {TOOL_CENTRE, stepCentre, {}},
-        {TOOL_MEDIATOR_PLANE, stepSequence, twoPoints(ET_MEDIATOR_PLANE, EK_PLANE)},
+        {TOOL_MEDIATOR_PLANE, stepSequence, sequence(ET_MEDIATOR_PLANE, EK_PLANE)},
         {TOOL_PARALLEL, stepParallel, {}},
         {TOOL_PERPENDICULAR, stepPerpendicular, {}},
-        {TOOL_VECTOR_SUM, stepSequence, {3, ET_VECTOR_SUM, EK_VECTOR, {}, POINTS, false}},
-        {TOOL_CENTRAL_SYMMETRY, stepImage, image(TRANSFORM_CENTRAL_SYMMETRY, 2, POINTS)},
-        {TOOL_AXIAL_SYMMETRY, stepImage,
-         image(TRANSFORM_AXIAL_SYMMETRY, 2, KindSet::range(EK_VECTOR, EK_RAY))},
-        {TOOL_PLANE_SYMMETRY, stepImage,
-         image(TRANSFORM_PLANE_SYMMETRY, 2, {EK_PLANE, EK_POLYGON})},
-        {TOOL_TRANSLATION, stepImage, image(TRANSFORM_TRANSLATION, 2, {EK_VECTOR})},
-        {TOOL_ROTATION, stepImage,
-         image(TRANSFORM_ROTATION, 3, KindSet::range(EK_VECTOR, EK_RAY), {EK_NUMBER})},
-        {TOOL_POINT_BY_NUMBER,
-         stepSequence,
-         {3, ET_POINT_BY_NUMBER, EK_POINT, {}, {EK_NUMBER}, false}},
+        // Vectors only, where the sum would take any straight element.
+        {TOOL_VECTOR_SUM, stepSequence, sequence(ET_VECTOR_SUM, EK_VECTOR, {EK_VECTOR})},
+        {TOOL_CENTRAL_SYMMETRY, stepImage, image(TRANSFORM_CENTRAL_SYMMETRY)},
+        {TOOL_AXIAL_SYMMETRY, stepImage, image(TRANSFORM_AXIAL_SYMMETRY)},
+        {TOOL_PLANE_SYMMETRY, stepImage, image(TRANSFORM_PLANE_SYMMETRY)},
+        // A translation by a vector, where the image would take any straight element.
+        {TOOL_TRANSLATION, stepImage, image(TRANSFORM_TRANSLATION, {EK_VECTOR})},
+        {TOOL_ROTATION, stepImage, image(TRANSFORM_ROTATION)},
+        {TOOL_POINT_BY_NUMBER, stepSequence, sequence(ET_POINT_BY_NUMBER, EK_POINT)},
         {TOOL_DISTANCE, stepDistance, {}},
-        {TOOL_ANGLE, stepSequence, {3, ET_ANGLE, EK_NUMBER, {}, {}, true}},
+        {TOOL_ANGLE, stepSequence, measurement(ET_ANGLE)},
         {TOOL_AREA, stepArea, {}},
         {TOOL_VOLUME, stepVolume, {}},
     }};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "model/catalogue.h"
 #include "model/elements/element.h"
@@ -102,19 +104,160 @@ TEST(CatalogueTest, Predicates) {
     }
 }
 
-TEST(CatalogueTest, MeasurementAndIntersectionTypes) {
-    int measurements = 0, intersections = 0;
+TEST(CatalogueTest, EnumeratorsAreTheirRowsCodeAndName) {
+    struct Anchor {
+        int32_t enumerator;
+        int32_t code;
+        std::string_view name;
+    };
+#define ANCHOR(name, code)                                                                         \
+    { name, code, #name }
+    const Anchor anchors[] = {
+        ANCHOR(ET_FREE_POINT, 10000),
+        ANCHOR(ET_POLYGON, 10055),
+        ANCHOR(ET_COORDINATE_Z, 10315),
+        ANCHOR(ET_PARAMETER, 10550),
+        ANCHOR(ET_CALCULATED_NUMBER, 10555),
+        ANCHOR(ET_ICOSAHEDRON_VOLUME, 10734),
+        ANCHOR(ET_POLYGON_ROTATION, 10874),
+        ANCHOR(ET_ARC_AXIAL_SYMMETRY, 10891),
+        ANCHOR(ET_INTERSECTION_THREE_FLATS, 11135),
+        ANCHOR(ET_LOCUS_OF_POINT_ON_SURFACE, 11810),
+        ANCHOR(ET_TEXT, 20000),
+    };
+#undef ANCHOR
+    for (const Anchor& a : anchors) {
+        EXPECT_EQ(a.enumerator, a.code) << a.name;
+        const CatalogueEntry* e = catalogueEntry(a.code);
+        ASSERT_NE(e, nullptr) << a.name;
+        EXPECT_EQ(e->codeName, a.name);
+    }
+    EXPECT_EQ(typeCatalogue().size(), 128u);
+}
+
+// The class of each row fixes its kind and the class predicates.
+TEST(CatalogueTest, EveryRowsPredicatesAgreeWithItsClassAndKind) {
+    int measurements = 0, intersections = 0, solids = 0, subElements = 0;
     for (const CatalogueEntry& e : typeCatalogue()) {
+        SCOPED_TRACE(e.codeName);
         measurements += isMeasurement(e.type);
         intersections += isIntersectionPoint(e.type);
-        EXPECT_EQ(isMeasurement(e.type), e.elementClass == ElementClass::Measurement) << e.type;
-        EXPECT_EQ(isIntersectionPoint(e.type), e.elementClass == ElementClass::IntersectionPoint)
-            << e.type;
+        solids += isPolyhedronType(e.type);
+        subElements += isSubElementType(e.type);
+        EXPECT_EQ(kindOf(e.type), e.kind);
+        EXPECT_EQ(elementClassOf(e.type), e.elementClass);
+        switch (e.elementClass) {
+        case ElementClass::Point:
+        case ElementClass::IntersectionPoint:
+        case ElementClass::PointOnElement: EXPECT_EQ(e.kind, EK_POINT); break;
+        case ElementClass::Straight: EXPECT_TRUE(isStraight(e.kind)); break;
+        case ElementClass::Circle: EXPECT_EQ(e.kind, EK_CIRCLE); break;
+        case ElementClass::Arc: EXPECT_EQ(e.kind, EK_ARC); break;
+        case ElementClass::Plane: EXPECT_EQ(e.kind, EK_PLANE); break;
+        case ElementClass::Polygon: EXPECT_EQ(e.kind, EK_POLYGON); break;
+        case ElementClass::RegularPolygon: EXPECT_EQ(e.kind, EK_REGULAR_POLYGON); break;
+        case ElementClass::Polyhedron: EXPECT_EQ(e.kind, EK_POLYHEDRON); break;
+        case ElementClass::Sphere: EXPECT_EQ(e.kind, EK_SPHERE); break;
+        case ElementClass::Locus:
+            EXPECT_TRUE(e.kind == EK_LOCUS_CURVE || e.kind == EK_LOCUS_SURFACE);
+            break;
+        case ElementClass::SurfaceLocus: EXPECT_EQ(e.kind, EK_LOCUS_SURFACE); break;
+        case ElementClass::Number:
+        case ElementClass::Measurement:
+        case ElementClass::Parameter:
+        case ElementClass::CalculatedNumber: EXPECT_EQ(e.kind, EK_NUMBER); break;
+        case ElementClass::Coordinates: EXPECT_EQ(e.kind, EK_COORDINATES); break;
+        case ElementClass::Text: EXPECT_EQ(e.kind, EK_TEXT); break;
+        case ElementClass::None: ADD_FAILURE() << "a row without a class"; break;
+        }
+        // Intersection points take two or three elements; measurements measure something.
+        if (isIntersectionPoint(e.type)) {
+            EXPECT_TRUE(e.parentCount == 2 || e.parentCount == 3);
+        }
+        if (isMeasurement(e.type)) {
+            EXPECT_GE(e.parentCount, 1);
+        }
+        // A sub-element's one parent is its owner, and of the kind that owns it.
+        if (isSubElementType(e.type)) {
+            EXPECT_EQ(e.parentCount, 1);
+            EXPECT_TRUE(
+                kindsOf(e.parents.at(0)) &
+                (kindBit(EK_COORDINATES) | kindBit(EK_REGULAR_POLYGON) | kindBit(EK_POLYHEDRON)));
+        }
     }
+    // Types 10500-10503, 10510-10512, 10515, 10520, 10525-10527, 10530, 10725-10734.
     EXPECT_EQ(measurements, 23);
     EXPECT_EQ(intersections, 8);
-    EXPECT_FALSE(isMeasurement(10550));
+    EXPECT_EQ(solids, 5);
+    EXPECT_EQ(subElements, 5);
+    for (int32_t code : {10500, 10503, 10512, 10515, 10520, 10527, 10530, 10725, 10734})
+        EXPECT_TRUE(isMeasurement(code)) << code;
+    for (int32_t code : {10550, 10555, 10305, 10504, 10735, 12345})
+        EXPECT_FALSE(isMeasurement(code)) << code;
+    for (int32_t code : {11100, 11105, 11110, 11115, 11120, 11125, 11130, 11135})
+        EXPECT_TRUE(isIntersectionPoint(code)) << code;
     EXPECT_FALSE(isIntersectionPoint(11101));
+    EXPECT_FALSE(isIntersectionPoint(11500));
+    EXPECT_FALSE(isPolyhedronType(10725));
+    for (int32_t code : {ET_COORDINATE_X, ET_COORDINATE_Y, ET_COORDINATE_Z,
+                         ET_REGULAR_POLYGON_VERTEX, ET_POLYHEDRON_VERTEX})
+        EXPECT_TRUE(isSubElementType(code)) << code;
+    EXPECT_FALSE(isSubElementType(ET_TETRAHEDRON_AREA)); // takes a solid, owned by none
+    EXPECT_FALSE(isSubElementType(ET_COORDINATES));
+}
+
+TEST(CatalogueTest, EverySlotOfARowHasItsKindsAndNoOtherSlotHas) {
+    for (const CatalogueEntry& entry : typeCatalogue()) {
+        SCOPED_TRACE(entry.codeName);
+        EXPECT_EQ(slotKindOf(entry.type, -1), SlotKind::None);
+        if (entry.parentCount == VARIABLE_PARENTS) {
+            EXPECT_NE(admittedParentKinds(entry.type, 0), 0u);
+            EXPECT_EQ(admittedParentKinds(entry.type, 500), admittedParentKinds(entry.type, 0));
+            continue;
+        }
+        for (int s = 0; s < 4; ++s)
+            EXPECT_EQ(admittedParentKinds(entry.type, s) != 0, s < entry.parentCount) << s;
+    }
+    EXPECT_EQ(admittedParentKinds(12345, 0), 0u);
+}
+
+TEST(CatalogueTest, SlotKindsOfTheSpecialSlots) {
+    struct Row {
+        int32_t type;
+        int32_t slot;
+        std::initializer_list<int32_t> admitted;
+    };
+    const Row rows[] = {
+        // An image takes an object of its own kind.
+        {ET_POLYGON_ROTATION, 0, {EK_POLYGON}},
+        {ET_ARC_TRANSLATION, 0, {EK_ARC}},
+        {ET_VECTOR_PLANE_SYMMETRY, 0, {EK_VECTOR}},
+        {ET_POINT_ROTATION, 1, {EK_VECTOR, EK_SEGMENT, EK_LINE, EK_RAY}},
+        {ET_POINT_ROTATION, 2, {EK_NUMBER}},
+        {ET_SPHERE_PLANE_SYMMETRY, 1, {EK_PLANE, EK_POLYGON}},
+        // A point is placed on kinds 2-9 and 12.
+        {ET_POINT_ON_ELEMENT,
+         0,
+         {EK_VECTOR, EK_SEGMENT, EK_LINE, EK_RAY, EK_CIRCLE, EK_ARC, EK_PLANE, EK_POLYGON,
+          EK_SPHERE}},
+        // A locus is driven by a point on an element or a parameter.
+        {ET_LOCUS_OF_SEGMENT, 1, {EK_POINT, EK_NUMBER}},
+        {ET_INTERSECTION_ROUND_FLAT, 0, {EK_CIRCLE, EK_ARC}},
+        {ET_COORDINATE_Y, 0, {EK_COORDINATES}},
+        {ET_REGULAR_POLYGON_VERTEX, 0, {EK_REGULAR_POLYGON}},
+        {ET_ICOSAHEDRON_AREA, 0, {EK_POLYHEDRON}},
+        {ET_POLYGON, 41, {EK_POINT}},
+        {ET_CALCULATED_NUMBER, 3, {EK_NUMBER}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.type << " slot " << r.slot);
+        uint32_t bits = 0;
+        for (int32_t k : r.admitted)
+            bits |= 1u << k;
+        EXPECT_EQ(admittedParentKinds(r.type, r.slot), bits);
+        for (int32_t k = EK_NONE; k <= EK_TEXT; ++k)
+            EXPECT_EQ(parentFits(r.type, r.slot, k), (bits >> k & 1u) != 0) << k;
+    }
 }
 
 TEST(CatalogueTest, CreationDefaultsOfSpecialTypes) {

@@ -908,27 +908,6 @@ TEST(ConstructionFileHostile, StoredParentCountOfAFixedTypeIsIgnored) {
     EXPECT_EQ(data.list.tail()->parentCount, 2);
 }
 
-TEST(ConstructionFileParentKinds, EveryCatalogueSlotHasItsKinds) {
-    for (const CatalogueEntry& entry : typeCatalogue()) {
-        SCOPED_TRACE(entry.codeName);
-        if (entry.parentCount == VARIABLE_PARENTS) {
-            EXPECT_NE(admittedParentKinds(entry.type, 0), 0u);
-            EXPECT_EQ(admittedParentKinds(entry.type, 500), admittedParentKinds(entry.type, 0));
-            continue;
-        }
-        for (int s = 0; s < 3; ++s)
-            EXPECT_EQ(admittedParentKinds(entry.type, s) != 0, s < entry.parentCount) << s;
-    }
-}
-
-TEST(ConstructionFileParentKinds, ImagesTakeTheirObjectsKind) {
-    EXPECT_EQ(admittedParentKinds(ET_POLYGON_ROTATION, 0), 1u << EK_POLYGON);
-    EXPECT_EQ(admittedParentKinds(ET_ARC_TRANSLATION, 0), 1u << EK_ARC);
-    EXPECT_EQ(admittedParentKinds(ET_POINT_ROTATION, 2), 1u << EK_NUMBER);
-    EXPECT_TRUE(admittedParentKinds(ET_POINT_ON_ELEMENT, 0) & (1u << EK_SPHERE));
-    EXPECT_FALSE(admittedParentKinds(ET_POINT_ON_ELEMENT, 0) & (1u << EK_REGULAR_POLYGON));
-}
-
 // What every construction the tools can build would feed the reader: a sample of each
 // class read back and recomputed, then written again, is stable.
 TEST(ConstructionFileRoundTrip, RecomputedAfterReadingWritesWhatItRead) {

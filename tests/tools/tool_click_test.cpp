@@ -522,6 +522,53 @@ TEST(ToolIntersectionTypes, FollowTheCanonicalOrderOfThePair) {
     EXPECT_EQ(makeIntersectionPoint(plane.get(), plane.get(), nullptr, 0, {}), nullptr);
 }
 
+// The tools offer an intersection point for exactly the pairs of kinds that the file reader
+// takes as its parents, in one order or the other.
+TEST(ToolIntersectionTypes, EveryPairOfKindsTheReaderTakesGivesAPointThatFits) {
+    // One element of each kind, twice over: a pair of one element gives no point.
+    const auto oneOfEachKind = [] {
+        std::vector<std::unique_ptr<Element>> samples;
+        for (int32_t kind = EK_POINT; kind <= EK_TEXT; ++kind)
+            for (const CatalogueEntry& e : typeCatalogue())
+                if (e.kind == kind && !isSubElementType(e.type)) {
+                    samples.push_back(createElement(e.type, 0, 0, 0, 3));
+                    break;
+                }
+        return samples;
+    };
+    const auto firsts = oneOfEachKind();
+    const auto seconds = oneOfEachKind();
+    ASSERT_EQ(firsts.size(), static_cast<std::size_t>(EK_TEXT));
+    const auto takes = [](int32_t type, const Element& first, const Element& second) {
+        return parentFits(type, 0, first.kind) && parentFits(type, 1, second.kind);
+    };
+    int pairs = 0;
+    for (const auto& a : firsts)
+        for (const auto& b : seconds) {
+            SCOPED_TRACE(testing::Message() << a->type << " " << b->type);
+            bool taken = false;
+            for (const CatalogueEntry& e : typeCatalogue())
+                if (isIntersectionPoint(e.type) && e.parentCount == 2)
+                    taken = taken || takes(e.type, *a, *b) || takes(e.type, *b, *a);
+            auto p = makeIntersectionPoint(a.get(), b.get(), nullptr, 0, {});
+            EXPECT_EQ(p != nullptr, taken);
+            if (!p)
+                continue;
+            ++pairs;
+            EXPECT_TRUE(isIntersectionPoint(p->type));
+            EXPECT_TRUE(takes(p->type, *p->parent(0), *p->parent(1)));
+        }
+    // Ordered pairs: straight with straight 16, with flat 16, with round 16, with sphere 8;
+    // round with flat 8, with sphere 4, with round 4.
+    EXPECT_EQ(pairs, 72);
+    for (const auto& a : firsts) {
+        auto plane = createElement(ET_PLANE_3_POINTS, 0, 0, 0);
+        auto polygon = createElement(ET_POLYGON, 0, 0, 0, 3);
+        auto corner = makeIntersectionPoint(plane.get(), polygon.get(), a.get(), 0, {});
+        EXPECT_EQ(corner != nullptr, isFlat(a->kind)) << a->type;
+    }
+}
+
 TEST_F(ToolClicks, IntersectionLineOrdersThePlaneBeforeTheSphere) {
     PointElement* o = point(0, 0);
     Element* sphere = add(ET_SPHERE, {o, point(1, 0)});
@@ -624,6 +671,7 @@ TEST_F(ToolClicks, VectorSumAsksForAPointAfterTheTwoVectors) {
     ready();
     use(TOOL_VECTOR_SUM);
     clickOn(u, {0.5, 0, 0});
+    EXPECT_EQ(state.kindFilter, KindSet{EK_VECTOR}); // the sum would take any straight element
     clickOn(v, {0, 0.5, 0});
     EXPECT_EQ(state.kindFilter, KindSet{EK_POINT});
     clickEmpty({3, 3, 0});
@@ -643,6 +691,7 @@ TEST_F(ToolClicks, PointsFromNumbersAndPointsMovedByANumber) {
     ready();
     use(TOOL_POINT_FROM_NUMBERS);
     clickOn(y, {0, 0, 0});
+    EXPECT_EQ(state.kindFilter, KindSet{EK_NUMBER});
     clickOn(x, {0, 0, 0});
     clickOn(y, {0, 0, 0}); // each number once only
     EXPECT_EQ(state.picks.size(), 2u);
