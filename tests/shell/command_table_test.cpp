@@ -150,7 +150,7 @@ TEST_F(CommandTableWindowTest, EveryCommandReachesAMenuAToolbarOrAKeyAsItsRowSay
         expectShown(row, row.id, found);
         if (row.text) {
             const std::string label =
-                row.shortcut.label ? "\t" + std::string(row.shortcut.label) : "";
+                row.shortcut.label ? std::string("\t").append(row.shortcut.label) : "";
             EXPECT_EQ(action(row.id)->text().toStdString(), textOf(row.text) + label) << row.id;
         }
     }
