@@ -543,16 +543,21 @@ TEST_F(ToolClicks, IntersectionLineOrdersThePlaneBeforeTheSphere) {
     EXPECT_EQ(at(n)->colour, colourOf(EK_VECTOR));
     (void)wall;
 
-    // Two spheres meet in a circle, their parents in pick order.
+    // Two spheres meet in a circle, their parents in pick order. The first sphere is taken
+    // from the current list: the one it was built in has been replaced twice since.
     Element* other = add(ET_SPHERE, {point(1, 0), point(1, 1)});
     ready();
+    list().renumber();
+    const int32_t otherAt = other->index;
+    const int32_t sphereAt = 2;
+    ASSERT_EQ(at(sphereAt)->type, ET_SPHERE);
     use(TOOL_INTERSECTION_LINE);
     clickOn(other, {0.5, 0.5, std::sqrt(0.5)});
-    clickOn(sphere, {0.5, 0.5, std::sqrt(0.5)});
+    clickOn(at(sphereAt), {0.5, 0.5, std::sqrt(0.5)});
     const int m = list().size();
     EXPECT_EQ(at(m - 1)->type, ET_SPHERES_INTERSECTION_CIRCLE);
     EXPECT_EQ(at(m - 1)->colour, colourOf(EK_CIRCLE));
-    EXPECT_EQ(parentsOf(m - 1), (std::vector<int32_t>{other->index, sphere->index}));
+    EXPECT_EQ(parentsOf(m - 1), (std::vector<int32_t>{otherAt, sphereAt}));
     EXPECT_TRUE(at(m - 1)->defined);
 }
 
@@ -910,6 +915,9 @@ TEST_F(ToolClicks, AreasAndVolumesOfSurfacesAndSolids) {
     ready();
     list().renumber();
     const int face = hexagon->index + 6;
+    // Positions, not elements: each step replaces the list, and the history packs old ones.
+    const int cubeAt = cube->index;
+    const int sphereAt = sphere->index;
 
     use(TOOL_AREA);
     clickOn(hexagon, {0, 0, 0});
@@ -918,15 +926,15 @@ TEST_F(ToolClicks, AreasAndVolumesOfSurfacesAndSolids) {
     EXPECT_EQ(list().tail()->parent(0)->index, face);
     EXPECT_NEAR(static_cast<NumberElement*>(list().tail())->value, 3 * std::sqrt(3.0) / 2, 1e-9);
 
-    clickOn(at(cube->index), {0, 0, 0});
+    clickOn(at(cubeAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_CUBE_AREA);
-    clickOn(at(sphere->index), {0, 0, 0});
+    clickOn(at(sphereAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_SPHERE_AREA);
 
     use(TOOL_VOLUME);
-    clickOn(at(cube->index), {0, 0, 0});
+    clickOn(at(cubeAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_CUBE_VOLUME);
-    clickOn(at(sphere->index), {0, 0, 0});
+    clickOn(at(sphereAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_SPHERE_VOLUME);
     EXPECT_NEAR(static_cast<NumberElement*>(list().tail())->value, 4.0 / 3.0 * std::numbers::pi,
                 1e-9);
