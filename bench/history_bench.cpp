@@ -3,7 +3,9 @@
 //
 // A drag step is what a drag does: a copy of the current list becomes a new list step, and a
 // free point of it moves (a different point each time) before the list is recomputed.
-// Memory is the heap in use as glibc's mallinfo2 counts it, before and after the steps.
+// Memory is the heap in use as glibc's mallinfo2 counts it, before and after the steps
+// (everything: packed lists, the lists in memory, the records); packed_MB is the part the
+// history's packed lists take, by its own count.
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +55,7 @@ void BM_HistoryDragMemory(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     const int steps = static_cast<int>(state.range(1));
     double added = 0;
+    double packed = 0;
     for (auto _ : state) {
         Construction doc;
         startDocument(doc, elements);
@@ -61,10 +64,12 @@ void BM_HistoryDragMemory(benchmark::State& state) {
         for (int i = 0; i < steps; ++i)
             dragStep(doc, freePoints, i);
         added = static_cast<double>(heapInUse()) - static_cast<double>(before);
+        packed = static_cast<double>(doc.history().packedBytes());
         benchmark::DoNotOptimize(doc.history().count());
     }
     state.counters["MB_added"] = added / 1e6;
     state.counters["kB_per_step"] = added / 1e3 / steps;
+    state.counters["packed_MB"] = packed / 1e6;
 }
 BENCHMARK(BM_HistoryDragMemory)
     ->Args({10000, 1000})

@@ -825,16 +825,20 @@ TEST_F(ToolLoci, SegmentsAndCirclesSweepSurfaces) {
     Element* segment = add(ET_SEGMENT, {anchor, onLine});
     Element* circle = add(ET_CIRCLE_3_POINTS, {anchor, onLine, point(0, 1)});
     const int n = list().size();
+    list().renumber();
+    // Positions, not elements: the pick replaces the list, and the history packs old ones.
+    const int32_t circleAt = circle->index;
+    const int32_t onLineAt = onLine->index;
     pickPair(segment);
     ASSERT_EQ(list().size(), n + 1);
     EXPECT_EQ(at(n)->type, ET_LOCUS_OF_SEGMENT);
     EXPECT_EQ(at(n)->colour, colourOf(EK_LOCUS_SURFACE));
 
-    driver = at(onLine->index);
-    pickPair(at(circle->index));
+    driver = at(onLineAt);
+    pickPair(at(circleAt));
     ASSERT_EQ(list().size(), n + 2);
     EXPECT_EQ(at(n + 1)->type, ET_LOCUS_OF_CIRCLE);
-    EXPECT_EQ(parentsOf(n + 1), (std::vector<int32_t>{circle->index, onLine->index}));
+    EXPECT_EQ(parentsOf(n + 1), (std::vector<int32_t>{circleAt, onLineAt}));
 }
 
 // ---- measurements -----------------------------------------------------------------------------
