@@ -11,6 +11,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -78,6 +80,7 @@ BENCHMARK(BM_HistoryDragMemory)
 
 // One undo (or redo) per iteration over a history of drag steps; at either end the walk
 // turns round with the clock stopped, so the figure is the cost of a step in one direction.
+// Most steps unpack one list and pack another; a step that makes a new anchor costs most.
 void historyWalk(benchmark::State& state, bool backwards) {
     const int elements = static_cast<int>(state.range(0));
     constexpr int STEPS = 40;
@@ -89,6 +92,7 @@ void historyWalk(benchmark::State& state, bool backwards) {
     if (!backwards)
         while (doc.canUndo())
             doc.undo();
+    double slowest = 0; // the slowest single step, which the mean hides
     for (auto _ : state) {
         if (backwards ? !doc.canUndo() : !doc.canRedo()) {
             state.PauseTiming();
@@ -96,10 +100,15 @@ void historyWalk(benchmark::State& state, bool backwards) {
                 backwards ? doc.redo() : doc.undo();
             state.ResumeTiming();
         }
+        const auto start = std::chrono::steady_clock::now();
         backwards ? doc.undo() : doc.redo();
         benchmark::DoNotOptimize(doc.currentList().head());
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
     }
     state.counters["elements"] = doc.currentList().size();
+    state.counters["slowest_ms"] = slowest;
 }
 
 void BM_HistoryUndo(benchmark::State& state) {
