@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -25,11 +26,12 @@ constexpr std::size_t DIFFERENCE_SHARE = 4;
 
 // ---- the state the file leaves out ----------------------------------------------------------
 
-template <class Io> void labelExtent(Io& io, auto& rect, auto* number) {
-    io.i32(rect.right);
-    io.i32(rect.bottom);
-    if (number)
-        io.i32(number->excludedFromPicking);
+// Gives `T&` or `const T&` to match the constness of the element handed in.
+template <class T, class E> auto& as(E& e) {
+    if constexpr (std::is_const_v<E>)
+        return static_cast<const T&>(e);
+    else
+        return static_cast<T&>(e);
 }
 
 struct ExtraWriter {
@@ -58,25 +60,24 @@ struct ExtraReader {
 // Everything else either is in the file or follows from recomputing.
 template <class Io, class E> void extraFields(Io& io, E& e) {
     if (elementClassOf(e.type) == ElementClass::Plane) {
-        auto& p = static_cast<std::conditional_t<std::is_const_v<E>, const PlaneElement,
-                                                 PlaneElement>&>(e);
-        for (auto& corner : p.corners)
+        for (auto& corner : as<PlaneElement>(e).corners)
             io.vec3(corner);
     } else if (e.kind == EK_NUMBER) {
-        auto& n = static_cast<std::conditional_t<std::is_const_v<E>, const NumberElement,
-                                                 NumberElement>&>(e);
-        labelExtent(io, n.labelRect, &n);
+        auto& n = as<NumberElement>(e);
+        io.i32(n.labelRect.right);
+        io.i32(n.labelRect.bottom);
+        io.i32(n.excludedFromPicking);
     } else if (e.kind == EK_COORDINATES) {
-        auto& c = static_cast<std::conditional_t<std::is_const_v<E>, const CoordinatesElement,
-                                                 CoordinatesElement>&>(e);
-        labelExtent(io, c.labelRect, static_cast<NumberElement*>(nullptr));
+        auto& c = as<CoordinatesElement>(e);
+        io.i32(c.labelRect.right);
+        io.i32(c.labelRect.bottom);
     }
 }
 
 void writeExtras(ByteWriter& out, const ElementList& list) {
     ExtraWriter io{out};
     for (const Element* e = list.head(); e; e = e->next()) {
-        out.u8(static_cast<uint8_t>(e->selected));
+        out.i32(e->selected);
         out.i32(e->mark);
         io.vec3(e->hitPoint);
         extraFields(io, *e);
@@ -86,7 +87,7 @@ void writeExtras(ByteWriter& out, const ElementList& list) {
 bool readExtras(ByteReader& in, ElementList& list) {
     ExtraReader io{in};
     for (Element* e = list.head(); e; e = e->next()) {
-        e->selected = in.u8();
+        e->selected = in.i32();
         e->mark = in.i32();
         io.vec3(e->hitPoint);
         extraFields(io, *e);
@@ -114,7 +115,7 @@ int windowLogFor(std::size_t bytes) {
 std::vector<uint8_t> snapshotBytes(ElementList& list) {
     const std::vector<uint8_t> image = encodeConstruction({}, list);
     ByteWriter out;
-    out.reserve(4 + image.size() + static_cast<std::size_t>(list.size()) * 33);
+    out.reserve(4 + image.size() + static_cast<std::size_t>(list.size()) * 36);
     out.u32(static_cast<uint32_t>(image.size()));
     out.bytes(image.data(), image.size());
     writeExtras(out, list);

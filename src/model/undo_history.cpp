@@ -153,9 +153,9 @@ std::size_t UndoHistory::packedBytes() const {
 }
 
 std::size_t UndoHistory::liveLists() const {
-    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(), [](const auto& r) {
-        return r.owned_ && r.owned_->live;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(records_.begin(), records_.end(),
+                      [](const auto& r) { return r.owned_ && r.owned_->live; }));
 }
 
 } // namespace kaln

@@ -255,9 +255,9 @@ TEST_F(DumpCommand, ExitStatusAndOneLineMessageForEachFailure) {
         std::filesystem::path file;
         int exitCode;
     };
-    for (const Case& c : {Case{dir / "missing.k3d", 2}, Case{dir / "newer.k3d", 3},
-                          Case{dir / "garbage.k3d", 4}, Case{dir, 2},
-                          Case{"/dev/zero", 2}, Case{dir / "pipe.k3d", 2}}) {
+    for (const Case& c :
+         {Case{dir / "missing.k3d", 2}, Case{dir / "newer.k3d", 3}, Case{dir / "garbage.k3d", 4},
+          Case{dir, 2}, Case{"/dev/zero", 2}, Case{dir / "pipe.k3d", 2}}) {
         SCOPED_TRACE(c.file.string());
         const RunResult r = dump(c.file);
         EXPECT_EQ(r.exitCode, c.exitCode);

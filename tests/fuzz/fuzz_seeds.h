@@ -91,7 +91,6 @@ inline std::vector<Element*> parentsFor(ElementList& l, int32_t type, int32_t co
     return parents;
 }
 
-
 struct Seed {
     std::string name; // the file name without ".k3d"
     ElementList list; // recomputed

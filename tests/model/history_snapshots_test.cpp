@@ -262,9 +262,7 @@ TEST(LongSession, UndoingEverythingGivesBackTheFirstList) {
             --i;
         return i;
     };
-    auto leave = [&] {
-        states[owner(doc.history().cursor())] = snapshotBytes(doc.currentList());
-    };
+    auto leave = [&] { states[owner(doc.history().cursor())] = snapshotBytes(doc.currentList()); };
     auto randomPoint = [&]() -> Element* {
         ElementList& l = doc.currentList();
         for (int tries = 0; tries < 50; ++tries) {
@@ -349,12 +347,12 @@ TEST(LongSession, UndoingEverythingGivesBackTheFirstList) {
             selectSome(below(3));
         } else if (what < 78) {
             for (int n = 1 + below(3); n > 0 && doc.canUndo(); --n, ++undos)
-                ASSERT_TRUE(step(true)) << "operation " << op << ", undo to "
-                                        << doc.history().cursor();
+                ASSERT_TRUE(step(true))
+                    << "operation " << op << ", undo to " << doc.history().cursor();
         } else {
             for (int n = 1 + below(3); n > 0 && doc.canRedo(); --n, ++redos)
-                ASSERT_TRUE(step(false)) << "operation " << op << ", redo to "
-                                         << doc.history().cursor();
+                ASSERT_TRUE(step(false))
+                    << "operation " << op << ", redo to " << doc.history().cursor();
         }
         const bool pushed = what < 50 && (doc.history().count() != countBefore ||
                                           doc.history().cursor() != cursorBefore);
