@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libzstd-dev
 )
 
 missing=()

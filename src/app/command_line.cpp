@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/construction_file.h"
@@ -21,6 +23,20 @@ void printUsage() {
                 KALN_VERSION_TEXT);
 }
 
+// What the reader refuses besides a missing or unreadable file, for the message.
+const char* whyUnreadable(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return "";
+    if (!std::filesystem::is_regular_file(status))
+        return ": not a regular file";
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > MAX_READ_FILE_BYTES)
+        return ": larger than the 1 GiB a construction file may have";
+    return "";
+}
+
 } // namespace
 
 int reportLoadFailure(LoadResult result, const std::string& path) {
@@ -35,7 +51,7 @@ int reportLoadFailure(LoadResult result, const std::string& path) {
         std::fprintf(stderr, "kaln3d: %s is not a construction file\n", path.c_str());
         return FILE_NOT_CONSTRUCTION;
     }
-    std::fprintf(stderr, "kaln3d: cannot open %s\n", path.c_str());
+    std::fprintf(stderr, "kaln3d: cannot open %s%s\n", path.c_str(), whyUnreadable(path));
     return FILE_CANNOT_OPEN;
 }
 

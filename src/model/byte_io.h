@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -13,30 +15,48 @@ namespace kaln {
 
 class ByteWriter {
   public:
-    void u8(uint8_t v) { bytes_.push_back(v); }
+    void u8(uint8_t v) { put(&v, 1); }
     void u32(uint32_t v) {
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes_.push_back(static_cast<uint8_t>(v >> shift));
+        const uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+        put(b, 4);
     }
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void u64(uint64_t v) {
-        for (int shift = 0; shift < 64; shift += 8)
-            bytes_.push_back(static_cast<uint8_t>(v >> shift));
+        uint8_t b[8];
+        for (int i = 0; i < 8; ++i)
+            b[i] = static_cast<uint8_t>(v >> (8 * i));
+        put(b, 8);
     }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
     void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
-    void bytes(const void* data, std::size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        bytes_.insert(bytes_.end(), p, p + n);
+    void bytes(const void* data, std::size_t n) { put(data, n); }
+
+    void reserve(std::size_t n) {
+        if (n > bytes_.size())
+            bytes_.resize(n);
+    }
+    std::size_t size() const { return size_; }
+    std::span<const uint8_t> data() const { return {bytes_.data(), size_}; }
+    std::vector<uint8_t> take() {
+        bytes_.resize(size_);
+        size_ = 0;
+        return std::move(bytes_);
     }
 
-    void reserve(std::size_t n) { bytes_.reserve(n); }
-    std::size_t size() const { return bytes_.size(); }
-    const std::vector<uint8_t>& data() const { return bytes_; }
-    std::vector<uint8_t> take() { return std::move(bytes_); }
-
   private:
+    // The buffer grows ahead of the bytes written, so that a field is one copy: the undo
+    // history encodes whole lists, and pushing byte by byte dominated its time.
+    void put(const void* data, std::size_t n) {
+        if (n > bytes_.size() - size_)
+            bytes_.resize(std::max<std::size_t>(2 * bytes_.size(), size_ + n + 256));
+        if (n > 0)
+            std::memcpy(bytes_.data() + size_, data, n);
+        size_ += n;
+    }
+
     std::vector<uint8_t> bytes_;
+    std::size_t size_ = 0;
 };
 
 // Reads from a byte buffer it does not own. A read past the end fails the reader: it then

@@ -79,6 +79,7 @@ void Construction::recordStep(int32_t kind, bool redraw) {
     if (history_.repeatsCurrent(UndoRecord(kind, camera, current_)))
         return;
     modified = true;
+    history_.setAngleUnit(angleUnit);
 
     const bool takesPending = pending_ && current_ == pending_.get();
     if (takesPending && ownsList(kind) && pendingReferenced_) {
@@ -110,11 +111,13 @@ void Construction::applyRecord(const UndoRecord& record) {
 }
 
 void Construction::undo() {
+    history_.setAngleUnit(angleUnit);
     if (const UndoRecord* r = history_.undo())
         applyRecord(*r);
 }
 
 void Construction::redo() {
+    history_.setAngleUnit(angleUnit);
     if (const UndoRecord* r = history_.redo())
         applyRecord(*r);
 }

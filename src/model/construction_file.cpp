@@ -1,11 +1,9 @@
 #include "model/construction_file.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -418,67 +416,10 @@ LoadResult decodeConstruction(std::span<const uint8_t> bytes, ConstructionFileDa
 }
 
 LoadResult readConstructionFile(const std::filesystem::path& path, ConstructionFileData& out) {
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
-    if (!f)
-        return LOAD_CANNOT_OPEN;
-    // One read of the size the file has; then on in blocks, in case it grew meanwhile. The
-    // buffer never outgrows the file itself.
     std::vector<uint8_t> bytes;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (!error && size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    }
-    std::array<uint8_t, 65536> block;
-    bool failed = std::ferror(f) != 0;
-    while (!failed && !std::feof(f)) {
-        const std::size_t n = std::fread(block.data(), 1, block.size(), f);
-        bytes.insert(bytes.end(), block.data(), block.data() + n);
-        if (n < block.size()) {
-            failed = std::ferror(f) != 0;
-            break;
-        }
-    }
-    std::fclose(f);
-    if (failed)
+    if (readRegularFile(path, bytes) != FileReadStatus::Read)
         return LOAD_CANNOT_OPEN;
     return decodeConstruction(bytes, out);
-}
-
-bool replaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::error_code error;
-    // Replace what a link points at, not the link.
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
-
-    std::filesystem::path temporary;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        temporary = target;
-        temporary += ".saving" + std::to_string(attempt);
-        f = std::fopen(temporary.string().c_str(), "wbx");
-    }
-    if (!f)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        const auto status = std::filesystem::status(target, error);
-        if (!error && std::filesystem::exists(status))
-            std::filesystem::permissions(temporary, status.permissions(), error);
-        std::filesystem::rename(temporary, target, error);
-        ok = !error;
-    }
-    if (!ok)
-        std::filesystem::remove(temporary, error);
-    return ok;
 }
 
 FileHeader headerOf(const Construction& c, int32_t viewerMode) {

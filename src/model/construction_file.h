@@ -7,6 +7,7 @@
 
 #include "expr/angle_unit.h"
 #include "model/element_list.h"
+#include "model/file_access.h"
 #include "model/font_record.h"
 #include "model/view_state.h"
 
@@ -62,12 +63,9 @@ std::vector<uint8_t> encodeConstruction(const FileHeader& header, ElementList& l
 // leaves `out` untouched; no allocation exceeds what the image's size can justify.
 LoadResult decodeConstruction(std::span<const uint8_t> bytes, ConstructionFileData& out);
 
-// Reads the whole file at `path` and decodes it; LOAD_CANNOT_OPEN when it cannot be read.
+// Reads the whole file at `path` and decodes it; LOAD_CANNOT_OPEN when it cannot be read or
+// is not a regular file of at most MAX_READ_FILE_BYTES.
 LoadResult readConstructionFile(const std::filesystem::path& path, ConstructionFileData& out);
-
-// Writes `bytes` to a new file beside `path` and renames it over `path` once complete, so a
-// failed write leaves any previous file as it was.
-bool replaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The header of a construction; `viewerMode` is the main window's at the time of saving.
 FileHeader headerOf(const Construction& construction, int32_t viewerMode);

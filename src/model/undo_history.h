@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "expr/angle_unit.h"
 #include "model/element_list.h"
+#include "model/history_snapshots.h"
 #include "model/view_state.h"
 
 namespace kaln {
@@ -40,25 +43,39 @@ struct CameraWords {
 CameraWords cameraOf(const ViewState& view);
 void setCamera(ViewState& view, const CameraWords& camera);
 
+// A list the history owns: in memory near the cursor, packed further away.
+struct HistoryList {
+    std::unique_ptr<ElementList> live;
+    // Once packed; kept while the list is in memory again, for as long as it still holds.
+    // A list that cannot be packed exactly stays in memory.
+    std::optional<PackedList> packed;
+};
+
 // One state of the construction: its camera and the list that was current. A record whose
 // kind has bit 2 owns its list; a view record only refers to the list an earlier record owns.
 class UndoRecord {
   public:
     // A record of `kind` that owns `list` when the kind says so and a list is given;
-    // otherwise it refers to `current`, which an earlier record keeps alive.
+    // otherwise it refers to `current`, which an earlier record (or the construction) keeps
+    // alive.
     UndoRecord(int32_t kind, CameraWords camera, ElementList* current,
                std::unique_ptr<ElementList> list = nullptr);
 
     int32_t kind() const { return kind_; }
     const CameraWords& camera() const { return camera_; }
-    ElementList* list() const { return list_; }
+    // Null while the history keeps the list packed: the record at the cursor and the records
+    // handed out by undo and redo always have theirs in memory.
+    ElementList* list() const { return slot_ ? slot_->live.get() : external_; }
     bool ownsItsList() const { return owned_ != nullptr; }
 
   private:
+    friend class UndoHistory;
+
     int32_t kind_;
     CameraWords camera_;
-    ElementList* list_;
-    std::unique_ptr<ElementList> owned_;
+    ElementList* external_ = nullptr; // a list the history does not own
+    HistoryList* slot_ = nullptr;     // the history's list: its own or an earlier record's
+    std::unique_ptr<HistoryList> owned_;
 };
 
 // The new record repeats the old one: a view record with the same camera, or a record of the
@@ -66,9 +83,14 @@ class UndoRecord {
 bool isDuplicateRecord(const UndoRecord& old, const UndoRecord& record);
 
 // The snapshots of one construction. Undo and redo move the cursor and hand back the record
-// to apply; both are constant time.
+// to apply. The lists of the record at the cursor and of its neighbours stay in memory; the
+// others are packed (history_snapshots.h), so a step costs memory in proportion to what it
+// changed, and a step back or forward unpacks at most one list.
 class UndoHistory {
   public:
+    // The unit the lists are computed with, to recompute an unpacked list.
+    void setAngleUnit(AngleUnit unit) { unit_ = unit; }
+
     // Whether `record` repeats the record at the cursor (never for an empty history).
     bool repeatsCurrent(const UndoRecord& record) const {
         return !records_.empty() && isDuplicateRecord(records_[cursor_], record);
@@ -92,9 +114,22 @@ class UndoHistory {
     const UndoRecord& at(std::size_t i) const { return records_[i]; }
     const UndoRecord* current() const { return records_.empty() ? nullptr : &records_[cursor_]; }
 
+    // The bytes of the packed lists (anchors once each).
+    std::size_t packedBytes() const;
+    // How many owned lists are in memory.
+    std::size_t liveLists() const;
+
   private:
+    // Makes the cursor's list live and packs the lists that are no neighbours of it; false
+    // when the cursor's list cannot be unpacked.
+    bool settle();
+
     std::vector<UndoRecord> records_;
     std::size_t cursor_ = 0;
+    AngleUnit unit_ = Degrees;
+    SnapshotStore store_;
+    // The owned lists in memory that may be packed.
+    std::vector<HistoryList*> live_;
 };
 
 } // namespace kaln

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -247,13 +248,16 @@ TEST_F(DumpCommand, ExitStatusAndOneLineMessageForEachFailure) {
     bytes[16] = '\x0B';
     std::ofstream(dir / "newer.k3d", std::ios::binary) << bytes;
     std::ofstream(dir / "garbage.k3d", std::ios::binary) << "KALN3D, but not really";
+    // A pipe nobody writes to: opening it must not wait for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.k3d").c_str(), 0600), 0);
 
     struct Case {
         std::filesystem::path file;
         int exitCode;
     };
-    for (const Case& c : {Case{dir / "missing.k3d", 2}, Case{dir / "newer.k3d", 3},
-                          Case{dir / "garbage.k3d", 4}, Case{dir, 2}}) {
+    for (const Case& c :
+         {Case{dir / "missing.k3d", 2}, Case{dir / "newer.k3d", 3}, Case{dir / "garbage.k3d", 4},
+          Case{dir, 2}, Case{"/dev/zero", 2}, Case{dir / "pipe.k3d", 2}}) {
         SCOPED_TRACE(c.file.string());
         const RunResult r = dump(c.file);
         EXPECT_EQ(r.exitCode, c.exitCode);

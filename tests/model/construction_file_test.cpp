@@ -559,7 +559,7 @@ Bytes withProduct(int32_t length, const char* text, std::size_t bytes) {
     w.bytes(text, bytes);
     w.u32(2100);
     ByteWriter rest = headerBytes();
-    const Bytes& all = rest.data();
+    const std::span<const uint8_t> all = rest.data();
     w.bytes(all.data() + 19, all.size() - 19);
     w.i32(0);
     return w.take();

@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace kaln::test {
@@ -75,10 +78,19 @@ TEST_F(DocumentLifecycleTest, FilesThatCannotBeReadAreReportedWithTheirMessage) 
     const std::string junk = tempPath("junk.k3d");
     std::ofstream(junk) << "this is no construction at all, just some text";
     EXPECT_FALSE(frame->openPath(junk));
+    // A device that never ends and a pipe nobody writes to: refused at once, not read.
+    EXPECT_FALSE(frame->openPath("/dev/zero"));
+    const std::string pipe = tempPath("pipe.k3d");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(frame->openPath(pipe));
+    std::filesystem::remove(pipe);
 
-    ASSERT_EQ(answers.shown.size(), 2u);
+    ASSERT_EQ(answers.shown.size(), 4u);
     EXPECT_EQ(answers.shown[0].text, textOf(20007));
     EXPECT_EQ(answers.shown[1].text, textOf(20315));
+    EXPECT_EQ(answers.shown[2].text, textOf(20007));
+    EXPECT_EQ(answers.shown[3].text, textOf(20007));
     EXPECT_EQ(frame->childFrames().size(), 0u);
     EXPECT_TRUE(frame->recentFiles().empty());
 }

@@ -590,16 +590,21 @@ TEST_F(ToolClicks, IntersectionLineOrdersThePlaneBeforeTheSphere) {
     EXPECT_EQ(at(n)->colour, colourOf(EK_VECTOR));
     (void)wall;
 
-    // Two spheres meet in a circle, their parents in pick order.
+    // Two spheres meet in a circle, their parents in pick order. The first sphere is taken
+    // from the current list: the one it was built in has been replaced twice since.
     Element* other = add(ET_SPHERE, {point(1, 0), point(1, 1)});
     ready();
+    list().renumber();
+    const int32_t otherAt = other->index;
+    const int32_t sphereAt = 2;
+    ASSERT_EQ(at(sphereAt)->type, ET_SPHERE);
     use(TOOL_INTERSECTION_LINE);
     clickOn(other, {0.5, 0.5, std::sqrt(0.5)});
-    clickOn(sphere, {0.5, 0.5, std::sqrt(0.5)});
+    clickOn(at(sphereAt), {0.5, 0.5, std::sqrt(0.5)});
     const int m = list().size();
     EXPECT_EQ(at(m - 1)->type, ET_SPHERES_INTERSECTION_CIRCLE);
     EXPECT_EQ(at(m - 1)->colour, colourOf(EK_CIRCLE));
-    EXPECT_EQ(parentsOf(m - 1), (std::vector<int32_t>{other->index, sphere->index}));
+    EXPECT_EQ(parentsOf(m - 1), (std::vector<int32_t>{otherAt, sphereAt}));
     EXPECT_TRUE(at(m - 1)->defined);
 }
 
@@ -869,16 +874,20 @@ TEST_F(ToolLoci, SegmentsAndCirclesSweepSurfaces) {
     Element* segment = add(ET_SEGMENT, {anchor, onLine});
     Element* circle = add(ET_CIRCLE_3_POINTS, {anchor, onLine, point(0, 1)});
     const int n = list().size();
+    list().renumber();
+    // Positions, not elements: the pick replaces the list, and the history packs old ones.
+    const int32_t circleAt = circle->index;
+    const int32_t onLineAt = onLine->index;
     pickPair(segment);
     ASSERT_EQ(list().size(), n + 1);
     EXPECT_EQ(at(n)->type, ET_LOCUS_OF_SEGMENT);
     EXPECT_EQ(at(n)->colour, colourOf(EK_LOCUS_SURFACE));
 
-    driver = at(onLine->index);
-    pickPair(at(circle->index));
+    driver = at(onLineAt);
+    pickPair(at(circleAt));
     ASSERT_EQ(list().size(), n + 2);
     EXPECT_EQ(at(n + 1)->type, ET_LOCUS_OF_CIRCLE);
-    EXPECT_EQ(parentsOf(n + 1), (std::vector<int32_t>{circle->index, onLine->index}));
+    EXPECT_EQ(parentsOf(n + 1), (std::vector<int32_t>{circleAt, onLineAt}));
 }
 
 // ---- measurements -----------------------------------------------------------------------------
@@ -959,6 +968,9 @@ TEST_F(ToolClicks, AreasAndVolumesOfSurfacesAndSolids) {
     ready();
     list().renumber();
     const int face = hexagon->index + 6;
+    // Positions, not elements: each step replaces the list, and the history packs old ones.
+    const int cubeAt = cube->index;
+    const int sphereAt = sphere->index;
 
     use(TOOL_AREA);
     clickOn(hexagon, {0, 0, 0});
@@ -967,15 +979,15 @@ TEST_F(ToolClicks, AreasAndVolumesOfSurfacesAndSolids) {
     EXPECT_EQ(list().tail()->parent(0)->index, face);
     EXPECT_NEAR(static_cast<NumberElement*>(list().tail())->value, 3 * std::sqrt(3.0) / 2, 1e-9);
 
-    clickOn(at(cube->index), {0, 0, 0});
+    clickOn(at(cubeAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_CUBE_AREA);
-    clickOn(at(sphere->index), {0, 0, 0});
+    clickOn(at(sphereAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_SPHERE_AREA);
 
     use(TOOL_VOLUME);
-    clickOn(at(cube->index), {0, 0, 0});
+    clickOn(at(cubeAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_CUBE_VOLUME);
-    clickOn(at(sphere->index), {0, 0, 0});
+    clickOn(at(sphereAt), {0, 0, 0});
     EXPECT_EQ(list().tail()->type, ET_SPHERE_VOLUME);
     EXPECT_NEAR(static_cast<NumberElement*>(list().tail())->value, 4.0 / 3.0 * std::numbers::pi,
                 1e-9);
