@@ -95,6 +95,10 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     applicationLanguage().removeLoadObserver(languageObserver_);
+    // Qt destroys the child widgets after this destructor: the docked pane hiding and the
+    // document area losing its windows must not call back into a frame that is gone.
+    disconnect(listPane_, nullptr, this, nullptr);
+    disconnect(mdi_, nullptr, this, nullptr);
     // The constructions outlive no window: let every view go first.
     listPane_->setConstruction(nullptr);
     for (CChildFrame* child : children_)
