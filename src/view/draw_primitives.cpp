@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <utility>
 
 // Fog coordinates (OpenGL 1.4) are declared with the extension prototypes.
 #define GL_GLEXT_PROTOTYPES 1
@@ -13,6 +15,7 @@
 
 #include "geometry/vector_math.h"
 #include "scene/drawn_geometry.h"
+#include "view/level_of_detail.h"
 
 namespace kaln {
 
@@ -26,6 +29,14 @@ constexpr int SURFACE_SPHERE_DIVISIONS = 49;
 constexpr int TUBE_SLICES = 18;
 constexpr int CONE_SLICES = 15;
 constexpr int CIRCLE_TUBE_SIDES = 8;
+
+// The coarsest meshes adaptive detail goes down to, though the silhouette rule would allow
+// fewer: below these the shading across a quadric stops looking round.
+constexpr SphereDivisions POINT_SPHERE_MINIMUM{6, 3};
+constexpr SphereDivisions SURFACE_SPHERE_MINIMUM{8, 4};
+constexpr int TUBE_MINIMUM_SLICES = 4;
+constexpr int CONE_MINIMUM_SLICES = 4;
+constexpr TorusDivisions CIRCLE_TUBE_MINIMUM{4, 8};
 
 // Arc chords are lengthened by this factor, and solid trace steps by the next, so that
 // consecutive tubes overlap instead of leaving gaps at the joints.
@@ -202,6 +213,91 @@ struct BatchVertex {
     GLfloat fog; // the eye distance for fogged geometry, 0 (no fog) for the rest
 };
 
+// A unit mesh in vertex buffers, drawn where the model-view matrix places it.
+struct MeshVertex {
+    GLfloat position[3];
+    GLfloat normal[3];
+};
+
+struct GpuMesh {
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    GLuint vertexCount = 0;
+    int slices = 0; // of a sphere: its triangles run stack by stack from the +z pole
+    int stacks = 0;
+
+    // The first index and the vertex range of stacks [from, to) of a sphere.
+    GLsizei stackStart(int j) const {
+        if (j <= 0)
+            return 0;
+        if (j >= stacks)
+            return indexCount;
+        return 3 * slices * (2 * j - 1);
+    }
+    GLuint stackFirstVertex(int j) const { return j <= 0 ? 0 : 1 + static_cast<GLuint>((j - 1) * slices); }
+    GLuint stackLastVertex(int j) const {
+        return j + 1 >= stacks ? vertexCount - 1 : static_cast<GLuint>((j + 1) * slices);
+    }
+};
+
+GpuMesh uploadMesh(const Mesh& mesh) {
+    std::vector<MeshVertex> vertices(mesh.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        vertices[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+                       {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+    }
+    GpuMesh g;
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    g.vertices = buffers[0];
+    g.indices = buffers[1];
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.vertexCount = static_cast<GLuint>(mesh.positions.size());
+    return g;
+}
+
+// Which stacks of a sphere mesh turned with its +z pole towards the viewer can show in each
+// culled pass: [0, frontEnd) may face the viewer, [backStart, stacks) may face away. The
+// viewer is `distance` radii from the centre (very far in parallel projection). A face
+// lies at least cos(π/slices) cos(π/(2 stacks)) radii from the centre and at most 1; one
+// stack more on each side leaves the last word to the renderer's culling.
+void sphereStackRanges(int slices, int stacks, double distance, int& frontEnd, int& backStart) {
+    const double inner = std::cos(PI / slices) * std::cos(PI / (2.0 * stacks));
+    frontEnd = 0;
+    while (frontEnd < stacks && distance * std::cos(PI * frontEnd / stacks) > inner)
+        ++frontEnd;
+    frontEnd = std::min(stacks, frontEnd + 1);
+    backStart = stacks;
+    while (backStart > 0 && distance * std::cos(PI * backStart / stacks) < 1.0)
+        --backStart;
+    backStart = std::max(0, backStart - 1);
+}
+
+// A placement as a column-major OpenGL matrix.
+void placementMatrix(const Placement& p, double m[16]) {
+    const double scale[3] = {p.scale.x, p.scale.y, p.scale.z};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row)
+            m[column * 4 + row] = p.r[row][column] * scale[column];
+        m[column * 4 + 3] = 0.0;
+    }
+    m[12] = p.origin.x;
+    m[13] = p.origin.y;
+    m[14] = p.origin.z;
+    m[15] = 1.0;
+}
+
 } // namespace
 
 // The switches the primitives change, as they want them and as OpenGL has them. A primitive
@@ -256,6 +352,171 @@ struct DrawPrimitives::Cache {
     std::vector<double> ringCos;
     std::vector<double> ringSin;
     Mesh torus;
+
+    // Adaptive frames: the unit meshes in vertex buffers by subdivision level, each made
+    // when first needed; which one the vertex arrays point at; the fog coordinate's source
+    // (straight elements take the eye distance, the rest a coordinate of 0); how large
+    // things show on screen.
+    bool fullDetail = true;
+    DetailScale detail;
+    std::map<std::pair<int, int>, GpuMesh> sphereMeshes;
+    std::map<int, GpuMesh> tubeMeshes;
+    std::map<int, GpuMesh> coneMeshes;
+    bool meshArrays = false;
+    const GpuMesh* boundMesh = nullptr;
+    GLint fogSource = GL_FRAGMENT_DEPTH;
+    std::vector<MeshVertex> torusVertices;
+
+    const GpuMesh& sphereMesh(SphereDivisions d) {
+        auto [it, made] = sphereMeshes.try_emplace({d.slices, d.stacks});
+        if (made) {
+            it->second = uploadMesh(unitSphere(d.slices, d.stacks));
+            it->second.slices = d.slices;
+            it->second.stacks = d.stacks;
+        }
+        return it->second;
+    }
+    const GpuMesh& tubeMesh(int slices) {
+        auto [it, made] = tubeMeshes.try_emplace(slices);
+        if (made)
+            it->second = uploadMesh(unitTube(slices, 1.0));
+        return it->second;
+    }
+    const GpuMesh& coneMesh(int slices) {
+        auto [it, made] = coneMeshes.try_emplace(slices);
+        if (made)
+            it->second = uploadMesh(unitTube(slices, 0.0));
+        return it->second;
+    }
+
+    // Frees the buffers (the context current) or, with `contextGone`, only forgets them.
+    void dropMeshes(bool contextGone) {
+        auto drop = [contextGone](auto& meshes) {
+            if (!contextGone)
+                for (auto& [key, mesh] : meshes) {
+                    const GLuint buffers[2] = {mesh.vertices, mesh.indices};
+                    glDeleteBuffers(2, buffers);
+                }
+            meshes.clear();
+        };
+        drop(sphereMeshes);
+        drop(tubeMeshes);
+        drop(coneMeshes);
+        meshArrays = false;
+        boundMesh = nullptr;
+    }
+
+    void useFogSource(GLint source) {
+        if (fogFrame && source != fogSource) {
+            glFogi(GL_FOG_COORD_SRC, source);
+            fogSource = source;
+        }
+    }
+
+    void enableMeshArrays() {
+        if (meshArrays)
+            return;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        meshArrays = true;
+        boundMesh = nullptr;
+    }
+
+    void disableMeshArrays() {
+        if (!meshArrays)
+            return;
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        meshArrays = false;
+        boundMesh = nullptr;
+    }
+
+    // Triangles [first, first + count) of a unit mesh, using vertices minVertex..maxVertex,
+    // placed by the model-view matrix, in the current colour under the wanted switches.
+    void drawPlaced(const GpuMesh& mesh, const Placement& placement, GLsizei first,
+                    GLsizei count, GLuint minVertex, GLuint maxVertex) {
+        // A quadric squashed flat in some direction covers no pixel.
+        if (count <= 0 || placement.scale.x == 0.0 || placement.scale.y == 0.0 ||
+            placement.scale.z == 0.0)
+            return;
+        apply();
+        useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
+        enableMeshArrays();
+        if (boundMesh != &mesh) {
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), nullptr);
+            glNormalPointer(GL_FLOAT, sizeof(MeshVertex),
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
+            boundMesh = &mesh;
+        }
+        glColor4ubv(colour);
+        double m[16];
+        placementMatrix(placement, m);
+        glPushMatrix();
+        glMultMatrixd(m);
+        glDrawRangeElements(GL_TRIANGLES, minVertex, maxVertex, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) *
+                                                          sizeof(GLuint)));
+        glPopMatrix();
+    }
+    void drawPlaced(const GpuMesh& mesh, const Placement& placement) {
+        drawPlaced(mesh, placement, 0, mesh.indexCount, 0, mesh.vertexCount - 1);
+    }
+    // Stacks [from, to) of a sphere mesh.
+    void drawStacks(const GpuMesh& mesh, const Placement& placement, int from, int to) {
+        if (from >= to)
+            return;
+        const GLsizei first = mesh.stackStart(from);
+        drawPlaced(mesh, placement, first, mesh.stackStart(to) - first,
+                   mesh.stackFirstVertex(from), mesh.stackLastVertex(to - 1));
+    }
+
+    // A mesh made for this draw alone (a circle's torus), from client memory.
+    void drawPlaced(const Mesh& mesh, const Placement& placement) {
+        if (mesh.indices.empty())
+            return;
+        apply();
+        useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
+        enableMeshArrays();
+        torusVertices.resize(mesh.positions.size());
+        for (std::size_t i = 0; i < torusVertices.size(); ++i) {
+            const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+            torusVertices[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y),
+                                 static_cast<GLfloat>(p.z)},
+                                {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
+                                 static_cast<GLfloat>(n.z)}};
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        boundMesh = nullptr;
+        glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), torusVertices.data()->position);
+        glNormalPointer(GL_FLOAT, sizeof(MeshVertex), torusVertices.data()->normal);
+        glColor4ubv(colour);
+        double m[16];
+        placementMatrix(placement, m);
+        glPushMatrix();
+        glMultMatrixd(m);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
+                       mesh.indices.data());
+        glPopMatrix();
+    }
+
+    // A sphere placement at `centre` whose +z pole points at the viewer.
+    Placement facingViewer(Vec3 centre) const {
+        const Vec3 towards = eye - centre;
+        const double d = std::sqrt(dot(towards, towards));
+        return alongDirection(centre, parallelView || !(d > 0.0) ? towardsViewer
+                                                                  : (1.0 / d) * towards);
+    }
+    // The viewer's distance from `centre` in units of `radius`; very far in parallel view.
+    double viewerDistance(Vec3 centre, double radius) const {
+        if (parallelView)
+            return 1e300;
+        return distance(eye, centre) / radius;
+    }
 
     // The cosines and sines of `segments` equal steps around a ring.
     void fillRing(int segments) {
@@ -333,6 +594,7 @@ struct DrawPrimitives::Cache {
             }
         nearDistance = parallelView ? (p[10] != 0.0 ? (p[14] + 1.0) / p[10] : 0.0)
                                     : (p[10] != 1.0 ? p[14] / (p[10] - 1.0) : 0.0);
+        detail = DetailScale(t);
     }
 
     // World to clip coordinates, for the outcodes.
@@ -444,6 +706,9 @@ struct DrawPrimitives::Cache {
     void beginImmediate() {
         apply();
         flush();
+        // Immediate-mode vertices carry their own fog coordinates.
+        if (!fullDetail)
+            useFogSource(GL_FOG_COORD);
         glColor4ubv(colour);
     }
 
@@ -586,6 +851,8 @@ void DrawPrimitives::initialize() {
         gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<GluCallback>(&tessCombine));
         gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<GluCallback>(&tessError));
     }
+    // Buffers of an earlier context went with it.
+    c.dropMeshes(/*contextGone=*/true);
     // The quadrics are built once at unit size; drawing places and scales them.
     if (!c.ready) {
         c.pointSphere = unitSphere(POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS);
@@ -601,11 +868,14 @@ void DrawPrimitives::initialize() {
 void DrawPrimitives::release() {
     cache_->batch.clear();
     cache_->batchIndices.clear();
+    cache_->disableMeshArrays();
+    cache_->dropMeshes(/*contextGone=*/false);
 }
 
 void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
-                                float clearBlue, bool antialiasing) {
+                                float clearBlue, bool antialiasing, bool fullDetail) {
     Cache& c = *cache_;
+    c.fullDetail = fullDetail;
     c.setView(transform);
     c.fogColour[0] = clearRed;
     c.fogColour[1] = clearGreen;
@@ -623,11 +893,15 @@ void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed,
     c.fogged = false;
     if (c.fogFrame) {
         glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        c.fogSource = GL_FOG_COORD;
         glFogCoordf(0.0f);
         glEnable(GL_FOG);
     } else {
         glDisable(GL_FOG);
     }
+    // The unit meshes are scaled by the model-view matrix, their normals with them.
+    if (!fullDetail)
+        glEnable(GL_NORMALIZE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     Switches& w = c.want;
@@ -645,9 +919,13 @@ void DrawPrimitives::endFrame() {
     Cache& c = *cache_;
     c.apply();
     c.flush();
+    c.disableMeshArrays();
+    if (!c.fullDetail)
+        glDisable(GL_NORMALIZE);
     if (c.fogFrame) {
         glDisable(GL_FOG);
         glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+        c.fogSource = GL_FRAGMENT_DEPTH;
         glFogCoordf(0.0f);
     }
     c.fogFrame = false;
@@ -658,6 +936,9 @@ void DrawPrimitives::applyState() {
     Cache& c = *cache_;
     c.apply();
     c.flush();
+    c.disableMeshArrays();
+    if (!c.fullDetail)
+        c.useFogSource(GL_FOG_COORD);
     // A raster position takes the current fog coordinate: texts are never fogged.
     if (c.fogFrame)
         glFogCoordf(0.0f);
@@ -702,6 +983,27 @@ void DrawPrimitives::drawPoint(Vec3 position, uint32_t colour, int sizeIndex, in
     c.want.polygonMode = GL_FILL;
     if (radius <= 0.0)
         return;
+    if (!c.fullDetail) {
+        if (!c.detail.ballInView(position, radius))
+            return;
+        const SphereDivisions fixed{POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS};
+        const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
+            radius * c.detail.ballScale(position, radius), POINT_SPHERE_MINIMUM, fixed));
+        Placement at = c.facingViewer(position);
+        at.scale = {radius, radius, radius};
+        if (c.beyondNearPlane(position, radius)) {
+            // Its back is hidden behind its front: only the stacks that can face the viewer,
+            // lit alike with either light model.
+            int frontEnd = 0, backStart = 0;
+            sphereStackRanges(mesh.slices, mesh.stacks, c.viewerDistance(position, radius),
+                              frontEnd, backStart);
+            c.drawStacks(mesh, at, 0, frontEnd);
+        } else {
+            c.want.twoSided = true;
+            c.drawPlaced(mesh, at);
+        }
+        return;
+    }
     Placement at;
     at.origin = position;
     at.scale = {radius, radius, radius};
@@ -736,7 +1038,18 @@ void DrawPrimitives::drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex,
             const Vec3 u = unitFrom(b, a);
             Placement at = alongDirection(a - length * u, u);
             at.scale = {radius, radius, length};
-            c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+            if (c.fullDetail) {
+                c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+            } else {
+                Vec3 shownA = a, shownB = b;
+                if (c.detail.clipSegment(shownA, shownB, radius)) {
+                    c.want.twoSided = false;
+                    c.drawPlaced(c.tubeMesh(polygonSidesFor(
+                                     radius * c.detail.segmentScale(shownA, shownB, radius),
+                                     TUBE_MINIMUM_SLICES, TUBE_SLICES)),
+                                 at);
+                }
+            }
         }
     }
     fogOff();
@@ -771,11 +1084,33 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
     // The cone stands on the shaft and ends at the head.
     at.origin = head - headLength * u;
     at.scale = {headRadius, headRadius, headLength};
-    c.addMesh(c.cone, at, Faces::All, /*oneSided=*/true);
+    if (c.fullDetail) {
+        c.addMesh(c.cone, at, Faces::All, /*oneSided=*/true);
+    } else {
+        Vec3 base = at.origin, tip = head;
+        if (c.detail.clipSegment(base, tip, headRadius)) {
+            c.want.twoSided = false;
+            c.drawPlaced(c.coneMesh(polygonSidesFor(
+                             headRadius * c.detail.segmentScale(base, tip, headRadius),
+                             CONE_MINIMUM_SLICES, CONE_SLICES)),
+                         at);
+        }
+    }
     if (!flat && shaft > 0.0) {
         at.origin = head - length * u;
         at.scale = {shaft, shaft, length - headLength};
-        c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+        if (c.fullDetail) {
+            c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+        } else {
+            Vec3 from = at.origin, to = head - headLength * u;
+            if (c.detail.clipSegment(from, to, shaft)) {
+                c.want.twoSided = false;
+                c.drawPlaced(c.tubeMesh(polygonSidesFor(
+                                 shaft * c.detail.segmentScale(from, to, shaft),
+                                 TUBE_MINIMUM_SLICES, TUBE_SLICES)),
+                             at);
+            }
+        }
     }
     fogOff();
 }
@@ -871,6 +1206,7 @@ void DrawPrimitives::drawPolygon(std::span<const Vec3> vertices, Vec3 n, uint32_
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.setColour(colour);
     c.want.polygonMode = GL_FILL;
     c.want.diffuseAlpha = POLYGON_DIFFUSE_ALPHA;
@@ -902,7 +1238,27 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
     c.want.polygonMode = GL_FILL;
     c.setColour(colour, SURFACE_COLOUR_ALPHA);
     c.want.diffuseAlpha = SPHERE_DIFFUSE_ALPHA;
-    if (radius > 0.0) {
+    if (radius > 0.0 && !c.fullDetail) {
+        c.want.twoSided = true;
+        if (c.detail.ballInView(centre, radius)) {
+            const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
+            const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
+                radius * c.detail.ballScale(centre, radius), SURFACE_SPHERE_MINIMUM, fixed));
+            Placement at = c.facingViewer(centre);
+            at.scale = {radius, radius, radius};
+            int frontEnd = mesh.stacks, backStart = 0;
+            if (c.beyondNearPlane(centre, radius))
+                sphereStackRanges(mesh.slices, mesh.stacks, c.viewerDistance(centre, radius),
+                                  frontEnd, backStart);
+            // The inner half first, then the outer half over it.
+            c.want.cull = true;
+            c.want.cullFace = GL_FRONT;
+            c.drawStacks(mesh, at, backStart, mesh.stacks);
+            c.want.cullFace = GL_BACK;
+            c.drawStacks(mesh, at, 0, frontEnd);
+            c.want.cull = false;
+        }
+    } else if (radius > 0.0) {
         Placement at;
         at.origin = centre;
         at.scale = {radius, radius, radius};
@@ -976,12 +1332,31 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
         // Two-sided lighting off, by the one-sided mesh.
         c.want.polygonMode = GL_FILL;
         const double tubeRadius = solidTubeRadius(sizeIndex);
-        if (segments > 0 && tubeRadius > 0.0) {
+        if (segments > 0 && tubeRadius > 0.0 && c.fullDetail) {
             c.fillRing(segments);
             torusMesh(tubeRadius, CIRCLE_TUBE_SIDES, radius, segments, c.ringCos.data(),
                       c.ringSin.data(), c.torus);
             c.addMesh(c.torus, alongDirection(centre, unitNormal),
                       c.closedOpaqueFaces(centre, radius + tubeRadius), /*oneSided=*/true);
+        } else if (segments > 0 && tubeRadius > 0.0) {
+            const double outer = radius + tubeRadius;
+            if (c.detail.ballInView(centre, outer)) {
+                const double scale = c.detail.ballScale(centre, outer);
+                const TorusDivisions d = torusDivisionsFor(
+                    tubeRadius * scale, outer * scale,
+                    {CIRCLE_TUBE_MINIMUM.sides, std::min(CIRCLE_TUBE_MINIMUM.segments, segments)},
+                    {CIRCLE_TUBE_SIDES, segments});
+                c.fillRing(d.segments);
+                torusMesh(tubeRadius, d.sides, radius, d.segments, c.ringCos.data(),
+                          c.ringSin.data(), c.torus);
+                c.want.twoSided = false;
+                // A closed opaque ring: its back can show only where the near plane cuts it.
+                const bool closed = c.beyondNearPlane(centre, outer);
+                c.want.cull = closed;
+                c.want.cullFace = GL_BACK;
+                c.drawPlaced(c.torus, alongDirection(centre, unitNormal));
+                c.want.cull = false;
+            }
         }
     }
 }
@@ -1057,6 +1432,7 @@ void DrawPrimitives::drawSweptSegments(std::span<const LocusSample> samples, uin
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();
@@ -1098,6 +1474,7 @@ void DrawPrimitives::drawSweptCircles(std::span<const LocusRing> rings,
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();
@@ -1130,6 +1507,7 @@ void DrawPrimitives::drawSurfaceGrid(int rows, int columns, std::span<const Surf
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();

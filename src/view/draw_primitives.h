@@ -20,11 +20,18 @@
 // diffuse material) and leaves polygon mode and line width as it set them.
 //
 // One object per OpenGL context. It owns the tessellator and the unit meshes of the
-// quadrics (spheres, tubes, cones, with the subdivisions and normals of GLU's), built once;
-// drawing places them on the CPU and collects consecutive ones into one draw. The switches
-// go to OpenGL only when geometry needs them, and straight elements are fogged by a fog
-// coordinate rather than by switching fog: on a software renderer each state change costs
-// as much as hundreds of triangles.
+// quadrics (spheres, tubes, cones, with the subdivisions and normals of GLU's), built once.
+// A frame draws them in one of two ways:
+// - adaptive (the default): each quadric gets the fewest subdivisions that keep its
+//   silhouette within half a pixel of the fixed mesh's (view/level_of_detail.h), and its
+//   unit mesh, kept in a vertex buffer per subdivision level, is placed by the model-view
+//   matrix; spheres are turned to face the viewer so that the faces each culled pass can
+//   show are one run of stacks;
+// - full detail: the fixed subdivisions, placed on the CPU and collected into batches, for
+//   print-quality pictures and as the reference the adaptive frames are compared with.
+// The switches go to OpenGL only when geometry needs them, and straight elements are fogged
+// by a fog coordinate rather than by switching fog: on a software renderer each state change
+// costs as much as hundreds of triangles.
 
 namespace kaln {
 
@@ -49,15 +56,17 @@ public:
 
     // Makes the tessellator and the unit meshes; call with the context current.
     void initialize();
-    // Drops geometry still waiting to be drawn.
+    // Drops geometry still waiting to be drawn and frees the vertex buffers; call with the
+    // context current.
     void release();
     bool initialized() const;
 
     // Starts a frame whose clear colour (red, green, blue in 0..1) is the fog colour, with
     // the switches of the frame's antialiasing; the transform tells which faces of the
-    // quadrics face the viewer and how far each vertex is from it.
+    // quadrics face the viewer, how far each vertex is from it and how large it shows.
+    // `fullDetail` draws every quadric with its fixed subdivisions.
     void beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
-                    float clearBlue, bool antialiasing);
+                    float clearBlue, bool antialiasing, bool fullDetail = false);
     void endFrame();
     // The primitives hand their switches to OpenGL only when geometry goes out; anything
     // else drawing in between (texts) brings them up to date first.

@@ -125,7 +125,8 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const float blue = channel(background, 16);
     glClearColor(red, green, blue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0);
+    primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0,
+                          inputs.fullDetail);
     text.beginFrame(transform, background & 0x00FFFFFF, &primitives);
 
     glMatrixMode(GL_MODELVIEW);

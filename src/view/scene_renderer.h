@@ -32,6 +32,7 @@ struct FrameInputs {
     std::string invalidValueText;            // shown by numbers without a valid value
     bool glyphLabels = false;                // name labels as letters only, without a box
     int screenPixelsPerInch = 96;            // vertical resolution rich texts are scaled to
+    bool fullDetail = false;                 // fixed subdivisions, not fitted to the size on screen
 };
 
 class SceneRenderer {
