@@ -224,22 +224,44 @@ struct GpuMesh {
     GLuint indices = 0;
     GLsizei indexCount = 0;
     GLuint vertexCount = 0;
-    int slices = 0; // of a sphere: its triangles run stack by stack from the +z pole
-    int stacks = 0;
-
-    // The first index and the vertex range of stacks [from, to) of a sphere.
-    GLsizei stackStart(int j) const {
-        if (j <= 0)
-            return 0;
-        if (j >= stacks)
-            return indexCount;
-        return 3 * slices * (2 * j - 1);
-    }
-    GLuint stackFirstVertex(int j) const { return j <= 0 ? 0 : 1 + static_cast<GLuint>((j - 1) * slices); }
-    GLuint stackLastVertex(int j) const {
-        return j + 1 >= stacks ? vertexCount - 1 : static_cast<GLuint>((j + 1) * slices);
-    }
+    // Of a closed mesh, to tell its faces apart in its own frame: the indices, and each
+    // triangle's (unnormalised) normal and first corner.
+    std::vector<GLuint> cpuIndices;
+    std::vector<Vec3> faceNormals;
+    std::vector<Vec3> faceCorners;
 };
+
+// The triangles of a mesh, in its own frame, that can show to a viewer at `viewer` (or,
+// with `parallel`, in direction `viewer`): with `front` those facing it, otherwise those
+// facing away; nearly edge-on ones in both, as the batches keep them.
+void facingTriangles(const std::vector<GLuint>& indices, const std::vector<Vec3>& normals,
+                     const std::vector<Vec3>& corners, Vec3 viewer, bool parallel, bool front,
+                     std::vector<GLuint>& out) {
+    out.clear();
+    const int dropped = front ? -1 : 1;
+    for (std::size_t t = 0; t < normals.size(); ++t) {
+        const Vec3 g = normals[t];
+        const Vec3 v = parallel ? viewer : viewer - corners[t];
+        const double s = dot(g, v);
+        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
+        const int side = s > limit ? 1 : s < -limit ? -1 : 0;
+        if (side != dropped)
+            out.insert(out.end(), {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
+    }
+}
+
+void describeFaces(const Mesh& mesh, std::vector<Vec3>& normals, std::vector<Vec3>& corners) {
+    const std::size_t count = mesh.indices.size() / 3;
+    normals.resize(count);
+    corners.resize(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const Vec3 a = mesh.positions[mesh.indices[3 * t]];
+        const Vec3 b = mesh.positions[mesh.indices[3 * t + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[3 * t + 2]];
+        normals[t] = cross(b - a, c - a);
+        corners[t] = a;
+    }
+}
 
 GpuMesh uploadMesh(const Mesh& mesh) {
     std::vector<MeshVertex> vertices(mesh.positions.size());
@@ -267,21 +289,11 @@ GpuMesh uploadMesh(const Mesh& mesh) {
     return g;
 }
 
-// Which stacks of a sphere mesh turned with its +z pole towards the viewer can show in each
-// culled pass: [0, frontEnd) may face the viewer, [backStart, stacks) may face away. The
-// viewer is `distance` radii from the centre (very far in parallel projection). A face
-// lies at least cos(π/slices) cos(π/(2 stacks)) radii from the centre and at most 1; one
-// stack more on each side leaves the last word to the renderer's culling.
-void sphereStackRanges(int slices, int stacks, double distance, int& frontEnd, int& backStart) {
-    const double inner = std::cos(PI / slices) * std::cos(PI / (2.0 * stacks));
-    frontEnd = 0;
-    while (frontEnd < stacks && distance * std::cos(PI * frontEnd / stacks) > inner)
-        ++frontEnd;
-    frontEnd = std::min(stacks, frontEnd + 1);
-    backStart = stacks;
-    while (backStart > 0 && distance * std::cos(PI * backStart / stacks) < 1.0)
-        --backStart;
-    backStart = std::max(0, backStart - 1);
+GpuMesh uploadClosedMesh(const Mesh& mesh) {
+    GpuMesh g = uploadMesh(mesh);
+    g.cpuIndices.assign(mesh.indices.begin(), mesh.indices.end());
+    describeFaces(mesh, g.faceNormals, g.faceCorners);
+    return g;
 }
 
 // A placement as a column-major OpenGL matrix.
@@ -366,14 +378,14 @@ struct DrawPrimitives::Cache {
     const GpuMesh* boundMesh = nullptr;
     GLint fogSource = GL_FRAGMENT_DEPTH;
     std::vector<MeshVertex> torusVertices;
+    std::vector<GLuint> shownIndices; // scratch: the triangles of a mesh one draw sends
+    std::vector<Vec3> torusFaceNormals;
+    std::vector<Vec3> torusFaceCorners;
 
     const GpuMesh& sphereMesh(SphereDivisions d) {
         auto [it, made] = sphereMeshes.try_emplace({d.slices, d.stacks});
-        if (made) {
-            it->second = uploadMesh(unitSphere(d.slices, d.stacks));
-            it->second.slices = d.slices;
-            it->second.stacks = d.stacks;
-        }
+        if (made)
+            it->second = uploadClosedMesh(unitSphere(d.slices, d.stacks));
         return it->second;
     }
     const GpuMesh& tubeMesh(int slices) {
@@ -433,13 +445,13 @@ struct DrawPrimitives::Cache {
         boundMesh = nullptr;
     }
 
-    // Triangles [first, first + count) of a unit mesh, using vertices minVertex..maxVertex,
-    // placed by the model-view matrix, in the current colour under the wanted switches.
-    void drawPlaced(const GpuMesh& mesh, const Placement& placement, GLsizei first,
-                    GLsizei count, GLuint minVertex, GLuint maxVertex) {
+    // A unit mesh placed by the model-view matrix, in the current colour under the wanted
+    // switches: all its triangles, or those listed in `shown`.
+    void drawPlaced(const GpuMesh& mesh, const Placement& placement,
+                    const std::vector<GLuint>* shown = nullptr) {
         // A quadric squashed flat in some direction covers no pixel.
-        if (count <= 0 || placement.scale.x == 0.0 || placement.scale.y == 0.0 ||
-            placement.scale.z == 0.0)
+        if (placement.scale.x == 0.0 || placement.scale.y == 0.0 || placement.scale.z == 0.0 ||
+            (shown && shown->empty()))
             return;
         apply();
         useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
@@ -449,34 +461,50 @@ struct DrawPrimitives::Cache {
             glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), nullptr);
             glNormalPointer(GL_FLOAT, sizeof(MeshVertex),
                             reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
             boundMesh = &mesh;
         }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shown ? 0 : mesh.indices);
         glColor4ubv(colour);
         double m[16];
         placementMatrix(placement, m);
         glPushMatrix();
         glMultMatrixd(m);
-        glDrawRangeElements(GL_TRIANGLES, minVertex, maxVertex, count, GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) *
-                                                          sizeof(GLuint)));
+        if (shown)
+            glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1,
+                                static_cast<GLsizei>(shown->size()), GL_UNSIGNED_INT,
+                                shown->data());
+        else
+            glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1, mesh.indexCount,
+                                GL_UNSIGNED_INT, nullptr);
         glPopMatrix();
     }
-    void drawPlaced(const GpuMesh& mesh, const Placement& placement) {
-        drawPlaced(mesh, placement, 0, mesh.indexCount, 0, mesh.vertexCount - 1);
-    }
-    // Stacks [from, to) of a sphere mesh.
-    void drawStacks(const GpuMesh& mesh, const Placement& placement, int from, int to) {
-        if (from >= to)
-            return;
-        const GLsizei first = mesh.stackStart(from);
-        drawPlaced(mesh, placement, first, mesh.stackStart(to) - first,
-                   mesh.stackFirstVertex(from), mesh.stackLastVertex(to - 1));
+
+    // The triangles of a closed unit mesh placed at `origin` with uniform `scale` and no
+    // turn that can show to the viewer: facing it or, with `front` false, facing away.
+    const std::vector<GLuint>& shownFaces(const GpuMesh& mesh, Vec3 origin, double scale,
+                                          bool front) {
+        const Vec3 viewer = parallelView ? towardsViewer : (1.0 / scale) * (eye - origin);
+        facingTriangles(mesh.cpuIndices, mesh.faceNormals, mesh.faceCorners, viewer,
+                        parallelView, front, shownIndices);
+        return shownIndices;
     }
 
-    // A mesh made for this draw alone (a circle's torus), from client memory.
-    void drawPlaced(const Mesh& mesh, const Placement& placement) {
-        if (mesh.indices.empty())
+    // A mesh made for this draw alone (a circle's torus), from client memory: all its
+    // triangles, or with `frontOnly` those that can face the viewer.
+    void drawPlaced(const Mesh& mesh, const Placement& placement, bool frontOnly) {
+        const std::vector<GLuint>* indices = &mesh.indices;
+        if (frontOnly) {
+            // The viewer in the mesh's frame: the placement is a turn and a shift.
+            const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
+            const Vec3 local{placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
+                             placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
+                             placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
+            describeFaces(mesh, torusFaceNormals, torusFaceCorners);
+            facingTriangles(mesh.indices, torusFaceNormals, torusFaceCorners, local, parallelView,
+                            /*front=*/true, shownIndices);
+            indices = &shownIndices;
+        }
+        if (indices->empty())
             return;
         apply();
         useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
@@ -499,24 +527,12 @@ struct DrawPrimitives::Cache {
         placementMatrix(placement, m);
         glPushMatrix();
         glMultMatrixd(m);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT,
-                       mesh.indices.data());
+        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(mesh.positions.size() - 1),
+                            static_cast<GLsizei>(indices->size()), GL_UNSIGNED_INT,
+                            indices->data());
         glPopMatrix();
     }
 
-    // A sphere placement at `centre` whose +z pole points at the viewer.
-    Placement facingViewer(Vec3 centre) const {
-        const Vec3 towards = eye - centre;
-        const double d = std::sqrt(dot(towards, towards));
-        return alongDirection(centre, parallelView || !(d > 0.0) ? towardsViewer
-                                                                  : (1.0 / d) * towards);
-    }
-    // The viewer's distance from `centre` in units of `radius`; very far in parallel view.
-    double viewerDistance(Vec3 centre, double radius) const {
-        if (parallelView)
-            return 1e300;
-        return distance(eye, centre) / radius;
-    }
 
     // The cosines and sines of `segments` equal steps around a ring.
     void fillRing(int segments) {
@@ -989,15 +1005,13 @@ void DrawPrimitives::drawPoint(Vec3 position, uint32_t colour, int sizeIndex, in
         const SphereDivisions fixed{POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS};
         const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
             radius * c.detail.ballScale(position, radius), POINT_SPHERE_MINIMUM, fixed));
-        Placement at = c.facingViewer(position);
+        Placement at;
+        at.origin = position;
         at.scale = {radius, radius, radius};
         if (c.beyondNearPlane(position, radius)) {
-            // Its back is hidden behind its front: only the stacks that can face the viewer,
+            // Its back is hidden behind its front: only the faces that can face the viewer,
             // lit alike with either light model.
-            int frontEnd = 0, backStart = 0;
-            sphereStackRanges(mesh.slices, mesh.stacks, c.viewerDistance(position, radius),
-                              frontEnd, backStart);
-            c.drawStacks(mesh, at, 0, frontEnd);
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, position, radius, /*front=*/true));
         } else {
             c.want.twoSided = true;
             c.drawPlaced(mesh, at);
@@ -1244,18 +1258,16 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
             const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
             const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
                 radius * c.detail.ballScale(centre, radius), SURFACE_SPHERE_MINIMUM, fixed));
-            Placement at = c.facingViewer(centre);
+            Placement at;
+            at.origin = centre;
             at.scale = {radius, radius, radius};
-            int frontEnd = mesh.stacks, backStart = 0;
-            if (c.beyondNearPlane(centre, radius))
-                sphereStackRanges(mesh.slices, mesh.stacks, c.viewerDistance(centre, radius),
-                                  frontEnd, backStart);
-            // The inner half first, then the outer half over it.
+            // The inner half first, then the outer half over it; each culled pass sends only
+            // the faces it can keep.
             c.want.cull = true;
             c.want.cullFace = GL_FRONT;
-            c.drawStacks(mesh, at, backStart, mesh.stacks);
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, centre, radius, /*front=*/false));
             c.want.cullFace = GL_BACK;
-            c.drawStacks(mesh, at, 0, frontEnd);
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, centre, radius, /*front=*/true));
             c.want.cull = false;
         }
     } else if (radius > 0.0) {
@@ -1351,11 +1363,8 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
                           c.ringSin.data(), c.torus);
                 c.want.twoSided = false;
                 // A closed opaque ring: its back can show only where the near plane cuts it.
-                const bool closed = c.beyondNearPlane(centre, outer);
-                c.want.cull = closed;
-                c.want.cullFace = GL_BACK;
-                c.drawPlaced(c.torus, alongDirection(centre, unitNormal));
-                c.want.cull = false;
+                c.drawPlaced(c.torus, alongDirection(centre, unitNormal),
+                             /*frontOnly=*/c.beyondNearPlane(centre, outer));
             }
         }
     }
