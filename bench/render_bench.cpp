@@ -29,19 +29,6 @@ using namespace kaln;
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 800;
 
-// A point turned about the z axis by a parameter from 0 to 360 degrees, and its locus.
-void addPointLocus(bench::MixedConstruction& mixed) {
-    Element* o = mixed.point(0, 0, 0);
-    Element* z = mixed.point(0, 0, 1);
-    Element* p = mixed.point(2.5, 0.5, 0.5);
-    Element* axis = mixed.add(ET_LINE, {o, z}, 0);
-    auto* angle = static_cast<ParameterElement*>(mixed.add(ET_PARAMETER, {}, 0));
-    angle->min = 0;
-    angle->max = 360;
-    Element* turned = mixed.add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
-    mixed.add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
-}
-
 struct Scene {
     std::unique_ptr<Construction> construction = std::make_unique<Construction>();
     OffscreenRenderer renderer;
@@ -49,7 +36,7 @@ struct Scene {
 
     explicit Scene(int elements) {
         bench::MixedConstruction mixed(elements);
-        addPointLocus(mixed);
+        mixed.addPointLocus();
         mixed.list.recompute(Degrees);
         construction->installList(std::move(mixed.list));
         std::string error;
