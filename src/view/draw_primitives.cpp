@@ -224,8 +224,10 @@ struct GpuMesh {
     GLuint indices = 0;
     GLsizei indexCount = 0;
     GLuint vertexCount = 0;
-    // Of a closed mesh, to tell its faces apart in its own frame: the indices, and each
-    // triangle's (unnormalised) normal and first corner.
+    // The vertices and indices as uploaded, and of a closed mesh, to tell its faces apart
+    // in its own frame, each triangle's (unnormalised) normal and first corner.
+    std::vector<Vec3> cpuPositions;
+    std::vector<Vec3> cpuNormals;
     std::vector<GLuint> cpuIndices;
     std::vector<Vec3> faceNormals;
     std::vector<Vec3> faceCorners;
@@ -286,14 +288,37 @@ GpuMesh uploadMesh(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     g.vertexCount = static_cast<GLuint>(mesh.positions.size());
+    g.cpuPositions = mesh.positions;
+    g.cpuNormals = mesh.normals;
+    g.cpuIndices.assign(mesh.indices.begin(), mesh.indices.end());
     return g;
 }
 
 GpuMesh uploadClosedMesh(const Mesh& mesh) {
     GpuMesh g = uploadMesh(mesh);
-    g.cpuIndices.assign(mesh.indices.begin(), mesh.indices.end());
     describeFaces(mesh, g.faceNormals, g.faceCorners);
     return g;
+}
+
+// Adds a placed mesh's triangles to a capture.
+void capturePlaced(TriangleCapture& capture, const std::vector<Vec3>& positions,
+                   const std::vector<Vec3>& normals, const std::vector<GLuint>& indices,
+                   const Placement& placement, const GLubyte colour[4]) {
+    const auto base = static_cast<uint32_t>(capture.vertices.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vec3 p = placement.point(positions[i]);
+        const Vec3 n = placement.normal(normals[i]);
+        capture.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y),
+                                     static_cast<float>(p.z)},
+                                    {static_cast<float>(n.x), static_cast<float>(n.y),
+                                     static_cast<float>(n.z)},
+                                    {colour[0], colour[1], colour[2], colour[3]}});
+    }
+    const auto first = static_cast<uint32_t>(capture.indices.size());
+    for (GLuint i : indices)
+        capture.indices.push_back(base + i);
+    capture.draws.push_back({first, static_cast<uint32_t>(indices.size()), base,
+                             static_cast<uint32_t>(capture.vertices.size() - 1)});
 }
 
 // A placement as a column-major OpenGL matrix.
@@ -381,6 +406,7 @@ struct DrawPrimitives::Cache {
     std::vector<GLuint> shownIndices; // scratch: the triangles of a mesh one draw sends
     std::vector<Vec3> torusFaceNormals;
     std::vector<Vec3> torusFaceCorners;
+    TriangleCapture* capture = nullptr;
 
     const GpuMesh& sphereMesh(SphereDivisions d) {
         auto [it, made] = sphereMeshes.try_emplace({d.slices, d.stacks});
@@ -469,6 +495,9 @@ struct DrawPrimitives::Cache {
         placementMatrix(placement, m);
         glPushMatrix();
         glMultMatrixd(m);
+        if (capture)
+            capturePlaced(*capture, mesh.cpuPositions, mesh.cpuNormals,
+                          shown ? *shown : mesh.cpuIndices, placement, colour);
         if (shown)
             glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1,
                                 static_cast<GLsizei>(shown->size()), GL_UNSIGNED_INT,
@@ -527,6 +556,8 @@ struct DrawPrimitives::Cache {
         placementMatrix(placement, m);
         glPushMatrix();
         glMultMatrixd(m);
+        if (capture)
+            capturePlaced(*capture, mesh.positions, mesh.normals, *indices, placement, colour);
         glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(mesh.positions.size() - 1),
                             static_cast<GLsizei>(indices->size()), GL_UNSIGNED_INT,
                             indices->data());
@@ -959,6 +990,8 @@ void DrawPrimitives::applyState() {
     if (c.fogFrame)
         glFogCoordf(0.0f);
 }
+
+void DrawPrimitives::setTriangleCapture(TriangleCapture* capture) { cache_->capture = capture; }
 
 void DrawPrimitives::setTessellationErrorHandler(
     std::function<void(const std::string&)> handler) {

@@ -47,6 +47,26 @@ inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
 // Lines and rays are drawn this far to each side of their first point.
 inline constexpr double LINE_HALF_LENGTH = 49.0;
 
+// The triangles of the meshes an adaptive frame draws, placed in the scene with their
+// normals and colours: what the renderer is sent, to measure it drawing them on its own.
+struct TriangleCapture {
+    struct Vertex {
+        float position[3];
+        float normal[3];
+        uint8_t colour[4];
+    };
+    // One mesh drawn: its indices [first, first + count), its vertices from..to.
+    struct Draw {
+        uint32_t first;
+        uint32_t count;
+        uint32_t from;
+        uint32_t to;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Draw> draws;
+};
+
 class DrawPrimitives {
 public:
     DrawPrimitives();
@@ -71,6 +91,9 @@ public:
     // The primitives hand their switches to OpenGL only when geometry goes out; anything
     // else drawing in between (texts) brings them up to date first.
     void applyState();
+
+    // While set, the meshes of adaptive frames are also added to `capture`.
+    void setTriangleCapture(TriangleCapture* capture);
 
     // Receives "Tessellation Error: <GLU error>\n" for a polygon the tessellator refuses,
     // at most once per frame so that a bad polygon cannot flood the user.

@@ -108,6 +108,10 @@ void SceneRenderer::setTessellationErrorHandler(std::function<void(const std::st
     state_->primitives.setTessellationErrorHandler(std::move(handler));
 }
 
+void SceneRenderer::setTriangleCapture(TriangleCapture* capture) {
+    state_->primitives.setTriangleCapture(capture);
+}
+
 void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& inputs, int width,
                                 int height) {
     DrawPrimitives& primitives = state_->primitives;

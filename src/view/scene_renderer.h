@@ -15,6 +15,8 @@
 
 namespace kaln {
 
+struct TriangleCapture;
+
 struct FrameInputs {
     bool showHidden = false;                 // the application's "view hidden elements" switch
     std::span<Element* const> picks;         // the current tool's picks, drawn in the selection colour
@@ -55,6 +57,9 @@ public:
 
     // Receives the message of a polygon the tessellator refuses, at most once per frame.
     void setTessellationErrorHandler(std::function<void(const std::string&)> handler);
+
+    // While set, adaptive frames also add the triangles of their meshes to `capture`.
+    void setTriangleCapture(TriangleCapture* capture);
 
 private:
     struct State;
