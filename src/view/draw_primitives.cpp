@@ -142,8 +142,9 @@ struct Mesh {
 };
 
 // The quadrics as GLU builds them (GLU_FILL, smooth normals, outside orientation): slice
-// i at angle 2πi/slices with x = sin, y = cos; stacks from +z down.
-Mesh unitSphere(int slices, int stacks) {
+// i at angle 2πi/slices with x = sin, y = cos; stacks from +z down, between rings at the
+// polar angles `rings` (empty: equal steps).
+Mesh unitSphere(int slices, int stacks, const std::vector<double>& rings = {}) {
     Mesh m;
     const uint32_t top = m.add({0, 0, 1}, {0, 0, 1});
     std::vector<uint32_t> previous(static_cast<std::size_t>(slices), top);
@@ -153,7 +154,7 @@ Mesh unitSphere(int slices, int stacks) {
             const uint32_t bottom = m.add({0, 0, -1}, {0, 0, -1});
             std::fill(ring.begin(), ring.end(), bottom);
         } else {
-            const double phi = PI * j / stacks;
+            const double phi = rings.empty() ? PI * j / stacks : rings[static_cast<std::size_t>(j - 1)];
             for (int i = 0; i < slices; ++i) {
                 const double theta = 2.0 * PI * i / slices;
                 const Vec3 v{std::sin(phi) * std::sin(theta), std::sin(phi) * std::cos(theta),
@@ -321,6 +322,16 @@ void capturePlaced(TriangleCapture& capture, const std::vector<Vec3>& positions,
                              static_cast<uint32_t>(capture.vertices.size() - 1)});
 }
 
+// How far, in radii, the faces of a sphere mesh stray inside the sphere at most.
+double meshStray(SphereDivisions d) {
+    return 1.0 - std::cos(PI / d.slices) * std::cos(PI / (2.0 * d.stacks));
+}
+
+// Stacks of a sphere turned to face the viewer are at most this far apart: the silhouette
+// needs no more, and Gouraud shading over them stays within a level or two of the fixed
+// mesh's.
+constexpr double VIEWER_SPHERE_MAX_STEP = PI / 12.0;
+
 // A placement as a column-major OpenGL matrix.
 void placementMatrix(const Placement& p, double m[16]) {
     const double scale[3] = {p.scale.x, p.scale.y, p.scale.z};
@@ -407,6 +418,8 @@ struct DrawPrimitives::Cache {
     std::vector<Vec3> torusFaceNormals;
     std::vector<Vec3> torusFaceCorners;
     TriangleCapture* capture = nullptr;
+    Mesh viewerSphere;
+    std::vector<double> sphereRings;
 
     const GpuMesh& sphereMesh(SphereDivisions d) {
         auto [it, made] = sphereMeshes.try_emplace({d.slices, d.stacks});
@@ -508,6 +521,48 @@ struct DrawPrimitives::Cache {
         glPopMatrix();
     }
 
+    // A transparent sphere turned with its +z pole towards the viewer and a ring of
+    // vertices exactly on its silhouette, the circle where the lines of sight touch it. Its
+    // outline is then that ring's polygon, inscribed in the true outline: the slices follow
+    // the half-pixel rule for the outline's radius alone, and the stacks only carry the
+    // shading. The front cap is the outer half, the back cap the inner; each culled pass
+    // takes its cap and the band beyond the silhouette, and the culling decides that band.
+    void drawViewerSphere(Vec3 centre, double radius, double scale) {
+        const Vec3 towards = eye - centre;
+        const double d = std::sqrt(dot(towards, towards));
+        const Vec3 u = parallelView ? towardsViewer : (1.0 / d) * towards;
+        const double silhouette = parallelView ? PI / 2.0 : std::acos(std::min(1.0, radius / d));
+        const int slices = polygonSidesFor(radius * std::sin(silhouette) * scale,
+                                           SURFACE_SPHERE_MINIMUM.slices, SURFACE_SPHERE_DIVISIONS);
+        const int front = std::max(2, static_cast<int>(std::ceil(silhouette / VIEWER_SPHERE_MAX_STEP)));
+        const int back =
+            std::max(2, static_cast<int>(std::ceil((PI - silhouette) / VIEWER_SPHERE_MAX_STEP)));
+        sphereRings.clear();
+        for (int k = 1; k <= front; ++k)
+            sphereRings.push_back(silhouette * k / front);
+        for (int k = 1; k < back; ++k)
+            sphereRings.push_back(silhouette + (PI - silhouette) * k / back);
+        const int stacks = front + back;
+        viewerSphere = unitSphere(slices, stacks, sphereRings);
+        // Stack j's triangles start here: the pole stack has one per slice, the others two.
+        auto start = [slices, stacks](int j) {
+            return static_cast<std::size_t>(
+                j <= 0 ? 0 : j >= stacks ? 6 * slices * (stacks - 1) : 3 * slices * (2 * j - 1));
+        };
+        Placement at = alongDirection(centre, u);
+        at.scale = {radius, radius, radius};
+        const auto& all = viewerSphere.indices;
+        // The inner half first, then the outer half over it.
+        want.cull = true;
+        want.cullFace = GL_FRONT;
+        shownIndices.assign(all.begin() + static_cast<std::ptrdiff_t>(start(front - 1)), all.end());
+        drawPlaced(viewerSphere, at, shownIndices);
+        want.cullFace = GL_BACK;
+        shownIndices.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start(front + 1)));
+        drawPlaced(viewerSphere, at, shownIndices);
+        want.cull = false;
+    }
+
     // The triangles of a closed unit mesh placed at `origin` with uniform `scale` and no
     // turn that can show to the viewer: facing it or, with `front` false, facing away.
     const std::vector<GLuint>& shownFaces(const GpuMesh& mesh, Vec3 origin, double scale,
@@ -521,7 +576,6 @@ struct DrawPrimitives::Cache {
     // A mesh made for this draw alone (a circle's torus), from client memory: all its
     // triangles, or with `frontOnly` those that can face the viewer.
     void drawPlaced(const Mesh& mesh, const Placement& placement, bool frontOnly) {
-        const std::vector<GLuint>* indices = &mesh.indices;
         if (frontOnly) {
             // The viewer in the mesh's frame: the placement is a turn and a shift.
             const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
@@ -531,8 +585,14 @@ struct DrawPrimitives::Cache {
             describeFaces(mesh, torusFaceNormals, torusFaceCorners);
             facingTriangles(mesh.indices, torusFaceNormals, torusFaceCorners, local, parallelView,
                             /*front=*/true, shownIndices);
-            indices = &shownIndices;
+            drawPlaced(mesh, placement, shownIndices);
+        } else {
+            drawPlaced(mesh, placement, mesh.indices);
         }
+    }
+    void drawPlaced(const Mesh& mesh, const Placement& placement,
+                    const std::vector<GLuint>& shown) {
+        const std::vector<GLuint>* indices = &shown;
         if (indices->empty())
             return;
         apply();
@@ -1287,7 +1347,14 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
     c.want.diffuseAlpha = SPHERE_DIFFUSE_ALPHA;
     if (radius > 0.0 && !c.fullDetail) {
         c.want.twoSided = true;
-        if (c.detail.ballInView(centre, radius)) {
+        const double scale = c.detail.ballScale(centre, radius);
+        if (!c.detail.ballInView(centre, radius)) {
+            // Nothing of it shows.
+        } else if (c.beyondNearPlane(centre, radius) &&
+                   radius * scale * meshStray({SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS}) <=
+                       SILHOUETTE_TOLERANCE_PIXELS) {
+            c.drawViewerSphere(centre, radius, scale);
+        } else {
             const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
             const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
                 radius * c.detail.ballScale(centre, radius), SURFACE_SPHERE_MINIMUM, fixed));
