@@ -332,6 +332,13 @@ double meshStray(SphereDivisions d) {
 // mesh's.
 constexpr double VIEWER_SPHERE_MAX_STEP = PI / 12.0;
 
+// The lowest and highest vertex a list of triangles uses: the renderer shades the whole
+// range a draw names.
+std::pair<GLuint, GLuint> vertexRange(const std::vector<GLuint>& indices) {
+    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+    return {*low, *high};
+}
+
 // A placement as a column-major OpenGL matrix.
 void placementMatrix(const Placement& p, double m[16]) {
     const double scale[3] = {p.scale.x, p.scale.y, p.scale.z};
@@ -511,13 +518,15 @@ struct DrawPrimitives::Cache {
         if (capture)
             capturePlaced(*capture, mesh.cpuPositions, mesh.cpuNormals,
                           shown ? *shown : mesh.cpuIndices, placement, colour);
-        if (shown)
-            glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1,
+        if (shown) {
+            const auto [low, high] = vertexRange(*shown);
+            glDrawRangeElements(GL_TRIANGLES, low, high,
                                 static_cast<GLsizei>(shown->size()), GL_UNSIGNED_INT,
                                 shown->data());
-        else
+        } else {
             glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1, mesh.indexCount,
                                 GL_UNSIGNED_INT, nullptr);
+        }
         glPopMatrix();
     }
 
@@ -618,7 +627,8 @@ struct DrawPrimitives::Cache {
         glMultMatrixd(m);
         if (capture)
             capturePlaced(*capture, mesh.positions, mesh.normals, *indices, placement, colour);
-        glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(mesh.positions.size() - 1),
+        const auto [low, high] = vertexRange(*indices);
+        glDrawRangeElements(GL_TRIANGLES, low, high,
                             static_cast<GLsizei>(indices->size()), GL_UNSIGNED_INT,
                             indices->data());
         glPopMatrix();
