@@ -1107,7 +1107,7 @@ void DrawPrimitives::drawPoint(Vec3 position, uint32_t colour, int sizeIndex, in
             return;
         const SphereDivisions fixed{POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS};
         const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
-            radius * c.detail.ballScale(position, radius), POINT_SPHERE_MINIMUM, fixed));
+            radius * c.detail.sphereOutlineScale(position, radius), POINT_SPHERE_MINIMUM, fixed));
         Placement at;
         at.origin = position;
         at.scale = {radius, radius, radius};
@@ -1357,7 +1357,7 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
     c.want.diffuseAlpha = SPHERE_DIFFUSE_ALPHA;
     if (radius > 0.0 && !c.fullDetail) {
         c.want.twoSided = true;
-        const double scale = c.detail.ballScale(centre, radius);
+        const double scale = c.detail.sphereOutlineScale(centre, radius);
         if (!c.detail.ballInView(centre, radius)) {
             // Nothing of it shows.
         } else if (c.beyondNearPlane(centre, radius) &&
@@ -1366,8 +1366,8 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
             c.drawViewerSphere(centre, radius, scale);
         } else {
             const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
-            const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
-                radius * c.detail.ballScale(centre, radius), SURFACE_SPHERE_MINIMUM, fixed));
+            const GpuMesh& mesh = c.sphereMesh(
+                sphereDivisionsFor(radius * scale, SURFACE_SPHERE_MINIMUM, fixed));
             Placement at;
             at.origin = centre;
             at.scale = {radius, radius, radius};

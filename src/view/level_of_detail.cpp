@@ -166,6 +166,23 @@ double DetailScale::ballScale(Vec3 centre, double radius) const {
     return scaleAtDepth(nearest, x / nearest, y / nearest);
 }
 
+double DetailScale::sphereOutlineScale(Vec3 centre, double radius) const {
+    if (parallel_)
+        return pixelsPerUnit_;
+    const Vec3 eye{dot(rows_[0], centre) + translation_.x, dot(rows_[1], centre) + translation_.y,
+                   dot(rows_[2], centre) + translation_.z}; // the centre in eye space
+    const double d = std::sqrt(dot(eye, eye));
+    if (!(eyeDepth(centre) - radius > near_) || !(d > radius))
+        return INFINITE_SCALE;
+    const double tangent = std::sqrt(d * d - radius * radius);
+    // The outline's lines of sight lie within asin(r / d) of the line to the centre, and
+    // what is seen of them within the view's corners.
+    const double offAxis = std::acos(std::clamp(-eye.z / d, -1.0, 1.0)) + std::asin(radius / d);
+    const double corner = std::atan(std::sqrt(tanX_ * tanX_ + tanY_ * tanY_));
+    const double c = std::cos(std::min(offAxis, corner));
+    return pixelsPerUnit_ / (tangent * c * c);
+}
+
 bool DetailScale::clipSegment(Vec3& a, Vec3& b, double margin) const {
     double t0 = 0.0, t1 = 1.0;
     for (int i = 0; i < 6; ++i) {

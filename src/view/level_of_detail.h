@@ -53,6 +53,13 @@ public:
     // The largest pixels per unit over the ball; infinite when it reaches the near plane.
     double ballScale(Vec3 centre, double radius) const;
 
+    // The largest pixels per unit across the outline of a sphere, where the lines of sight
+    // touch it: only there does a face straying inside the sphere move what is seen of its
+    // edge. A point at distance L from the eye on a line of sight θ off the view axis moves
+    // f / (L cos² θ) pixels per unit across that line. Infinite when the sphere reaches the
+    // near plane.
+    double sphereOutlineScale(Vec3 centre, double radius) const;
+
     // The part of segment a–b within `margin` of the view volume, in place; false when
     // there is none.
     bool clipSegment(Vec3& a, Vec3& b, double margin) const;

@@ -103,6 +103,38 @@ TEST(DetailScale, BoundsTheScreenMotionOfDisplacementsOnABall) {
     }
 }
 
+// Across a sphere's outline the scale bounds how far the outline moves when the sphere
+// grows a little, and it is no larger than the bound for the whole ball.
+TEST(DetailScale, OutlineScaleBoundsTheOutlinesMotion) {
+    ViewState view;
+    const SceneTransform t = sceneTransform(view, 1280, 800);
+    const DetailScale scale(t);
+    auto outlineRadius = [&t](Vec3 c, double r) {
+        // The screen distance from the centre's image to the image of the sphere's point
+        // that shows farthest from it, sampled over the sphere.
+        WindowPoint centre;
+        EXPECT_TRUE(projectPoint(t, c, centre));
+        double largest = 0.0;
+        for (int i = 0; i < 180; ++i)
+            for (int j = 1; j < 90; ++j) {
+                const double phi = PI * j / 90.0, theta = 2.0 * PI * i / 180.0;
+                const Vec3 p = c + r * Vec3{std::sin(phi) * std::cos(theta),
+                                            std::sin(phi) * std::sin(theta), std::cos(phi)};
+                WindowPoint w;
+                EXPECT_TRUE(projectPoint(t, p, w));
+                largest = std::max(largest, std::hypot(w.x - centre.x, w.y - centre.y));
+            }
+        return largest;
+    };
+    for (const Vec3& c : {Vec3{0, 0, 0}, Vec3{3, -2, 1}, Vec3{-4, 3, -1}}) {
+        const double r = 1.5, grown = 1.5 * 1.01;
+        const double moved = outlineRadius(c, grown) - outlineRadius(c, r);
+        const double bound = scale.sphereOutlineScale(c, r);
+        EXPECT_GE(bound * (grown - r) * 1.05, moved) << c.x << " " << c.y << " " << c.z;
+        EXPECT_LE(bound, scale.ballScale(c, r));
+    }
+}
+
 TEST(DetailScale, NearPlaneAndViewVolume) {
     ViewState view;
     const SceneTransform t = sceneTransform(view, 1280, 800);
@@ -111,6 +143,7 @@ TEST(DetailScale, NearPlaneAndViewVolume) {
     Vec3 eye;
     ASSERT_TRUE(unprojectPoint(t, {640, 400, 0.0}, eye));
     EXPECT_TRUE(std::isinf(scale.ballScale(eye, 0.2)));
+    EXPECT_TRUE(std::isinf(scale.sphereOutlineScale(eye, 0.2)));
     // Far behind the viewer: out of view.
     const Vec3 behind = eye + 10.0 * (eye - Vec3{0, 0, 0});
     EXPECT_FALSE(scale.ballInView(behind, 1.0));
