@@ -25,8 +25,11 @@
 // - adaptive (the default): each quadric gets the fewest subdivisions that keep its
 //   silhouette within half a pixel of the fixed mesh's (view/level_of_detail.h), and its
 //   unit mesh, kept in a vertex buffer per subdivision level, is placed by the model-view
-//   matrix; spheres are turned to face the viewer so that the faces each culled pass can
-//   show are one run of stacks;
+//   matrix; closed meshes send only the faces that can show, told apart per triangle in
+//   the mesh's own frame. A transparent sphere whose fixed mesh is itself within the rule
+//   is turned to face the viewer with a ring of vertices on its outline, so that only the
+//   outline's polygon needs the rule and the stacks carry the shading. A circle's torus,
+//   whose proportions vary, is made for each draw in the ring's own frame;
 // - full detail: the fixed subdivisions, placed on the CPU and collected into batches, for
 //   print-quality pictures and as the reference the adaptive frames are compared with.
 // The switches go to OpenGL only when geometry needs them, and straight elements are fogged
