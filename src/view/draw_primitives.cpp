@@ -339,6 +339,35 @@ std::pair<GLuint, GLuint> vertexRange(const std::vector<GLuint>& indices) {
     return {*low, *high};
 }
 
+void torusMesh(double a, int sides, double ringRadius, int segments, const double* ringCos,
+               const double* ringSin, Mesh& m);
+
+void toMeshVertices(const Mesh& mesh, std::vector<MeshVertex>& out) {
+    out.resize(mesh.positions.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        out[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+                  {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+    }
+}
+
+// A circle's torus in the ring's own frame, its faces described and its vertices as drawn.
+struct CachedTorus {
+    Mesh mesh;
+    std::vector<Vec3> faceNormals;
+    std::vector<Vec3> faceCorners;
+    std::vector<MeshVertex> vertices;
+    bool used = true;
+};
+
+struct TorusKey {
+    double tubeRadius;
+    double ringRadius;
+    int sides;
+    int segments;
+    friend auto operator<=>(const TorusKey&, const TorusKey&) = default;
+};
+
 // A placement as a column-major OpenGL matrix.
 void placementMatrix(const Placement& p, double m[16]) {
     const double scale[3] = {p.scale.x, p.scale.y, p.scale.z};
@@ -422,8 +451,6 @@ struct DrawPrimitives::Cache {
     GLint fogSource = GL_FRAGMENT_DEPTH;
     std::vector<MeshVertex> torusVertices;
     std::vector<GLuint> shownIndices; // scratch: the triangles of a mesh one draw sends
-    std::vector<Vec3> torusFaceNormals;
-    std::vector<Vec3> torusFaceCorners;
     TriangleCapture* capture = nullptr;
     Mesh viewerSphere;
     std::vector<double> sphereRings;
@@ -561,14 +588,15 @@ struct DrawPrimitives::Cache {
         Placement at = alongDirection(centre, u);
         at.scale = {radius, radius, radius};
         const auto& all = viewerSphere.indices;
+        toMeshVertices(viewerSphere, torusVertices);
         // The inner half first, then the outer half over it.
         want.cull = true;
         want.cullFace = GL_FRONT;
         shownIndices.assign(all.begin() + static_cast<std::ptrdiff_t>(start(front - 1)), all.end());
-        drawPlaced(viewerSphere, at, shownIndices);
+        drawPlaced(viewerSphere, torusVertices, at, shownIndices);
         want.cullFace = GL_BACK;
         shownIndices.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start(front + 1)));
-        drawPlaced(viewerSphere, at, shownIndices);
+        drawPlaced(viewerSphere, torusVertices, at, shownIndices);
         want.cull = false;
     }
 
@@ -582,44 +610,65 @@ struct DrawPrimitives::Cache {
         return shownIndices;
     }
 
-    // A mesh made for this draw alone (a circle's torus), from client memory: all its
-    // triangles, or with `frontOnly` those that can face the viewer.
-    void drawPlaced(const Mesh& mesh, const Placement& placement, bool frontOnly) {
+    // The torus of a circle, kept while frames keep drawing it: a circle that does not move
+    // is not built again. The tori no frame used are dropped at its end.
+    std::map<TorusKey, CachedTorus> tori;
+
+    CachedTorus& torusFor(double tubeRadius, int sides, double ringRadius, int segments) {
+        auto [it, made] = tori.try_emplace(TorusKey{tubeRadius, ringRadius, sides, segments});
+        CachedTorus& t = it->second;
+        t.used = true;
+        if (made) {
+            fillRing(segments);
+            torusMesh(tubeRadius, sides, ringRadius, segments, ringCos.data(), ringSin.data(),
+                      t.mesh);
+            describeFaces(t.mesh, t.faceNormals, t.faceCorners);
+            toMeshVertices(t.mesh, t.vertices);
+        }
+        return t;
+    }
+
+    void dropUnusedTori() {
+        for (auto it = tori.begin(); it != tori.end();) {
+            if (!it->second.used) {
+                it = tori.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+
+    // A circle's torus: all its triangles, or with `frontOnly` those that can face the
+    // viewer.
+    void drawPlaced(const CachedTorus& torus, const Placement& placement, bool frontOnly) {
         if (frontOnly) {
             // The viewer in the mesh's frame: the placement is a turn and a shift.
             const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
             const Vec3 local{placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
                              placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
                              placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
-            describeFaces(mesh, torusFaceNormals, torusFaceCorners);
-            facingTriangles(mesh.indices, torusFaceNormals, torusFaceCorners, local, parallelView,
-                            /*front=*/true, shownIndices);
-            drawPlaced(mesh, placement, shownIndices);
+            facingTriangles(torus.mesh.indices, torus.faceNormals, torus.faceCorners, local,
+                            parallelView, /*front=*/true, shownIndices);
+            drawPlaced(torus.mesh, torus.vertices, placement, shownIndices);
         } else {
-            drawPlaced(mesh, placement, mesh.indices);
+            drawPlaced(torus.mesh, torus.vertices, placement, torus.mesh.indices);
         }
     }
-    void drawPlaced(const Mesh& mesh, const Placement& placement,
-                    const std::vector<GLuint>& shown) {
+    // A mesh from client memory, its vertices as drawn in `vertices`.
+    void drawPlaced(const Mesh& mesh, const std::vector<MeshVertex>& vertices,
+                    const Placement& placement, const std::vector<GLuint>& shown) {
         const std::vector<GLuint>* indices = &shown;
         if (indices->empty())
             return;
         apply();
         useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
         enableMeshArrays();
-        torusVertices.resize(mesh.positions.size());
-        for (std::size_t i = 0; i < torusVertices.size(); ++i) {
-            const Vec3 p = mesh.positions[i], n = mesh.normals[i];
-            torusVertices[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y),
-                                 static_cast<GLfloat>(p.z)},
-                                {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
-                                 static_cast<GLfloat>(n.z)}};
-        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         boundMesh = nullptr;
-        glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), torusVertices.data()->position);
-        glNormalPointer(GL_FLOAT, sizeof(MeshVertex), torusVertices.data()->normal);
+        glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), vertices.data()->position);
+        glNormalPointer(GL_FLOAT, sizeof(MeshVertex), vertices.data()->normal);
         glColor4ubv(colour);
         double m[16];
         placementMatrix(placement, m);
@@ -1037,8 +1086,10 @@ void DrawPrimitives::endFrame() {
     c.apply();
     c.flush();
     c.disableMeshArrays();
-    if (!c.fullDetail)
+    if (!c.fullDetail) {
         glDisable(GL_NORMALIZE);
+        c.dropUnusedTori();
+    }
     if (c.fogFrame) {
         glDisable(GL_FOG);
         glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
@@ -1468,12 +1519,10 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
                     tubeRadius * scale, outer * scale,
                     {CIRCLE_TUBE_MINIMUM.sides, std::min(CIRCLE_TUBE_MINIMUM.segments, segments)},
                     {CIRCLE_TUBE_SIDES, segments});
-                c.fillRing(d.segments);
-                torusMesh(tubeRadius, d.sides, radius, d.segments, c.ringCos.data(),
-                          c.ringSin.data(), c.torus);
+                const CachedTorus& torus = c.torusFor(tubeRadius, d.sides, radius, d.segments);
                 c.want.twoSided = false;
                 // A closed opaque ring: its back can show only where the near plane cuts it.
-                c.drawPlaced(c.torus, alongDirection(centre, unitNormal),
+                c.drawPlaced(torus, alongDirection(centre, unitNormal),
                              /*frontOnly=*/c.beyondNearPlane(centre, outer));
             }
         }
