@@ -1,7 +1,8 @@
 // A free point dragged with the mouse in the real main window, on mixed constructions of
-// 200 and 1 000 elements: the time from a mouse move to the finished frame. Each move runs
-// the hover search, moves the point, recomputes the list and draws the frame; grabbing the
-// frame reads it back, so the time includes the renderer finishing it.
+// 200 and 1 000 elements, and on a surface locus of 90 × 90 cells that depends on it: the
+// time from a mouse move to the finished frame. Each move runs the hover search, moves the
+// point, recomputes the list and draws the frame; grabbing the frame reads it back, so the
+// time includes the renderer finishing it.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,9 @@
 #include <memory>
 
 #include "mixed_construction.h"
+#include "model/elements/loci.h"
+#include "model/elements/points.h"
+#include "support/builder.h"
 
 #include "app/child_frame.h"
 #include "app/document_view.h"
@@ -28,7 +32,8 @@ using kaln::test::mouse;
 using kaln::test::processFor;
 using kaln::test::waitFor;
 
-void BM_DragStep(benchmark::State& state) {
+// Drags the first free point that can be picked in `list`, shown maximized in the window.
+void dragInWindow(benchmark::State& state, ElementList list) {
     CMainFrame frame;
     frame.resize(1280, 800);
     frame.show();
@@ -45,9 +50,8 @@ void BM_DragStep(benchmark::State& state) {
         state.SkipWithError("no OpenGL context for the window: run under a display (xvfb-run)");
         return;
     }
-    bench::MixedConstruction mixed(static_cast<int>(state.range(0)));
-    const auto count = static_cast<double>(mixed.list.size());
-    frame.documents().active()->commitList(std::move(mixed.list));
+    const auto count = static_cast<double>(list.size());
+    frame.documents().active()->commitList(std::move(list));
     processFor(50);
     QPoint at;
     std::size_t position = 0;
@@ -68,13 +72,53 @@ void BM_DragStep(benchmark::State& state) {
     }
     mouse(&view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     state.counters["elements"] = count;
+    state.counters["dragged"] = static_cast<double>(position);
+    int defined = 0;
+    for (Element* e = frame.documents().active()->currentList().head(); e; e = e->next())
+        defined += e->defined;
+    state.counters["defined"] = defined;
     state.counters["view width"] = view.width();
     state.counters["view height"] = view.height();
     frame.documents().active()->modified = false;
     frame.closeAll();
     state.SetLabel("ms per mouse move = Time");
 }
+
+void BM_DragStep(benchmark::State& state) {
+    bench::MixedConstruction mixed(static_cast<int>(state.range(0)));
+    dragInWindow(state, std::move(mixed.list));
+}
 BENCHMARK(BM_DragStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A point on a quadrilateral carried through a midpoint, a rotation and a reflection: its
+// surface locus over the quadrilateral, 90 × 90 cells, recomputed at every move of the
+// midpoint's other end (the first free point, so the one dragged; moving a corner would
+// bend the quadrilateral out of its plane).
+void BM_SurfaceLocusDrag(benchmark::State& state) {
+    test::Builder b;
+    Element* a = b.point(0.5, 1.5, 1);
+    Element* p0 = b.point(-1, 1, 0);
+    Element* p1 = b.point(-1, -1, 0);
+    Element* p2 = b.point(1.5, -1, 0.5);
+    Element* p3 = b.point(1.5, 1, 0.5);
+    Element* quad = b.add(ET_POLYGON, {p0, p1, p2, p3});
+    auto* driver = b.add<PointOnElement>(ET_POINT_ON_ELEMENT, {quad});
+    driver->parameterU = 0.4;
+    driver->parameterV = 0.3;
+    Element* o = b.point(0, 0, 0);
+    Element* z = b.point(0.1, 0.2, 1);
+    Element* axis = b.add(ET_LINE, {o, z});
+    auto* angle = b.add<ParameterElement>(ET_PARAMETER, {});
+    angle->value = 25;
+    Element* mirror = b.add(ET_PLANE_3_POINTS, {o, a, z});
+    Element* m = b.add(ET_MIDPOINT, {driver, a});
+    Element* turned = b.add(ET_POINT_ROTATION, {m, axis, angle});
+    Element* traced = b.add(ET_POINT_PLANE_SYMMETRY, {turned, mirror});
+    b.add<SurfaceLocusElement>(ET_LOCUS_OF_POINT_ON_SURFACE, {traced, driver});
+    b.recompute();
+    dragInWindow(state, std::move(b.list));
+}
+BENCHMARK(BM_SurfaceLocusDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

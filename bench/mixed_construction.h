@@ -50,6 +50,20 @@ public:
         return list.append(std::move(e));
     }
 
+    // A point turned about the z axis by a parameter from 0 to 360 degrees, and its locus
+    // of 500 points: the curve the render figures carry.
+    void addPointLocus() {
+        Element* o = point(0, 0, 0);
+        Element* z = point(0, 0, 1);
+        Element* p = point(2.5, 0.5, 0.5);
+        Element* axis = add(ET_LINE, {o, z}, 0);
+        auto* angle = static_cast<ParameterElement*>(add(ET_PARAMETER, {}, 0));
+        angle->min = 0;
+        angle->max = 360;
+        Element* turned = add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
+        add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
+    }
+
 private:
     double next() {
         // A small deterministic generator keeps the figures repeatable.

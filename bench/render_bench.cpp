@@ -1,10 +1,12 @@
 // Scene frames rendered off-screen at 1280 × 800 for mixed constructions of 200, 1 000 and
 // 5 000 elements (points, segments, lines, circles, planes, polygons, spheres, cubes,
-// numbers) with a locus of 500 points.
+// numbers) with a locus of 500 points: adaptive detail (the default), full detail, and the
+// floor of the renderer, the adaptive frame's triangles drawn alone from one buffer.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,10 +16,14 @@
 
 #include "model/elements/numbers.h"
 #include "model/construction.h"
+#include "scene/camera.h"
+#include "view/draw_primitives.h"
 #include "view/gl_format.h"
 #include "view/offscreen_renderer.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -29,19 +35,6 @@ using namespace kaln;
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 800;
 
-// A point turned about the z axis by a parameter from 0 to 360 degrees, and its locus.
-void addPointLocus(bench::MixedConstruction& mixed) {
-    Element* o = mixed.point(0, 0, 0);
-    Element* z = mixed.point(0, 0, 1);
-    Element* p = mixed.point(2.5, 0.5, 0.5);
-    Element* axis = mixed.add(ET_LINE, {o, z}, 0);
-    auto* angle = static_cast<ParameterElement*>(mixed.add(ET_PARAMETER, {}, 0));
-    angle->min = 0;
-    angle->max = 360;
-    Element* turned = mixed.add(ET_POINT_ROTATION, {p, axis, angle}, 0xFF);
-    mixed.add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
-}
-
 struct Scene {
     std::unique_ptr<Construction> construction = std::make_unique<Construction>();
     OffscreenRenderer renderer;
@@ -49,7 +42,7 @@ struct Scene {
 
     explicit Scene(int elements) {
         bench::MixedConstruction mixed(elements);
-        addPointLocus(mixed);
+        mixed.addPointLocus();
         mixed.list.recompute(Degrees);
         construction->installList(std::move(mixed.list));
         std::string error;
@@ -58,13 +51,14 @@ struct Scene {
 };
 
 // The frame itself, finished on the GPU (here the software rasteriser).
-void BM_RenderFrame(benchmark::State& state) {
+void renderFrames(benchmark::State& state, bool fullDetail) {
     Scene scene(static_cast<int>(state.range(0)));
     if (!scene.ready) {
         state.SkipWithError("no off-screen OpenGL context");
         return;
     }
     FrameInputs inputs;
+    inputs.fullDetail = fullDetail;
     // The first frame makes the framebuffer and leaves the context current.
     scene.renderer.render(*scene.construction, inputs, WIDTH, HEIGHT);
     for (auto _ : state) {
@@ -74,7 +68,108 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["elements"] = scene.construction->currentList().size();
     state.SetLabel("ms per frame = Time");
 }
+
+void BM_RenderFrame(benchmark::State& state) { renderFrames(state, /*fullDetail=*/false); }
 BENCHMARK(BM_RenderFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The fixed subdivisions, placed on the CPU: the frame as it was before adaptive detail.
+void BM_RenderFrameFullDetail(benchmark::State& state) { renderFrames(state, /*fullDetail=*/true); }
+BENCHMARK(BM_RenderFrameFullDetail)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// The floor of this renderer: the triangles the adaptive frame sends for its meshes,
+// placed once into one vertex buffer and drawn after the same clear, lit, two-sided,
+// blended and depth-tested, with no state change between them: in one call (second
+// argument 1) or one call per mesh as the frame draws them (0; the software renderer
+// shades the vertices of small ranges faster). Time is the floor; the "frame/floor"
+// counter divides the frame's time, measured alongside, by it.
+void BM_RenderFloor(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    const bool oneCall = state.range(1) != 0;
+    if (!scene.ready) {
+        state.SkipWithError("no off-screen OpenGL context");
+        return;
+    }
+    FrameInputs inputs;
+    scene.renderer.render(*scene.construction, inputs, WIDTH, HEIGHT);
+    SceneRenderer& renderer = scene.renderer.sceneRenderer();
+    TriangleCapture capture;
+    renderer.setTriangleCapture(&capture);
+    renderer.renderFrame(*scene.construction, inputs, WIDTH, HEIGHT);
+    renderer.setTriangleCapture(nullptr);
+
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(capture.vertices.size() * sizeof(TriangleCapture::Vertex)),
+                 capture.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(capture.indices.size() * sizeof(uint32_t)),
+                 capture.indices.data(), GL_STATIC_DRAW);
+    const SceneTransform transform = sceneTransform(scene.construction->view, WIDTH, HEIGHT);
+    const auto stride = static_cast<GLsizei>(sizeof(TriangleCapture::Vertex));
+
+    auto drawFloor = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(transform.modelView.m.data());
+        glEnable(GL_LIGHTING);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 1);
+        glEnable(GL_BLEND);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+        glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        if (oneCall) {
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(capture.indices.size()),
+                           GL_UNSIGNED_INT, nullptr);
+        } else {
+            for (const TriangleCapture::Draw& d : capture.draws)
+                glDrawRangeElements(GL_TRIANGLES, d.from, d.to, static_cast<GLsizei>(d.count),
+                                    GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(d.first * sizeof(uint32_t)));
+        }
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glLoadIdentity();
+        glFinish();
+    };
+    double floorTime = 0.0, frameTime = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        drawFloor();
+        const double floor = millisecondsSince(start);
+        floorTime += floor;
+        state.SetIterationTime(floor / 1e3);
+        start = std::chrono::steady_clock::now();
+        renderer.renderFrame(*scene.construction, inputs, WIDTH, HEIGHT);
+        glFinish();
+        frameTime += millisecondsSince(start);
+    }
+    glDeleteBuffers(2, buffers);
+    state.counters["triangles"] = static_cast<double>(capture.indices.size() / 3);
+    state.counters["frame/floor"] = floorTime > 0.0 ? frameTime / floorTime : 0.0;
+    state.SetLabel("ms per floor = Time");
+}
+BENCHMARK(BM_RenderFloor)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The frame read back into an image, as `kaln3d --render` and the pixel tests get it.
 void BM_RenderImage(benchmark::State& state) {

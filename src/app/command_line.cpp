@@ -18,7 +18,7 @@ void printUsage() {
                 "  kaln3d [FILE.k3d]          (the desktop program)\n"
                 "  kaln3d --version\n"
                 "  kaln3d --dump FILE.k3d\n"
-                "  kaln3d --render FILE.k3d OUT.png [--size WxH]\n"
+                "  kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]\n"
                 "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                 KALN_VERSION_TEXT);
 }

@@ -1,5 +1,6 @@
-// kaln3d --render FILE.k3d OUT.png [--size WxH]: reads a construction, recomputes it with its
-// own angle unit and renders its saved view off-screen into an image file, without a display.
+// kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]: reads a construction,
+// recomputes it with its own angle unit and renders its saved view off-screen into an image
+// file, without a display; --full-detail draws every quadric with its fixed subdivisions.
 
 #include <charconv>
 #include <cstdio>
@@ -39,6 +40,7 @@ struct RenderArguments {
     std::string output;
     int width = DEFAULT_RENDER_WIDTH;
     int height = DEFAULT_RENDER_HEIGHT;
+    bool fullDetail = false;
 };
 
 bool parseSide(std::string_view text, int& side) {
@@ -74,6 +76,8 @@ bool parseArguments(const std::vector<std::string>& args, RenderArguments& out,
                 return false;
             }
             ++i;
+        } else if (args[i] == "--full-detail") {
+            out.fullDetail = true;
         } else if (args[i].starts_with("--")) {
             error = "unknown option " + args[i] + " for --render";
             return false;
@@ -136,6 +140,7 @@ int runRenderCommand(const std::vector<std::string>& args) {
     // language file they show nothing in its place.
     QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));
     FrameInputs inputs;
+    inputs.fullDetail = a.fullDetail;
     if (applicationLanguage().loadAtStartup(readShellSettings(store).language))
         inputs.invalidValueText = textOf(TXT_UNDEFINED);
     const QImage frame = renderer.render(construction, inputs, a.width, a.height);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
+#include <utility>
 
 // Fog coordinates (OpenGL 1.4) are declared with the extension prototypes.
 #define GL_GLEXT_PROTOTYPES 1
@@ -13,6 +15,7 @@
 
 #include "geometry/vector_math.h"
 #include "scene/drawn_geometry.h"
+#include "view/level_of_detail.h"
 
 namespace kaln {
 
@@ -26,6 +29,14 @@ constexpr int SURFACE_SPHERE_DIVISIONS = 49;
 constexpr int TUBE_SLICES = 18;
 constexpr int CONE_SLICES = 15;
 constexpr int CIRCLE_TUBE_SIDES = 8;
+
+// The coarsest meshes adaptive detail goes down to, though the silhouette rule would allow
+// fewer: below these the shading across a quadric stops looking round.
+constexpr SphereDivisions POINT_SPHERE_MINIMUM{6, 3};
+constexpr SphereDivisions SURFACE_SPHERE_MINIMUM{8, 4};
+constexpr int TUBE_MINIMUM_SLICES = 4;
+constexpr int CONE_MINIMUM_SLICES = 4;
+constexpr TorusDivisions CIRCLE_TUBE_MINIMUM{4, 8};
 
 // Arc chords are lengthened by this factor, and solid trace steps by the next, so that
 // consecutive tubes overlap instead of leaving gaps at the joints.
@@ -131,8 +142,9 @@ struct Mesh {
 };
 
 // The quadrics as GLU builds them (GLU_FILL, smooth normals, outside orientation): slice
-// i at angle 2πi/slices with x = sin, y = cos; stacks from +z down.
-Mesh unitSphere(int slices, int stacks) {
+// i at angle 2πi/slices with x = sin, y = cos; stacks from +z down, between rings at the
+// polar angles `rings` (empty: equal steps).
+Mesh unitSphere(int slices, int stacks, const std::vector<double>& rings = {}) {
     Mesh m;
     const uint32_t top = m.add({0, 0, 1}, {0, 0, 1});
     std::vector<uint32_t> previous(static_cast<std::size_t>(slices), top);
@@ -142,7 +154,7 @@ Mesh unitSphere(int slices, int stacks) {
             const uint32_t bottom = m.add({0, 0, -1}, {0, 0, -1});
             std::fill(ring.begin(), ring.end(), bottom);
         } else {
-            const double phi = PI * j / stacks;
+            const double phi = rings.empty() ? PI * j / stacks : rings[static_cast<std::size_t>(j - 1)];
             for (int i = 0; i < slices; ++i) {
                 const double theta = 2.0 * PI * i / slices;
                 const Vec3 v{std::sin(phi) * std::sin(theta), std::sin(phi) * std::cos(theta),
@@ -202,6 +214,174 @@ struct BatchVertex {
     GLfloat fog; // the eye distance for fogged geometry, 0 (no fog) for the rest
 };
 
+// A unit mesh in vertex buffers, drawn where the model-view matrix places it.
+struct MeshVertex {
+    GLfloat position[3];
+    GLfloat normal[3];
+};
+
+struct GpuMesh {
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+    GLuint vertexCount = 0;
+    // The vertices and indices as uploaded, and of a closed mesh, to tell its faces apart
+    // in its own frame, each triangle's (unnormalised) normal and first corner.
+    std::vector<Vec3> cpuPositions;
+    std::vector<Vec3> cpuNormals;
+    std::vector<GLuint> cpuIndices;
+    std::vector<Vec3> faceNormals;
+    std::vector<Vec3> faceCorners;
+};
+
+// The triangles of a mesh, in its own frame, that can show to a viewer at `viewer` (or,
+// with `parallel`, in direction `viewer`): with `front` those facing it, otherwise those
+// facing away; nearly edge-on ones in both, as the batches keep them.
+void facingTriangles(const std::vector<GLuint>& indices, const std::vector<Vec3>& normals,
+                     const std::vector<Vec3>& corners, Vec3 viewer, bool parallel, bool front,
+                     std::vector<GLuint>& out) {
+    out.clear();
+    const int dropped = front ? -1 : 1;
+    for (std::size_t t = 0; t < normals.size(); ++t) {
+        const Vec3 g = normals[t];
+        const Vec3 v = parallel ? viewer : viewer - corners[t];
+        const double s = dot(g, v);
+        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
+        const int side = s > limit ? 1 : s < -limit ? -1 : 0;
+        if (side != dropped)
+            out.insert(out.end(), {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
+    }
+}
+
+void describeFaces(const Mesh& mesh, std::vector<Vec3>& normals, std::vector<Vec3>& corners) {
+    const std::size_t count = mesh.indices.size() / 3;
+    normals.resize(count);
+    corners.resize(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        const Vec3 a = mesh.positions[mesh.indices[3 * t]];
+        const Vec3 b = mesh.positions[mesh.indices[3 * t + 1]];
+        const Vec3 c = mesh.positions[mesh.indices[3 * t + 2]];
+        normals[t] = cross(b - a, c - a);
+        corners[t] = a;
+    }
+}
+
+GpuMesh uploadMesh(const Mesh& mesh) {
+    std::vector<MeshVertex> vertices(mesh.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        vertices[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+                       {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+    }
+    GpuMesh g;
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    g.vertices = buffers[0];
+    g.indices = buffers[1];
+    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.vertexCount = static_cast<GLuint>(mesh.positions.size());
+    g.cpuPositions = mesh.positions;
+    g.cpuNormals = mesh.normals;
+    g.cpuIndices.assign(mesh.indices.begin(), mesh.indices.end());
+    return g;
+}
+
+GpuMesh uploadClosedMesh(const Mesh& mesh) {
+    GpuMesh g = uploadMesh(mesh);
+    describeFaces(mesh, g.faceNormals, g.faceCorners);
+    return g;
+}
+
+// Adds a placed mesh's triangles to a capture.
+void capturePlaced(TriangleCapture& capture, const std::vector<Vec3>& positions,
+                   const std::vector<Vec3>& normals, const std::vector<GLuint>& indices,
+                   const Placement& placement, const GLubyte colour[4]) {
+    const auto base = static_cast<uint32_t>(capture.vertices.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vec3 p = placement.point(positions[i]);
+        const Vec3 n = placement.normal(normals[i]);
+        capture.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y),
+                                     static_cast<float>(p.z)},
+                                    {static_cast<float>(n.x), static_cast<float>(n.y),
+                                     static_cast<float>(n.z)},
+                                    {colour[0], colour[1], colour[2], colour[3]}});
+    }
+    const auto first = static_cast<uint32_t>(capture.indices.size());
+    for (GLuint i : indices)
+        capture.indices.push_back(base + i);
+    capture.draws.push_back({first, static_cast<uint32_t>(indices.size()), base,
+                             static_cast<uint32_t>(capture.vertices.size() - 1)});
+}
+
+// How far, in radii, the faces of a sphere mesh stray inside the sphere at most.
+double meshStray(SphereDivisions d) {
+    return 1.0 - std::cos(PI / d.slices) * std::cos(PI / (2.0 * d.stacks));
+}
+
+// Stacks of a sphere turned to face the viewer are at most this far apart: the silhouette
+// needs no more, and Gouraud shading over them stays within a level or two of the fixed
+// mesh's.
+constexpr double VIEWER_SPHERE_MAX_STEP = PI / 12.0;
+
+// The lowest and highest vertex a list of triangles uses: the renderer shades the whole
+// range a draw names.
+std::pair<GLuint, GLuint> vertexRange(const std::vector<GLuint>& indices) {
+    const auto [low, high] = std::minmax_element(indices.begin(), indices.end());
+    return {*low, *high};
+}
+
+void torusMesh(double a, int sides, double ringRadius, int segments, const double* ringCos,
+               const double* ringSin, Mesh& m);
+
+void toMeshVertices(const Mesh& mesh, std::vector<MeshVertex>& out) {
+    out.resize(mesh.positions.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Vec3 p = mesh.positions[i], n = mesh.normals[i];
+        out[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+                  {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+    }
+}
+
+// A circle's torus in the ring's own frame, its faces described and its vertices as drawn.
+struct CachedTorus {
+    Mesh mesh;
+    std::vector<Vec3> faceNormals;
+    std::vector<Vec3> faceCorners;
+    std::vector<MeshVertex> vertices;
+    bool used = true;
+};
+
+struct TorusKey {
+    double tubeRadius;
+    double ringRadius;
+    int sides;
+    int segments;
+    friend auto operator<=>(const TorusKey&, const TorusKey&) = default;
+};
+
+// A placement as a column-major OpenGL matrix.
+void placementMatrix(const Placement& p, double m[16]) {
+    const double scale[3] = {p.scale.x, p.scale.y, p.scale.z};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row)
+            m[column * 4 + row] = p.r[row][column] * scale[column];
+        m[column * 4 + 3] = 0.0;
+    }
+    m[12] = p.origin.x;
+    m[13] = p.origin.y;
+    m[14] = p.origin.z;
+    m[15] = 1.0;
+}
+
 } // namespace
 
 // The switches the primitives change, as they want them and as OpenGL has them. A primitive
@@ -256,6 +436,253 @@ struct DrawPrimitives::Cache {
     std::vector<double> ringCos;
     std::vector<double> ringSin;
     Mesh torus;
+
+    // Adaptive frames: the unit meshes in vertex buffers by subdivision level, each made
+    // when first needed; which one the vertex arrays point at; the fog coordinate's source
+    // (straight elements take the eye distance, the rest a coordinate of 0); how large
+    // things show on screen.
+    bool fullDetail = true;
+    DetailScale detail;
+    std::map<std::pair<int, int>, GpuMesh> sphereMeshes;
+    std::map<int, GpuMesh> tubeMeshes;
+    std::map<int, GpuMesh> coneMeshes;
+    bool meshArrays = false;
+    const GpuMesh* boundMesh = nullptr;
+    GLint fogSource = GL_FRAGMENT_DEPTH;
+    std::vector<MeshVertex> torusVertices;
+    std::vector<GLuint> shownIndices; // scratch: the triangles of a mesh one draw sends
+    TriangleCapture* capture = nullptr;
+    Mesh viewerSphere;
+    std::vector<double> sphereRings;
+
+    const GpuMesh& sphereMesh(SphereDivisions d) {
+        auto [it, made] = sphereMeshes.try_emplace({d.slices, d.stacks});
+        if (made)
+            it->second = uploadClosedMesh(unitSphere(d.slices, d.stacks));
+        return it->second;
+    }
+    const GpuMesh& tubeMesh(int slices) {
+        auto [it, made] = tubeMeshes.try_emplace(slices);
+        if (made)
+            it->second = uploadMesh(unitTube(slices, 1.0));
+        return it->second;
+    }
+    const GpuMesh& coneMesh(int slices) {
+        auto [it, made] = coneMeshes.try_emplace(slices);
+        if (made)
+            it->second = uploadMesh(unitTube(slices, 0.0));
+        return it->second;
+    }
+
+    // Frees the buffers (the context current) or, with `contextGone`, only forgets them.
+    void dropMeshes(bool contextGone) {
+        auto drop = [contextGone](auto& meshes) {
+            if (!contextGone)
+                for (auto& [key, mesh] : meshes) {
+                    const GLuint buffers[2] = {mesh.vertices, mesh.indices};
+                    glDeleteBuffers(2, buffers);
+                }
+            meshes.clear();
+        };
+        drop(sphereMeshes);
+        drop(tubeMeshes);
+        drop(coneMeshes);
+        meshArrays = false;
+        boundMesh = nullptr;
+    }
+
+    void useFogSource(GLint source) {
+        if (fogFrame && source != fogSource) {
+            glFogi(GL_FOG_COORD_SRC, source);
+            fogSource = source;
+        }
+    }
+
+    void enableMeshArrays() {
+        if (meshArrays)
+            return;
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        meshArrays = true;
+        boundMesh = nullptr;
+    }
+
+    void disableMeshArrays() {
+        if (!meshArrays)
+            return;
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        meshArrays = false;
+        boundMesh = nullptr;
+    }
+
+    // A unit mesh placed by the model-view matrix, in the current colour under the wanted
+    // switches: all its triangles, or those listed in `shown`.
+    void drawPlaced(const GpuMesh& mesh, const Placement& placement,
+                    const std::vector<GLuint>* shown = nullptr) {
+        // A quadric squashed flat in some direction covers no pixel.
+        if (placement.scale.x == 0.0 || placement.scale.y == 0.0 || placement.scale.z == 0.0 ||
+            (shown && shown->empty()))
+            return;
+        apply();
+        useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
+        enableMeshArrays();
+        if (boundMesh != &mesh) {
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+            glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), nullptr);
+            glNormalPointer(GL_FLOAT, sizeof(MeshVertex),
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+            boundMesh = &mesh;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shown ? 0 : mesh.indices);
+        glColor4ubv(colour);
+        double m[16];
+        placementMatrix(placement, m);
+        glPushMatrix();
+        glMultMatrixd(m);
+        if (capture)
+            capturePlaced(*capture, mesh.cpuPositions, mesh.cpuNormals,
+                          shown ? *shown : mesh.cpuIndices, placement, colour);
+        if (shown) {
+            const auto [low, high] = vertexRange(*shown);
+            glDrawRangeElements(GL_TRIANGLES, low, high,
+                                static_cast<GLsizei>(shown->size()), GL_UNSIGNED_INT,
+                                shown->data());
+        } else {
+            glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1, mesh.indexCount,
+                                GL_UNSIGNED_INT, nullptr);
+        }
+        glPopMatrix();
+    }
+
+    // A transparent sphere turned with its +z pole towards the viewer and a ring of
+    // vertices exactly on its silhouette, the circle where the lines of sight touch it. Its
+    // outline is then that ring's polygon, inscribed in the true outline: the slices follow
+    // the half-pixel rule for the outline's radius alone, and the stacks only carry the
+    // shading. The front cap is the outer half, the back cap the inner; each culled pass
+    // takes its cap and the band beyond the silhouette, and the culling decides that band.
+    void drawViewerSphere(Vec3 centre, double radius, double scale) {
+        const Vec3 towards = eye - centre;
+        const double d = std::sqrt(dot(towards, towards));
+        const Vec3 u = parallelView ? towardsViewer : (1.0 / d) * towards;
+        const double silhouette = parallelView ? PI / 2.0 : std::acos(std::min(1.0, radius / d));
+        const int slices = polygonSidesFor(radius * std::sin(silhouette) * scale,
+                                           SURFACE_SPHERE_MINIMUM.slices, SURFACE_SPHERE_DIVISIONS);
+        const int front = std::max(2, static_cast<int>(std::ceil(silhouette / VIEWER_SPHERE_MAX_STEP)));
+        const int back =
+            std::max(2, static_cast<int>(std::ceil((PI - silhouette) / VIEWER_SPHERE_MAX_STEP)));
+        sphereRings.clear();
+        for (int k = 1; k <= front; ++k)
+            sphereRings.push_back(silhouette * k / front);
+        for (int k = 1; k < back; ++k)
+            sphereRings.push_back(silhouette + (PI - silhouette) * k / back);
+        const int stacks = front + back;
+        viewerSphere = unitSphere(slices, stacks, sphereRings);
+        // Stack j's triangles start here: the pole stack has one per slice, the others two.
+        auto start = [slices, stacks](int j) {
+            return static_cast<std::size_t>(
+                j <= 0 ? 0 : j >= stacks ? 6 * slices * (stacks - 1) : 3 * slices * (2 * j - 1));
+        };
+        Placement at = alongDirection(centre, u);
+        at.scale = {radius, radius, radius};
+        const auto& all = viewerSphere.indices;
+        toMeshVertices(viewerSphere, torusVertices);
+        // The inner half first, then the outer half over it.
+        want.cull = true;
+        want.cullFace = GL_FRONT;
+        shownIndices.assign(all.begin() + static_cast<std::ptrdiff_t>(start(front - 1)), all.end());
+        drawPlaced(viewerSphere, torusVertices, at, shownIndices);
+        want.cullFace = GL_BACK;
+        shownIndices.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start(front + 1)));
+        drawPlaced(viewerSphere, torusVertices, at, shownIndices);
+        want.cull = false;
+    }
+
+    // The triangles of a closed unit mesh placed at `origin` with uniform `scale` and no
+    // turn that can show to the viewer: facing it or, with `front` false, facing away.
+    const std::vector<GLuint>& shownFaces(const GpuMesh& mesh, Vec3 origin, double scale,
+                                          bool front) {
+        const Vec3 viewer = parallelView ? towardsViewer : (1.0 / scale) * (eye - origin);
+        facingTriangles(mesh.cpuIndices, mesh.faceNormals, mesh.faceCorners, viewer,
+                        parallelView, front, shownIndices);
+        return shownIndices;
+    }
+
+    // The torus of a circle, kept while frames keep drawing it: a circle that does not move
+    // is not built again. The tori no frame used are dropped at its end.
+    std::map<TorusKey, CachedTorus> tori;
+
+    CachedTorus& torusFor(double tubeRadius, int sides, double ringRadius, int segments) {
+        auto [it, made] = tori.try_emplace(TorusKey{tubeRadius, ringRadius, sides, segments});
+        CachedTorus& t = it->second;
+        t.used = true;
+        if (made) {
+            fillRing(segments);
+            torusMesh(tubeRadius, sides, ringRadius, segments, ringCos.data(), ringSin.data(),
+                      t.mesh);
+            describeFaces(t.mesh, t.faceNormals, t.faceCorners);
+            toMeshVertices(t.mesh, t.vertices);
+        }
+        return t;
+    }
+
+    void dropUnusedTori() {
+        for (auto it = tori.begin(); it != tori.end();) {
+            if (!it->second.used) {
+                it = tori.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
+        }
+    }
+
+    // A circle's torus: all its triangles, or with `frontOnly` those that can face the
+    // viewer.
+    void drawPlaced(const CachedTorus& torus, const Placement& placement, bool frontOnly) {
+        if (frontOnly) {
+            // The viewer in the mesh's frame: the placement is a turn and a shift.
+            const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
+            const Vec3 local{placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
+                             placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
+                             placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
+            facingTriangles(torus.mesh.indices, torus.faceNormals, torus.faceCorners, local,
+                            parallelView, /*front=*/true, shownIndices);
+            drawPlaced(torus.mesh, torus.vertices, placement, shownIndices);
+        } else {
+            drawPlaced(torus.mesh, torus.vertices, placement, torus.mesh.indices);
+        }
+    }
+    // A mesh from client memory, its vertices as drawn in `vertices`.
+    void drawPlaced(const Mesh& mesh, const std::vector<MeshVertex>& vertices,
+                    const Placement& placement, const std::vector<GLuint>& shown) {
+        const std::vector<GLuint>* indices = &shown;
+        if (indices->empty())
+            return;
+        apply();
+        useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
+        enableMeshArrays();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        boundMesh = nullptr;
+        glVertexPointer(3, GL_FLOAT, sizeof(MeshVertex), vertices.data()->position);
+        glNormalPointer(GL_FLOAT, sizeof(MeshVertex), vertices.data()->normal);
+        glColor4ubv(colour);
+        double m[16];
+        placementMatrix(placement, m);
+        glPushMatrix();
+        glMultMatrixd(m);
+        if (capture)
+            capturePlaced(*capture, mesh.positions, mesh.normals, *indices, placement, colour);
+        const auto [low, high] = vertexRange(*indices);
+        glDrawRangeElements(GL_TRIANGLES, low, high,
+                            static_cast<GLsizei>(indices->size()), GL_UNSIGNED_INT,
+                            indices->data());
+        glPopMatrix();
+    }
+
 
     // The cosines and sines of `segments` equal steps around a ring.
     void fillRing(int segments) {
@@ -333,6 +760,7 @@ struct DrawPrimitives::Cache {
             }
         nearDistance = parallelView ? (p[10] != 0.0 ? (p[14] + 1.0) / p[10] : 0.0)
                                     : (p[10] != 1.0 ? p[14] / (p[10] - 1.0) : 0.0);
+        detail = DetailScale(t);
     }
 
     // World to clip coordinates, for the outcodes.
@@ -444,6 +872,9 @@ struct DrawPrimitives::Cache {
     void beginImmediate() {
         apply();
         flush();
+        // Immediate-mode vertices carry their own fog coordinates.
+        if (!fullDetail)
+            useFogSource(GL_FOG_COORD);
         glColor4ubv(colour);
     }
 
@@ -586,6 +1017,8 @@ void DrawPrimitives::initialize() {
         gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<GluCallback>(&tessCombine));
         gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<GluCallback>(&tessError));
     }
+    // Buffers of an earlier context went with it.
+    c.dropMeshes(/*contextGone=*/true);
     // The quadrics are built once at unit size; drawing places and scales them.
     if (!c.ready) {
         c.pointSphere = unitSphere(POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS);
@@ -601,11 +1034,14 @@ void DrawPrimitives::initialize() {
 void DrawPrimitives::release() {
     cache_->batch.clear();
     cache_->batchIndices.clear();
+    cache_->disableMeshArrays();
+    cache_->dropMeshes(/*contextGone=*/false);
 }
 
 void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
-                                float clearBlue, bool antialiasing) {
+                                float clearBlue, bool antialiasing, bool fullDetail) {
     Cache& c = *cache_;
+    c.fullDetail = fullDetail;
     c.setView(transform);
     c.fogColour[0] = clearRed;
     c.fogColour[1] = clearGreen;
@@ -623,11 +1059,15 @@ void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed,
     c.fogged = false;
     if (c.fogFrame) {
         glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        c.fogSource = GL_FOG_COORD;
         glFogCoordf(0.0f);
         glEnable(GL_FOG);
     } else {
         glDisable(GL_FOG);
     }
+    // The unit meshes are scaled by the model-view matrix, their normals with them.
+    if (!fullDetail)
+        glEnable(GL_NORMALIZE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     Switches& w = c.want;
@@ -645,9 +1085,15 @@ void DrawPrimitives::endFrame() {
     Cache& c = *cache_;
     c.apply();
     c.flush();
+    c.disableMeshArrays();
+    if (!c.fullDetail) {
+        glDisable(GL_NORMALIZE);
+        c.dropUnusedTori();
+    }
     if (c.fogFrame) {
         glDisable(GL_FOG);
         glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+        c.fogSource = GL_FRAGMENT_DEPTH;
         glFogCoordf(0.0f);
     }
     c.fogFrame = false;
@@ -658,10 +1104,15 @@ void DrawPrimitives::applyState() {
     Cache& c = *cache_;
     c.apply();
     c.flush();
+    c.disableMeshArrays();
+    if (!c.fullDetail)
+        c.useFogSource(GL_FOG_COORD);
     // A raster position takes the current fog coordinate: texts are never fogged.
     if (c.fogFrame)
         glFogCoordf(0.0f);
 }
+
+void DrawPrimitives::setTriangleCapture(TriangleCapture* capture) { cache_->capture = capture; }
 
 void DrawPrimitives::setTessellationErrorHandler(
     std::function<void(const std::string&)> handler) {
@@ -702,6 +1153,25 @@ void DrawPrimitives::drawPoint(Vec3 position, uint32_t colour, int sizeIndex, in
     c.want.polygonMode = GL_FILL;
     if (radius <= 0.0)
         return;
+    if (!c.fullDetail) {
+        if (!c.detail.ballInView(position, radius))
+            return;
+        const SphereDivisions fixed{POINT_SPHERE_DIVISIONS, POINT_SPHERE_DIVISIONS};
+        const GpuMesh& mesh = c.sphereMesh(sphereDivisionsFor(
+            radius * c.detail.sphereOutlineScale(position, radius), POINT_SPHERE_MINIMUM, fixed));
+        Placement at;
+        at.origin = position;
+        at.scale = {radius, radius, radius};
+        if (c.beyondNearPlane(position, radius)) {
+            // Its back is hidden behind its front: only the faces that can face the viewer,
+            // lit alike with either light model.
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, position, radius, /*front=*/true));
+        } else {
+            c.want.twoSided = true;
+            c.drawPlaced(mesh, at);
+        }
+        return;
+    }
     Placement at;
     at.origin = position;
     at.scale = {radius, radius, radius};
@@ -736,7 +1206,18 @@ void DrawPrimitives::drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex,
             const Vec3 u = unitFrom(b, a);
             Placement at = alongDirection(a - length * u, u);
             at.scale = {radius, radius, length};
-            c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+            if (c.fullDetail) {
+                c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+            } else {
+                Vec3 shownA = a, shownB = b;
+                if (c.detail.clipSegment(shownA, shownB, radius)) {
+                    c.want.twoSided = false;
+                    c.drawPlaced(c.tubeMesh(polygonSidesFor(
+                                     radius * c.detail.segmentScale(shownA, shownB, radius),
+                                     TUBE_MINIMUM_SLICES, TUBE_SLICES)),
+                                 at);
+                }
+            }
         }
     }
     fogOff();
@@ -771,11 +1252,33 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
     // The cone stands on the shaft and ends at the head.
     at.origin = head - headLength * u;
     at.scale = {headRadius, headRadius, headLength};
-    c.addMesh(c.cone, at, Faces::All, /*oneSided=*/true);
+    if (c.fullDetail) {
+        c.addMesh(c.cone, at, Faces::All, /*oneSided=*/true);
+    } else {
+        Vec3 base = at.origin, tip = head;
+        if (c.detail.clipSegment(base, tip, headRadius)) {
+            c.want.twoSided = false;
+            c.drawPlaced(c.coneMesh(polygonSidesFor(
+                             headRadius * c.detail.segmentScale(base, tip, headRadius),
+                             CONE_MINIMUM_SLICES, CONE_SLICES)),
+                         at);
+        }
+    }
     if (!flat && shaft > 0.0) {
         at.origin = head - length * u;
         at.scale = {shaft, shaft, length - headLength};
-        c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+        if (c.fullDetail) {
+            c.addMesh(c.tube, at, Faces::All, /*oneSided=*/true);
+        } else {
+            Vec3 from = at.origin, to = head - headLength * u;
+            if (c.detail.clipSegment(from, to, shaft)) {
+                c.want.twoSided = false;
+                c.drawPlaced(c.tubeMesh(polygonSidesFor(
+                                 shaft * c.detail.segmentScale(from, to, shaft),
+                                 TUBE_MINIMUM_SLICES, TUBE_SLICES)),
+                             at);
+            }
+        }
     }
     fogOff();
 }
@@ -871,6 +1374,7 @@ void DrawPrimitives::drawPolygon(std::span<const Vec3> vertices, Vec3 n, uint32_
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.setColour(colour);
     c.want.polygonMode = GL_FILL;
     c.want.diffuseAlpha = POLYGON_DIFFUSE_ALPHA;
@@ -902,7 +1406,32 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
     c.want.polygonMode = GL_FILL;
     c.setColour(colour, SURFACE_COLOUR_ALPHA);
     c.want.diffuseAlpha = SPHERE_DIFFUSE_ALPHA;
-    if (radius > 0.0) {
+    if (radius > 0.0 && !c.fullDetail) {
+        c.want.twoSided = true;
+        const double scale = c.detail.sphereOutlineScale(centre, radius);
+        if (!c.detail.ballInView(centre, radius)) {
+            // Nothing of it shows.
+        } else if (c.beyondNearPlane(centre, radius) &&
+                   radius * scale * meshStray({SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS}) <=
+                       SILHOUETTE_TOLERANCE_PIXELS) {
+            c.drawViewerSphere(centre, radius, scale);
+        } else {
+            const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
+            const GpuMesh& mesh = c.sphereMesh(
+                sphereDivisionsFor(radius * scale, SURFACE_SPHERE_MINIMUM, fixed));
+            Placement at;
+            at.origin = centre;
+            at.scale = {radius, radius, radius};
+            // The inner half first, then the outer half over it; each culled pass sends only
+            // the faces it can keep.
+            c.want.cull = true;
+            c.want.cullFace = GL_FRONT;
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, centre, radius, /*front=*/false));
+            c.want.cullFace = GL_BACK;
+            c.drawPlaced(mesh, at, &c.shownFaces(mesh, centre, radius, /*front=*/true));
+            c.want.cull = false;
+        }
+    } else if (radius > 0.0) {
         Placement at;
         at.origin = centre;
         at.scale = {radius, radius, radius};
@@ -976,12 +1505,26 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
         // Two-sided lighting off, by the one-sided mesh.
         c.want.polygonMode = GL_FILL;
         const double tubeRadius = solidTubeRadius(sizeIndex);
-        if (segments > 0 && tubeRadius > 0.0) {
+        if (segments > 0 && tubeRadius > 0.0 && c.fullDetail) {
             c.fillRing(segments);
             torusMesh(tubeRadius, CIRCLE_TUBE_SIDES, radius, segments, c.ringCos.data(),
                       c.ringSin.data(), c.torus);
             c.addMesh(c.torus, alongDirection(centre, unitNormal),
                       c.closedOpaqueFaces(centre, radius + tubeRadius), /*oneSided=*/true);
+        } else if (segments > 0 && tubeRadius > 0.0) {
+            const double outer = radius + tubeRadius;
+            if (c.detail.ballInView(centre, outer)) {
+                const double scale = c.detail.ballScale(centre, outer);
+                const TorusDivisions d = torusDivisionsFor(
+                    tubeRadius * scale, outer * scale,
+                    {CIRCLE_TUBE_MINIMUM.sides, std::min(CIRCLE_TUBE_MINIMUM.segments, segments)},
+                    {CIRCLE_TUBE_SIDES, segments});
+                const CachedTorus& torus = c.torusFor(tubeRadius, d.sides, radius, d.segments);
+                c.want.twoSided = false;
+                // A closed opaque ring: its back can show only where the near plane cuts it.
+                c.drawPlaced(torus, alongDirection(centre, unitNormal),
+                             /*frontOnly=*/c.beyondNearPlane(centre, outer));
+            }
         }
     }
 }
@@ -1057,6 +1600,7 @@ void DrawPrimitives::drawSweptSegments(std::span<const LocusSample> samples, uin
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();
@@ -1098,6 +1642,7 @@ void DrawPrimitives::drawSweptCircles(std::span<const LocusRing> rings,
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();
@@ -1130,6 +1675,7 @@ void DrawPrimitives::drawSurfaceGrid(int rows, int columns, std::span<const Surf
     Cache& c = *cache_;
     const bool blending = c.want.blend;
     c.want.blend = true;
+    c.want.twoSided = true;
     c.want.polygonMode = GL_FILL;
     c.setColour(colour);
     c.beginImmediate();

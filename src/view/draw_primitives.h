@@ -20,11 +20,21 @@
 // diffuse material) and leaves polygon mode and line width as it set them.
 //
 // One object per OpenGL context. It owns the tessellator and the unit meshes of the
-// quadrics (spheres, tubes, cones, with the subdivisions and normals of GLU's), built once;
-// drawing places them on the CPU and collects consecutive ones into one draw. The switches
-// go to OpenGL only when geometry needs them, and straight elements are fogged by a fog
-// coordinate rather than by switching fog: on a software renderer each state change costs
-// as much as hundreds of triangles.
+// quadrics (spheres, tubes, cones, with the subdivisions and normals of GLU's), built once.
+// A frame draws them in one of two ways:
+// - adaptive (the default): each quadric gets the fewest subdivisions that keep its
+//   silhouette within half a pixel of the fixed mesh's (view/level_of_detail.h), and its
+//   unit mesh, kept in a vertex buffer per subdivision level, is placed by the model-view
+//   matrix; closed meshes send only the faces that can show, told apart per triangle in
+//   the mesh's own frame. A transparent sphere whose fixed mesh is itself within the rule
+//   is turned to face the viewer with a ring of vertices on its outline, so that only the
+//   outline's polygon needs the rule and the stacks carry the shading. A circle's torus,
+//   whose proportions vary, is made for each draw in the ring's own frame;
+// - full detail: the fixed subdivisions, placed on the CPU and collected into batches, for
+//   print-quality pictures and as the reference the adaptive frames are compared with.
+// The switches go to OpenGL only when geometry needs them, and straight elements are fogged
+// by a fog coordinate rather than by switching fog: on a software renderer each state change
+// costs as much as hundreds of triangles.
 
 namespace kaln {
 
@@ -40,6 +50,26 @@ inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
 // Lines and rays are drawn this far to each side of their first point.
 inline constexpr double LINE_HALF_LENGTH = 49.0;
 
+// The triangles of the meshes an adaptive frame draws, placed in the scene with their
+// normals and colours: what the renderer is sent, to measure it drawing them on its own.
+struct TriangleCapture {
+    struct Vertex {
+        float position[3];
+        float normal[3];
+        uint8_t colour[4];
+    };
+    // One mesh drawn: its indices [first, first + count), its vertices from..to.
+    struct Draw {
+        uint32_t first;
+        uint32_t count;
+        uint32_t from;
+        uint32_t to;
+    };
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Draw> draws;
+};
+
 class DrawPrimitives {
 public:
     DrawPrimitives();
@@ -49,19 +79,24 @@ public:
 
     // Makes the tessellator and the unit meshes; call with the context current.
     void initialize();
-    // Drops geometry still waiting to be drawn.
+    // Drops geometry still waiting to be drawn and frees the vertex buffers; call with the
+    // context current.
     void release();
     bool initialized() const;
 
     // Starts a frame whose clear colour (red, green, blue in 0..1) is the fog colour, with
     // the switches of the frame's antialiasing; the transform tells which faces of the
-    // quadrics face the viewer and how far each vertex is from it.
+    // quadrics face the viewer, how far each vertex is from it and how large it shows.
+    // `fullDetail` draws every quadric with its fixed subdivisions.
     void beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
-                    float clearBlue, bool antialiasing);
+                    float clearBlue, bool antialiasing, bool fullDetail = false);
     void endFrame();
     // The primitives hand their switches to OpenGL only when geometry goes out; anything
     // else drawing in between (texts) brings them up to date first.
     void applyState();
+
+    // While set, the meshes of adaptive frames are also added to `capture`.
+    void setTriangleCapture(TriangleCapture* capture);
 
     // Receives "Tessellation Error: <GLU error>\n" for a polygon the tessellator refuses,
     // at most once per frame so that a bad polygon cannot flood the user.

@@ -210,4 +210,14 @@ QImage OffscreenRenderer::render(Construction& construction, const FrameInputs& 
     return image;
 }
 
+std::vector<float> OffscreenRenderer::lastFrameDepth() {
+    if (!context_ || !context_->framebuffer || !context_->makeCurrent())
+        return {};
+    std::vector<float> depth(static_cast<std::size_t>(context_->width) * context_->height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, context_->width, context_->height, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 depth.data());
+    return depth;
+}
+
 } // namespace kaln

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
@@ -25,6 +26,10 @@ public:
 
     // One frame of `construction` at width × height, read back top row first.
     QImage render(Construction& construction, const FrameInputs& inputs, int width, int height);
+
+    // The depth buffer of the last frame rendered, window depths 0 (near) to 1 (far), rows
+    // bottom-up as OpenGL keeps them; empty without a frame.
+    std::vector<float> lastFrameDepth();
 
     // The scene renderer behind the frames (its tessellation error handler, for one).
     SceneRenderer& sceneRenderer() { return renderer_; }

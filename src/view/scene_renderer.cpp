@@ -108,6 +108,10 @@ void SceneRenderer::setTessellationErrorHandler(std::function<void(const std::st
     state_->primitives.setTessellationErrorHandler(std::move(handler));
 }
 
+void SceneRenderer::setTriangleCapture(TriangleCapture* capture) {
+    state_->primitives.setTriangleCapture(capture);
+}
+
 void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& inputs, int width,
                                 int height) {
     DrawPrimitives& primitives = state_->primitives;
@@ -125,7 +129,8 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const float blue = channel(background, 16);
     glClearColor(red, green, blue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0);
+    primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0,
+                          inputs.fullDetail);
     text.beginFrame(transform, background & 0x00FFFFFF, &primitives);
 
     glMatrixMode(GL_MODELVIEW);

@@ -16,6 +16,8 @@
 
 namespace kaln {
 
+struct TriangleCapture;
+
 struct FrameInputs {
     bool showHidden = false;                 // the application's "view hidden elements" switch
     std::span<Element* const> picks;         // the current tool's picks, drawn in the selection colour
@@ -34,6 +36,7 @@ struct FrameInputs {
     std::string invalidValueText;            // shown by numbers without a valid value
     bool glyphLabels = false;                // name labels as letters only, without a box
     int screenPixelsPerInch = 96;            // vertical resolution rich texts are scaled to
+    bool fullDetail = false;                 // fixed subdivisions, not fitted to the size on screen
 };
 
 class SceneRenderer {
@@ -56,6 +59,9 @@ public:
 
     // Receives the message of a polygon the tessellator refuses, at most once per frame.
     void setTessellationErrorHandler(std::function<void(const std::string&)> handler);
+
+    // While set, adaptive frames also add the triangles of their meshes to `capture`.
+    void setTriangleCapture(TriangleCapture* capture);
 
 private:
     struct State;

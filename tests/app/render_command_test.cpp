@@ -128,6 +128,31 @@ TEST_F(RenderCommand, DefaultSizePngWithoutADisplay) {
     EXPECT_TRUE(drawn);
 }
 
+// --full-detail draws the fixed meshes; without it a sphere gets fewer stacks and its pole
+// turned to the viewer, which shows as small changes of its shading.
+TEST_F(RenderCommand, FullDetailIsAnOptionOfItsOwn) {
+    const fs::path example = fs::path(KALN_SOURCE_DIR) / "examples" / "sphere_cut_by_plane.k3d";
+    if (!fs::exists(example))
+        GTEST_SKIP() << "no sphere example";
+    const fs::path adaptiveOut = folder / "adaptive.png";
+    const fs::path fullOut = folder / "full.png";
+    const std::string in = quoted(example.string());
+    ASSERT_EQ(run(in + " " + quoted(adaptiveOut.string()) + " --size 400x300").exitCode, 0);
+    const RunResult r = run(in + " --full-detail " + quoted(fullOut.string()) + " --size 400x300");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    const QImage adaptive(QString::fromStdString(adaptiveOut.string()), "PNG");
+    const QImage full(QString::fromStdString(fullOut.string()), "PNG");
+    ASSERT_EQ(full.size(), QSize(400, 300));
+    ASSERT_EQ(adaptive.size(), full.size());
+    int changed = 0;
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            changed += full.pixel(x, y) != adaptive.pixel(x, y);
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, full.width() * full.height() / 10);
+}
+
 TEST_F(RenderCommand, SizeOptionAndBitmapByExtension) {
     const fs::path out = folder / "small.bmp";
     const RunResult r =
