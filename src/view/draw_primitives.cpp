@@ -15,7 +15,7 @@
 
 #include "geometry/vector_math.h"
 #include "scene/drawn_geometry.h"
-#include "view/level_of_detail.h"
+#include "scene/level_of_detail.h"
 
 namespace kaln {
 

@@ -4,7 +4,7 @@
 
 #include "scene/camera.h"
 #include "scene/projection.h"
-#include "view/level_of_detail.h"
+#include "scene/level_of_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,9 @@ TEST(LevelOfDetail, PolygonGetsTheFewestSidesWithinHalfAPixel) {
     for (double r : {0.3, 1.0, 2.5, 7.0, 20.0, 60.0, 150.0}) {
         const int n = polygonSidesFor(r, 3, 400);
         EXPECT_LE(polygonStray(r, n), SILHOUETTE_TOLERANCE_PIXELS) << r;
-        if (n > 3)
+        if (n > 3) {
             EXPECT_GT(polygonStray(r, n - 1), SILHOUETTE_TOLERANCE_PIXELS) << r;
+        }
     }
 }
 
@@ -53,9 +54,10 @@ TEST(LevelOfDetail, SphereDivisionsAreTheCheapestWithinTheRule) {
         // No cheaper pair within the bounds keeps to the rule.
         for (int s = minimum.slices; s <= fixed.slices; ++s)
             for (int m = minimum.stacks; m <= fixed.stacks; ++m)
-                if (s * m < d.slices * d.stacks)
+                if (s * m < d.slices * d.stacks) {
                     EXPECT_GT(sphereStray(r, {s, m}), SILHOUETTE_TOLERANCE_PIXELS)
                         << r << ": " << s << " x " << m;
+                }
     }
     // Too large for the rule even at the fixed counts: exactly the fixed mesh.
     EXPECT_EQ(sphereDivisionsFor(400.0, minimum, fixed), fixed);

@@ -1,4 +1,4 @@
-#include "view/level_of_detail.h"
+#include "scene/level_of_detail.h"
 
 #include <algorithm>
 #include <array>
