@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -51,8 +52,8 @@ std::string constructionFilter(bool withAllFiles) {
 
 } // namespace
 
-CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
-    : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()),
+CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), printSettings_(std::make_unique<PrintSettings>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
@@ -89,6 +90,9 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
 
     languageObserver_ =
         applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
+    for (const std::string& path : settings_.current().recentFiles)
+        recent_.appendStored(path);
+    settingsChanged();
     retext();
     updateCommandStates();
 }
@@ -103,6 +107,30 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::recentFilesChanged() {
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
+}
+
+void CMainFrame::settingsChanged() {
+    const SettingsValues& s = settings_.current();
+    tools_.setDefaults(ToolDefaults::fromSettings(s));
+    listPane_->setAppearance(s.listBackground, s.listFont.font, s.listFont.colour);
+    if (CChildFrame* child = activeChild())
+        child->view().update();
+}
+
+const AppSettings& CMainFrame::settingsForExit() {
+    SettingsValues& s = settings_.current();
+    s.language = applicationLanguage().loadedFileName();
+    s.recentFiles = recent_.entries();
+    s.lastDirectory = QDir::currentPath().toStdString();
+    const QRect g = normalGeometry();
+    s.window.left = g.left();
+    s.window.top = g.top();
+    s.window.right = g.x() + g.width();
+    s.window.bottom = g.y() + g.height();
+    s.window.showState = (isMaximized() || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
+    const QByteArray bars = saveState();
+    s.barState.assign(bars.begin(), bars.end());
+    return settings_;
 }
 
 void CMainFrame::retext() {
@@ -163,7 +191,14 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
     if (maximized) {
         child->showMaximized();
     } else {
-        const QSize area = mdi_->viewport()->size();
+        // Before the frame first shows, its area is not laid out yet: take the size the
+        // frame will have, less its bars.
+        QSize area = mdi_->viewport()->size();
+        if (!isVisible()) {
+            const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
+                                                           : geometry().size();
+            area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
+        }
         child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
         child->show();
     }
@@ -202,7 +237,7 @@ void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
 }
 
 bool CMainFrame::newDocument() {
-    const DocumentResult r = documents_.createNew(defaults_, textOf(TXT_NEW_DOCUMENT_TITLE));
+    const DocumentResult r = documents_.createNew(settings_.documentDefaults(), textOf(TXT_NEW_DOCUMENT_TITLE));
     if (r.tableFull) {
         messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
         return false;

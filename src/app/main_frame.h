@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/document_view.h"
+#include "model/app_settings.h"
 #include "model/construction.h"
 #include "model/font_record.h"
 #include "model/list_edits.h"
@@ -37,13 +38,21 @@ class PrintSettings;
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     Q_OBJECT
   public:
-    explicit CMainFrame(const DocumentDefaults& defaults = {}, QWidget* parent = nullptr);
+    explicit CMainFrame(AppSettings settings = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     DocumentTable& documents() { return documents_; }
     RecentFiles& recentFiles() { return recent_; }
     // After the recent files changed from outside (settings read at start).
     void recentFilesChanged();
+    // The preferences: what new documents and elements take, the list pane's and the cursor
+    // message's looks. After changing the current values, settingsChanged() passes them on.
+    AppSettings& appSettings() { return settings_; }
+    const SettingsValues& settings() const override { return settings_.current(); }
+    void settingsChanged();
+    // The current values with what the frame itself keeps (placement, bars, recent files,
+    // folder, language) brought up to date: what is written at exit.
+    const AppSettings& settingsForExit();
     MainMenus& menus() const { return *menus_; }
     ConstructionListPane& listPane() const { return *listPane_; }
     // Shared by every document: a copy in one can be pasted into another.
@@ -131,7 +140,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void listElementClicked(Element* element);
     void listElementDoubleClicked(Element* element);
 
-    DocumentDefaults defaults_;
+    AppSettings settings_;
     DocumentTable documents_;
     RecentFiles recent_;
     MainMenus* menus_ = nullptr;
