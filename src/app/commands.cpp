@@ -13,6 +13,7 @@
 #include "app/list_pane.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
+#include "app/options_sheet.h"
 #include "app/print_settings.h"
 #include "app/tools_toolbar.h"
 #include "model/list_edits.h"
@@ -40,6 +41,12 @@ struct CMainFrame::Commands {
     static void printOptions(CMainFrame& f, int32_t) {
         f.selectTool(TOOL_SELECT);
         f.printSettings_->showPrintOptions();
+    }
+    static void options(CMainFrame& f, int32_t) {
+        // A tool holding picks starts again from none: the sheet may change what they show.
+        f.selectTool(TOOL_SELECT);
+        CBPropSheet sheet(f);
+        sheet.exec();
     }
     static void exit(CMainFrame& f, int32_t) { f.close(); }
     static void openRecent(CMainFrame& f, int32_t command) {
@@ -216,7 +223,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
-        row(cmd::OPTIONS,           TXT_OPTIONS,             {},           PICTURE, {},   OWN, Never),
+        row(cmd::OPTIONS,           TXT_OPTIONS,             {},           PICTURE, {},   OWN, Always,    H::options),
         row(cmd::EXIT,              TXT_EXIT,                {"Alt+F4"},   nullptr, {},   {},  Always,    H::exit),
         row(cmd::RECENT_NONE,       TXT_NO_RECENT_FILES,     {},           nullptr, {},   {},  Never),
         recentEntries(),
