@@ -512,7 +512,10 @@ CBPropSheet::CBPropSheet(CMainFrame& frame) : QDialog(&frame), frame_(frame) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+    ok->setText(qtext(TXT_OK));
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("2"));
+    cancel->setText(qtext(TXT_CANCEL));
     connect(buttons, &QDialogButtonBox::accepted, this, &CBPropSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CBPropSheet::reject);
     auto* defaultsButton = new QPushButton(qtext(TXT_DEFAULT_VALUES), this);

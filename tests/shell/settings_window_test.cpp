@@ -3,10 +3,18 @@
 
 #include "shell_fixture.h"
 
+#include <QAbstractButton>
 #include <QListWidget>
+#include <QPushButton>
+
+#include <set>
 
 #include "app/application.h"
+#include "app/commands.h"
 #include "app/list_pane.h"
+#include "app/options_sheet.h"
+#include "app/text_keys.h"
+#include "app/tool_dialogs.h"
 #include "model/app_settings.h"
 #include "tools/construction_tools.h"
 
@@ -88,6 +96,68 @@ TEST_F(SettingsWindowTest, TheBarsAndTheWindowComeBackAsTheyWereLeft) {
     CMainFrame third(fresh);
     placeMainFrame(third, third.settings());
     EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMaximized));
+}
+
+} // namespace
+} // namespace kaln::test
+
+namespace kaln::test {
+namespace {
+
+// Every caption of a dialog, as the language file gives it: nothing in another language.
+void expectCaptionsFromTheLanguage(QWidget& dialog) {
+    std::set<std::string> texts;
+    for (const TextKey key : TEXT_KEYS)
+        texts.insert(textOf(key));
+    for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        const std::string text = b->text().toStdString();
+        if (!text.empty())
+            EXPECT_TRUE(texts.count(text)) << "button " << b->objectName().toStdString()
+                                           << " says \"" << text << "\"";
+    }
+}
+
+TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
+    for (const char* language : {"English.lng", "Spanish.lng"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(applicationLanguage().loadLanguage(language));
+        Construction doc;
+        Builder b;
+        Element* seg = b.add(ET_SEGMENT, {b.point(0, 0, 0), b.point(1, 0, 0)});
+        b.recompute();
+        doc.installList(std::move(b.list));
+        FixedPointsDialog points(doc, nullptr, {});
+        auto* place = points.findChild<QPushButton*>(QStringLiteral("1046"));
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->text().toStdString(), textOf(TXT_PLACE_POINT));
+        expectCaptionsFromTheLanguage(points);
+        PropertiesDialog properties(doc, *seg);
+        expectCaptionsFromTheLanguage(properties);
+        SideCountDialog sides;
+        expectCaptionsFromTheLanguage(sides);
+        CBPropSheet sheet(*frame);
+        expectCaptionsFromTheLanguage(sheet);
+    }
+    applicationLanguage().loadLanguage("English.lng");
+}
+
+TEST_F(SettingsWindowTest, TooltipsShowNoMnemonicAmpersand) {
+    EXPECT_EQ(action(cmd::PRINT)->toolTip(), QStringLiteral("Print"));
+    EXPECT_EQ(withoutMnemonic(QStringLiteral("&Save && quit")), QStringLiteral("Save & quit"));
+    for (const MainMenus::Bound& b : frame->menus().boundCommands()) {
+        const QString tip = b.action->toolTip();
+        EXPECT_EQ(tip.count(QLatin1Char('&')), tip.count(QStringLiteral("&&")) * 2)
+            << b.command << " " << tip.toStdString();
+    }
+}
+
+TEST_F(SettingsWindowTest, AMaximizedFrameIsSavedMaximized) {
+    frame->showMaximized();
+    processFor(50);
+    EXPECT_EQ(frame->settingsForExit().current().window.showState, 3);
+    frame->showNormal();
+    processFor(50);
+    EXPECT_EQ(frame->settingsForExit().current().window.showState, 1);
 }
 
 } // namespace
