@@ -13,6 +13,7 @@
 #include "app/list_pane.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
+#include "app/message_service.h"
 #include "app/options_sheet.h"
 #include "app/print_settings.h"
 #include "app/tools_toolbar.h"
@@ -167,6 +168,17 @@ struct CMainFrame::Commands {
         return f.tools_.commandChecked(command);
     }
 
+    // Help
+    static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    static void help(CMainFrame& f, int32_t) {
+        const ToolInfo* info = toolInfo(f.tools_.tool());
+        f.openHelp(info ? info->helpTopic : -1);
+    }
+    static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
+    static void about(CMainFrame&, int32_t) {
+        messages().show(aboutText(), MessageService::Icon::Information);
+    }
+
     // Window
     static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
@@ -273,10 +285,10 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::TILE,              TXT_TILE,                {},           nullptr, {},   {},  Windows,   H::tile),
         row(cmd::CLOSE_ALL,         TXT_CLOSE_ALL,           {},           nullptr, {},   {},  Windows,   H::closeAll),
         // Help
-        row(cmd::HELP_CONTENTS,     TXT_HELP_CONTENTS,       {},           nullptr, {},   {},  Never),
-        row(cmd::HELP,              TXT_HELP,                {"F1"},       PICTURE, {},   OWN, Never),
-        row(cmd::WEB_PAGE,          TXT_WEB_PAGE,            {},           nullptr, {},   {},  Never),
-        row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Never),
+        row(cmd::HELP_CONTENTS,     TXT_HELP_CONTENTS,       {},           nullptr, {},   {},  Always,    H::helpContents),
+        row(cmd::HELP,              TXT_HELP,                {"F1"},       PICTURE, {},   OWN, Always,    H::help),
+        row(cmd::WEB_PAGE,          TXT_WEB_PAGE,            {},           nullptr, {},   {},  Always,    H::webPage),
+        row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Always,    H::about),
 
         // The tools. The menu shows Esc beside the selection tool; the key runs Esc's own
         // command. The calculator, the parameter editor and the text editor are still to come.

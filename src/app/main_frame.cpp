@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "app/child_frame.h"
 #include "app/commands.h"
+#include "app/help_window.h"
 #include "app/language_table.h"
 #include "app/list_pane.h"
 #include "app/menus.h"
@@ -59,6 +62,10 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
     pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
+    openUrl = [](const std::string& address) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    };
+    helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
     mdi_ = new QMdiArea(this);
@@ -133,8 +140,30 @@ const AppSettings& CMainFrame::settingsForExit() {
     return settings_;
 }
 
+bool CMainFrame::openHelp(int contextId) {
+    const std::filesystem::path page =
+        helpFolder_ / helpLanguageFor(textOf(1)) / helpPageName(contextId);
+    if (!help_)
+        help_ = new HelpWindow(this);
+    if (!help_->showPage(page)) {
+        messages().show(textOf(TXT_HELP_NOT_FOUND), MessageService::Icon::Warning);
+        return false;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return true;
+}
+
+std::string CMainFrame::aboutText() {
+    return std::string("KALN 3D ") + KALN_VERSION_TEXT + "\n\n" + textOf(TXT_ABOUT_LIBRARIES) +
+           ": Qt " + qVersion() + ", OpenGL, GLU.";
+}
+
 void CMainFrame::retext() {
     menus_->retext(applicationLanguage());
+    if (help_)
+        help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
     updateStatusText();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ class QMdiSubWindow;
 namespace kaln {
 
 class CChildFrame;
+class HelpWindow;
 struct CommandRow;
 class ConstructionListPane;
 class MainMenus;
@@ -64,6 +66,17 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::function<std::optional<uint32_t>(uint32_t current)> pickColour;
     std::function<std::optional<FontRecord>(const FontRecord& start)> pickFont;
     QMdiArea* mdiArea() const { return mdi_; }
+    // Opens a web address in the user's browser (QDesktopServices unless a test put its own).
+    std::function<bool(const std::string& address)> openUrl;
+
+    // The help window at the contents (-1) or at a help topic's page; a missing page gives
+    // warning 20021 and no window. False when nothing was shown.
+    bool openHelp(int contextId);
+    // Where the help's language folders are: "help" beside the program unless changed.
+    void setHelpFolder(std::filesystem::path folder) { helpFolder_ = std::move(folder); }
+    HelpWindow* helpWindow() const { return help_; }
+    // The text of About: program, version and the libraries it is made with.
+    static std::string aboutText();
 
     // The window of the active construction, or null.
     CChildFrame* activeChild() const;
@@ -151,6 +164,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::filesystem::path helpFolder_;
+    HelpWindow* help_ = nullptr;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;

@@ -85,9 +85,9 @@ TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     newShownDocument();
     // The edit commands wait for a selection or a clipboard; the others are still to come.
     for (int command : {cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
-                        cmd::HELP, cmd::DELETE_SELECTION, 5200})
+                        cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
-    for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::OPTIONS,
+    for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::OPTIONS, cmd::HELP,
                         cmd::AUTO_ROTATE, cmd::AXES, toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
                         toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
