@@ -37,6 +37,20 @@ TEST(HelpPages, EveryToolTopicHasAPageInBothLanguagesAndTheContentsLinkOnlyToPag
             EXPECT_TRUE(std::filesystem::is_regular_file(folder / target)) << target;
         }
         EXPECT_GE(links, static_cast<int>(toolTable().size()));
+
+        // The pictures the pages show are there.
+        static const QRegularExpression picture(QStringLiteral("src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            QFile page(QString::fromStdString(entry.path().string()));
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(page.readAll());
+            for (auto it = picture.globalMatch(text); it.hasNext(); ++pictures) {
+                const std::string target = it.next().captured(1).toStdString();
+                EXPECT_TRUE(std::filesystem::is_regular_file(folder / target)) << target;
+            }
+        }
+        EXPECT_GT(pictures, 0);
     }
 }
 
