@@ -21,7 +21,9 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) { return QString::fromStdString(textOf(key)); }
+QString qtext(int32_t key) {
+    return QString::fromStdString(textOf(key));
+}
 
 // The text of an HTML page and its title, or nothing when it cannot be read.
 bool readPage(const std::filesystem::path& path, QString& title, QString& text) {
@@ -137,10 +139,9 @@ void HelpWindow::search(const QString& word) {
         if (path.filename() == helpPageName(-1) || !readPage(path, title, text))
             continue;
         if (text.contains(needle, Qt::CaseInsensitive)) {
-            auto* item = new QListWidgetItem(title.isEmpty() ? QString::fromStdString(
-                                                                   path.filename().string())
-                                                             : title,
-                                             results_);
+            auto* item = new QListWidgetItem(
+                title.isEmpty() ? QString::fromStdString(path.filename().string()) : title,
+                results_);
             item->setData(Qt::UserRole, QString::fromStdString(path.string()));
         }
     }

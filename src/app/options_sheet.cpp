@@ -27,7 +27,9 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) { return QString::fromStdString(textOf(key)); }
+QString qtext(int32_t key) {
+    return QString::fromStdString(textOf(key));
+}
 
 template <class W> W* named(W* widget, int id) {
     widget->setObjectName(QString::number(id));
@@ -105,8 +107,12 @@ void OptionsPage::ensureLoaded() {
     load();
 }
 
-SettingsValues& OptionsPage::settings() { return frame_.appSettings().current(); }
-const SettingsValues& OptionsPage::defaults() const { return frame_.appSettings().defaults(); }
+SettingsValues& OptionsPage::settings() {
+    return frame_.appSettings().current();
+}
+const SettingsValues& OptionsPage::defaults() const {
+    return frame_.appSettings().defaults();
+}
 Construction* OptionsPage::document() const {
     return const_cast<CMainFrame&>(frame_).documents().active();
 }
@@ -124,8 +130,7 @@ bool OptionsPage::chooseFont(ColouredFont& font) {
 
 // ---- CProp1Opc
 
-CProp1Opc::CProp1Opc(CMainFrame& frame, QWidget* parent)
-    : OptionsPage(frame, "CProp1Opc", parent) {
+CProp1Opc::CProp1Opc(CMainFrame& frame, QWidget* parent) : OptionsPage(frame, "CProp1Opc", parent) {
     auto* grid = new QGridLayout(this);
     background_ = new ColourButton(frame, 1000, this);
     hidden_ = new ColourButton(frame, 1061, this);
@@ -210,8 +215,7 @@ void CProp1Opc::apply() {
         s.hiddenColour = hidden_->colour();
         s.selectionColour = selection_->colour();
     } else if (c->backgroundColour != background_->colour() ||
-               c->hiddenColour != hidden_->colour() ||
-               c->selectionColour != selection_->colour()) {
+               c->hiddenColour != hidden_->colour() || c->selectionColour != selection_->colour()) {
         c->backgroundColour = background_->colour();
         c->hiddenColour = hidden_->colour();
         c->selectionColour = selection_->colour();
@@ -225,8 +229,7 @@ void CProp1Opc::apply() {
 
 // ---- CProp3Opc
 
-CProp3Opc::CProp3Opc(CMainFrame& frame, QWidget* parent)
-    : OptionsPage(frame, "CProp3Opc", parent) {
+CProp3Opc::CProp3Opc(CMainFrame& frame, QWidget* parent) : OptionsPage(frame, "CProp3Opc", parent) {
     auto* grid = new QGridLayout(this);
     axes_ = named(new QCheckBox(qtext(TXT_AXES), this), 1041);
     axesStyle_ = combo(1045, this);
@@ -270,7 +273,7 @@ void CProp3Opc::load() {
     const Construction* c = document();
     if (!c) {
         for (QWidget* w : std::initializer_list<QWidget*>{speed_, axesStyle_, reverse_, axes_,
-                                                         central_, parallel_, axesLength_, unit_})
+                                                          central_, parallel_, axesLength_, unit_})
             w->setEnabled(false);
         return;
     }
@@ -337,8 +340,7 @@ const std::array<int32_t, STORED_APPEARANCE_RECORDS>& CProp2Opc::categoryRecords
     return RECORDS;
 }
 
-CProp2Opc::CProp2Opc(CMainFrame& frame, QWidget* parent)
-    : OptionsPage(frame, "CProp2Opc", parent) {
+CProp2Opc::CProp2Opc(CMainFrame& frame, QWidget* parent) : OptionsPage(frame, "CProp2Opc", parent) {
     auto* column = new QVBoxLayout(this);
     auto* appearance = named(new QGroupBox(qtext(TXT_NEW_ELEMENTS_APPEARANCE), this), 1031);
     auto* row = new QHBoxLayout(appearance);
@@ -432,8 +434,8 @@ void CProp2Opc::load() {
 }
 
 void CProp2Opc::showCategory() {
-    const int32_t record = categoryRecords()[static_cast<std::size_t>(
-        std::max(category_->currentIndex(), 0))];
+    const int32_t record =
+        categoryRecords()[static_cast<std::size_t>(std::max(category_->currentIndex(), 0))];
     const ElementStyle& style = records_[static_cast<std::size_t>(record)];
     filling_ = true;
     size_->clear();

@@ -8,11 +8,14 @@ QString keyOf(const std::string& group, const std::string& name) {
     return QString::fromStdString(group) + QLatin1Char('/') + QString::fromStdString(name);
 }
 
-bool isBytes(const QVariant& v) { return v.typeId() == QMetaType::QByteArray; }
+bool isBytes(const QVariant& v) {
+    return v.typeId() == QMetaType::QByteArray;
+}
 
 } // namespace
 
-QtSettingsStore::QtSettingsStore() : settings_(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2")) {}
+QtSettingsStore::QtSettingsStore()
+    : settings_(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2")) {}
 
 QtSettingsStore::QtSettingsStore(const QString& iniFile)
     : settings_(iniFile, QSettings::IniFormat) {}
@@ -62,9 +65,8 @@ void QtSettingsStore::writeString(const std::string& group, const std::string& n
 
 void QtSettingsStore::writeBytes(const std::string& group, const std::string& name,
                                  std::span<const uint8_t> value) {
-    settings_.setValue(keyOf(group, name),
-                       QByteArray(reinterpret_cast<const char*>(value.data()),
-                                  static_cast<qsizetype>(value.size())));
+    settings_.setValue(keyOf(group, name), QByteArray(reinterpret_cast<const char*>(value.data()),
+                                                      static_cast<qsizetype>(value.size())));
 }
 
 void QtSettingsStore::removeGroup(const std::string& group) {

@@ -9,9 +9,8 @@
 namespace kaln {
 
 const std::array<const char*, STORED_APPEARANCE_RECORDS> APPEARANCE_VALUE_NAMES = {
-    "asp_EG_p",   "asp_EG_v",  "asp_EG_s",   "asp_EG_r",   "asp_EG_ry",
-    "asp_EG_ci",  "asp_EG_ar", "asp_EG_pln", "asp_EG_pg",  "asp_EG_pgr",
-    "asp_EG_per", "asp_EG_esf", "asp_EG_cur", "asp_EG_sup",
+    "asp_EG_p",   "asp_EG_v",  "asp_EG_s",   "asp_EG_r",   "asp_EG_ry",  "asp_EG_ci",  "asp_EG_ar",
+    "asp_EG_pln", "asp_EG_pg", "asp_EG_pgr", "asp_EG_per", "asp_EG_esf", "asp_EG_cur", "asp_EG_sup",
 };
 
 namespace {

@@ -31,8 +31,7 @@ class SettingsStore {
                                                   const std::string& name) const = 0;
     virtual std::optional<std::vector<uint8_t>> readBytes(const std::string& group,
                                                           const std::string& name) const = 0;
-    virtual void writeNumber(const std::string& group, const std::string& name,
-                             int64_t value) = 0;
+    virtual void writeNumber(const std::string& group, const std::string& name, int64_t value) = 0;
     virtual void writeString(const std::string& group, const std::string& name,
                              const std::string& value) = 0;
     virtual void writeBytes(const std::string& group, const std::string& name,
@@ -110,20 +109,20 @@ struct WindowPlacement {
 
 struct SettingsValues {
     WindowPlacement window;
-    std::string language;           // "Language": the language file in use
-    uint32_t backgroundColour = 0;  // "ndBckCol"
+    std::string language;          // "Language": the language file in use
+    uint32_t backgroundColour = 0; // "ndBckCol"
     uint32_t hiddenColour = 0x0000BEBE;
     uint32_t selectionColour = 0x00FFAAAA;
-    uint32_t listBackground = 0x00FFFFFF; // "LCBckCol"
-    ColouredFont listFont;                // "FontLC"
-    ColouredFont messageFont;             // "FontMC"
-    int32_t adaptMessageColour = 1;       // "adapMC"
-    int32_t antialiasing = 0;             // "AntiAliasing"
-    int32_t decimals = 2;                 // "ndec_nn"
+    uint32_t listBackground = 0x00FFFFFF;                      // "LCBckCol"
+    ColouredFont listFont;                                     // "FontLC"
+    ColouredFont messageFont;                                  // "FontMC"
+    int32_t adaptMessageColour = 1;                            // "adapMC"
+    int32_t antialiasing = 0;                                  // "AntiAliasing"
+    int32_t decimals = 2;                                      // "ndec_nn"
     std::array<ElementStyle, APPEARANCE_RECORDS> appearance{}; // by ElementKind
-    ColouredFont textFont;   // "FontEG_txt"
-    ColouredFont numberFont; // "FontEG_num"
-    ColouredFont nameFont;   // "Font_nom": label font and colour of new constructions
+    ColouredFont textFont;                                     // "FontEG_txt"
+    ColouredFont numberFont;                                   // "FontEG_num"
+    ColouredFont nameFont; // "Font_nom": label font and colour of new constructions
     std::string lastDirectory;
     std::vector<std::string> recentFiles;
     // The tool bars' and the list pane's layout, as the window layer encodes it.

@@ -8,7 +8,9 @@
 namespace kaln {
 namespace {
 
-std::string face(const ColouredFont& f) { return std::string(f.font.faceName.data()); }
+std::string face(const ColouredFont& f) {
+    return std::string(f.font.faceName.data());
+}
 
 TEST(AppSettings, AFirstStartHasEveryDefault) {
     MemorySettingsStore empty;
@@ -49,12 +51,23 @@ TEST(AppSettings, AFirstStartHasEveryDefault) {
         uint32_t colour;
     };
     const Row rows[] = {
-        {1, 2, 0, 0x000000FF},   {2, 2, 0, 0x00FF0000},   {3, 2, 0, 0x00FF0000},
-        {4, 2, 0, 0x00FF0000},   {5, 2, 0, 0x00FF0000},   {6, 2, 0, 0x00FF0000},
-        {7, 2, 0, 0x00FF0000},   {8, 2, -1, 0x00C08000},  {9, -1, -1, 0x00C08000},
-        {10, -1, -1, 0x00C08000}, {11, -1, -1, 0x00C00000}, {12, -1, -1, 0x00C00000},
-        {13, 1, 1, 0x00FF0000},  {14, -1, -1, 0x00C00000}, {15, 0, 0, 0},
-        {16, 0, 0, 0},           {17, -1, -1, 0xFFFFFFFF},
+        {1, 2, 0, 0x000000FF},
+        {2, 2, 0, 0x00FF0000},
+        {3, 2, 0, 0x00FF0000},
+        {4, 2, 0, 0x00FF0000},
+        {5, 2, 0, 0x00FF0000},
+        {6, 2, 0, 0x00FF0000},
+        {7, 2, 0, 0x00FF0000},
+        {8, 2, -1, 0x00C08000},
+        {9, -1, -1, 0x00C08000},
+        {10, -1, -1, 0x00C08000},
+        {11, -1, -1, 0x00C00000},
+        {12, -1, -1, 0x00C00000},
+        {13, 1, 1, 0x00FF0000},
+        {14, -1, -1, 0x00C00000},
+        {15, 0, 0, 0},
+        {16, 0, 0, 0},
+        {17, -1, -1, 0xFFFFFFFF},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.index);
@@ -70,7 +83,7 @@ TEST(AppSettings, AFirstStartHasEveryDefault) {
 
 TEST(AppSettings, RecordsAreByteExact) {
     const std::vector<uint8_t> a = encodeAppearanceRecord({2, 1, 0x00C08000});
-    const std::vector<uint8_t> expected = {0, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+    const std::vector<uint8_t> expected = {0, 0, 0, 0, 2, 0, 0, 0,    1,    0,
                                            0, 0, 0, 0, 0, 0, 0, 0x80, 0xC0, 0};
     EXPECT_EQ(a, expected);
 
@@ -97,16 +110,16 @@ TEST(AppSettings, RecordsAreByteExact) {
 TEST(AppSettings, AValueOfTheWrongSizeOrTypeIsRefused) {
     MemorySettingsStore store;
     const std::vector<uint8_t> four = {1, 2, 3, 4};
-    store.writeBytes(SETTINGS_GROUP, "asp_EG_p", four);          // number-sized record
+    store.writeBytes(SETTINGS_GROUP, "asp_EG_p", four); // number-sized record
     std::vector<uint8_t> font = encodeFontRecord({FontRecord{}, 0x123456});
     font.pop_back();
-    store.writeBytes(SETTINGS_GROUP, "FontLC", font);             // 63 bytes
-    store.writeNumber(SETTINGS_GROUP, "FontMC", 7);               // a number for a record
-    store.writeBytes(SETTINGS_GROUP, "ndBckCol", four);           // a record for a number
-    store.writeNumber(SETTINGS_GROUP, "Language", 3);             // a number for a name
-    store.writeString(SETTINGS_GROUP, "EOCol", "red");            // a name for a number
+    store.writeBytes(SETTINGS_GROUP, "FontLC", font);                     // 63 bytes
+    store.writeNumber(SETTINGS_GROUP, "FontMC", 7);                       // a number for a record
+    store.writeBytes(SETTINGS_GROUP, "ndBckCol", four);                   // a record for a number
+    store.writeNumber(SETTINGS_GROUP, "Language", 3);                     // a number for a name
+    store.writeString(SETTINGS_GROUP, "EOCol", "red");                    // a name for a number
     store.writeString(SETTINGS_GROUP, "Language", std::string(300, 'x')); // longer than 259
-    store.writeNumber(SETTINGS_GROUP, "ESCol", int64_t{1} << 40);  // no 32-bit value
+    store.writeNumber(SETTINGS_GROUP, "ESCol", int64_t{1} << 40);         // no 32-bit value
     // and one good value among them, which must not be lost
     store.writeBytes(SETTINGS_GROUP, "asp_EG_v", encodeAppearanceRecord({4, 1, 0x00ABCDEF}));
 
@@ -134,10 +147,10 @@ TEST(AppSettings, BadPlacementsAndStatesGiveDefaults) {
     };
     const Case cases[] = {
         {20, 30, 620, 830, 1, {20, 30, 620, 830, 1}},
-        {-5, 30, 620, 830, 5, {10, 10, 500, 700, 5}},  // negative top
-        {20, -1, 620, 830, 1, {10, 10, 500, 700, 1}},  // negative left
-        {20, 30, 10, 830, 3, {10, 10, 500, 700, 3}},   // bottom above top
-        {20, 30, 620, 830, 2, {20, 30, 620, 830, 3}},  // minimized at exit
+        {-5, 30, 620, 830, 5, {10, 10, 500, 700, 5}}, // negative top
+        {20, -1, 620, 830, 1, {10, 10, 500, 700, 1}}, // negative left
+        {20, 30, 10, 830, 3, {10, 10, 500, 700, 3}},  // bottom above top
+        {20, 30, 620, 830, 2, {20, 30, 620, 830, 3}}, // minimized at exit
         {20, 30, 620, 830, 99, {20, 30, 620, 830, 3}},
     };
     for (const Case& k : cases) {

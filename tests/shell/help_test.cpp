@@ -21,8 +21,8 @@ const std::filesystem::path SHIPPED_HELP = std::filesystem::path(KALN_SOURCE_DIR
 TEST(HelpPages, EveryToolTopicHasAPageInBothLanguagesAndTheContentsLinkOnlyToPages) {
     for (const char* language : {"en", "es"}) {
         const std::filesystem::path folder = SHIPPED_HELP / language;
-        for (const char* page : {"index.html", "menus.html", "navigation.html", "file.html",
-                                 "options.html"})
+        for (const char* page :
+             {"index.html", "menus.html", "navigation.html", "file.html", "options.html"})
             EXPECT_TRUE(std::filesystem::is_regular_file(folder / page)) << language << page;
         for (const ToolInfo& tool : toolTable())
             EXPECT_TRUE(std::filesystem::is_regular_file(folder / helpPageName(tool.helpTopic)))

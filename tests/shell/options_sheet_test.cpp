@@ -67,9 +67,9 @@ TEST_F(OptionsSheetTest, TheSheetHasItsThreePagesAndTheDefaultsButton) {
     auto* ok = control<QPushButton>(&sheet, 1);
     EXPECT_EQ(defaults->text().toStdString(), textOf(30051));
     EXPECT_EQ(defaults->width(), static_cast<int>(1.58 * ok->sizeHint().width()));
-    for (int id : {1000, 1061, 1062, 1018, 1065, 1066, 1021, 1019, 1020, 1011, 1041, 1045, 1073,
-                   1042, 1043, 1030, 1027, 1029, 1068, 1070, 1031, 1032, 1033, 1034, 1035, 1023,
-                   1025, 1036, 1038, 1039, 1076})
+    for (int id : {1000, 1061, 1062, 1018, 1065, 1066, 1021, 1019, 1020, 1011, 1041,
+                   1045, 1073, 1042, 1043, 1030, 1027, 1029, 1068, 1070, 1031, 1032,
+                   1033, 1034, 1035, 1023, 1025, 1036, 1038, 1039, 1076})
         EXPECT_NE(sheet.findChild<QWidget*>(QString::number(id)), nullptr) << id;
 }
 
@@ -269,6 +269,11 @@ TEST_F(OptionsSheetTest, TheDecimalsChosenInTheRealSheetReachTheNextMeasurement)
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->decimals, 2);
 
+    // A tool holding a pick starts again from the selection tool.
+    frame->runCommand(5015);
+    click(a);
+    ASSERT_EQ(frame->tools().pickState().picks.size(), 1u);
+
     bool ran = false;
     QTimer::singleShot(0, [&] {
         auto* sheet = qobject_cast<CBPropSheet*>(QApplication::activeModalWidget());
@@ -281,6 +286,7 @@ TEST_F(OptionsSheetTest, TheDecimalsChosenInTheRealSheetReachTheNextMeasurement)
     frame->runCommand(cmd::OPTIONS);
     ASSERT_TRUE(ran);
     EXPECT_EQ(frame->currentTool(), TOOL_SELECT) << "the sheet restarts the tools";
+    EXPECT_TRUE(frame->tools().pickState().picks.empty());
     EXPECT_EQ(settings().decimals, 5);
 
     frame->runCommand(5210);

@@ -112,8 +112,8 @@ void expectCaptionsFromTheLanguage(QWidget& dialog) {
     for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
         const std::string text = b->text().toStdString();
         if (!text.empty())
-            EXPECT_TRUE(texts.count(text)) << "button " << b->objectName().toStdString()
-                                           << " says \"" << text << "\"";
+            EXPECT_TRUE(texts.count(text))
+                << "button " << b->objectName().toStdString() << " says \"" << text << "\"";
     }
 }
 

@@ -42,9 +42,9 @@ TEST(QtSettingsStore, AHandWrittenFileWithWrongValuesGivesDefaults) {
     const QString file = dir.filePath(QStringLiteral("settings.ini"));
     {
         QSettings s(file, QSettings::IniFormat);
-        s.setValue("Settings/asp_EG_p", 5);                      // a number, not a record
-        s.setValue("Settings/FontLC", QByteArray(10, 'x'));      // a short record
-        s.setValue("Settings/ndec_nn", QStringLiteral("many"));  // no number
+        s.setValue("Settings/asp_EG_p", 5);                     // a number, not a record
+        s.setValue("Settings/FontLC", QByteArray(10, 'x'));     // a short record
+        s.setValue("Settings/ndec_nn", QStringLiteral("many")); // no number
         s.setValue("Settings/mwTop", -40);
         s.setValue("Settings/ESCol", 0x123456);
     }
