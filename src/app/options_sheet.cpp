@@ -114,7 +114,7 @@ const SettingsValues& OptionsPage::defaults() const {
     return frame_.appSettings().defaults();
 }
 Construction* OptionsPage::document() const {
-    return const_cast<CMainFrame&>(frame_).documents().active();
+    return frame_.documents().active();
 }
 
 bool OptionsPage::chooseFont(ColouredFont& font) {
