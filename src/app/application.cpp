@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 
 #include "app/language_table.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "app/settings_store.h"
 #include "model/construction.h"
 #include "model/recent_files.h"
 #include "view/gl_format.h"
@@ -18,74 +18,19 @@ namespace {
 // Resource text 108: shown when no language file can give the program its texts.
 constexpr char NO_LANGUAGE_FILES[] = "No language files found";
 
-const QString SETTINGS = QStringLiteral("Settings/");
-const QString RECENT_FILES_GROUP = QStringLiteral("Recent Files");
-const QString LAST_DIR = QStringLiteral("Last Dir/Default");
-
-template <class T> void readNumber(QSettings& store, const QString& key, T& value) {
-    const QVariant v = store.value(key);
-    if (!v.isValid())
-        return;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (ok)
-        value = static_cast<T>(n);
-}
-
 } // namespace
 
-ShellSettings readShellSettings(QSettings& store) {
-    ShellSettings s;
-    int top = s.normalGeometry.top();
-    int left = s.normalGeometry.left();
-    int bottom = s.normalGeometry.y() + s.normalGeometry.height();
-    int right = s.normalGeometry.x() + s.normalGeometry.width();
-    readNumber(store, SETTINGS + "mwTop", top);
-    readNumber(store, SETTINGS + "mwLeft", left);
-    readNumber(store, SETTINGS + "mwBottom", bottom);
-    readNumber(store, SETTINGS + "mwRight", right);
-    if (right > left && bottom > top)
-        s.normalGeometry = QRect(left, top, right - left, bottom - top);
-    readNumber(store, SETTINGS + "mwState", s.showState);
-    if (s.showState != 1 && s.showState != 3 && s.showState != 5)
-        s.showState = 3;
-
-    const QVariant language = store.value(SETTINGS + "Language");
-    if (language.isValid())
-        s.language = language.toString().toStdString();
-
-    DocumentDefaults& d = s.documentDefaults;
-    readNumber(store, SETTINGS + "ndBckCol", d.backgroundColour);
-    readNumber(store, SETTINGS + "EOCol", d.hiddenColour);
-    readNumber(store, SETTINGS + "ESCol", d.selectionColour);
-    readNumber(store, SETTINGS + "AntiAliasing", d.antialiasing);
-
-    const QVariant lastDir = store.value(LAST_DIR);
-    if (lastDir.isValid())
-        s.lastDirectory = lastDir.toString().toStdString();
-
-    for (std::size_t i = 0; i < MAX_RECENT_FILES; ++i) {
-        const QVariant v = store.value(RECENT_FILES_GROUP + "/File" + QString::number(i));
-        if (v.isValid() && !v.toString().isEmpty())
-            s.recentFiles.push_back(v.toString().toStdString());
-    }
-    return s;
+QRect normalRectangle(const WindowPlacement& p) {
+    return QRect(p.left, p.top, p.right - p.left, p.bottom - p.top);
 }
 
-void writeShellSettings(QSettings& store, const ShellSettings& s) {
-    const QRect& g = s.normalGeometry;
-    store.setValue(SETTINGS + "mwTop", g.top());
-    store.setValue(SETTINGS + "mwLeft", g.left());
-    store.setValue(SETTINGS + "mwBottom", g.y() + g.height());
-    store.setValue(SETTINGS + "mwRight", g.x() + g.width());
-    store.setValue(SETTINGS + "mwState", s.showState);
-    store.setValue(SETTINGS + "Language", QString::fromStdString(s.language));
-    store.setValue(LAST_DIR, QString::fromStdString(s.lastDirectory));
-    store.remove(RECENT_FILES_GROUP);
-    for (std::size_t i = 0; i < s.recentFiles.size() && i < MAX_RECENT_FILES; ++i)
-        store.setValue(RECENT_FILES_GROUP + "/File" + QString::number(i),
-                       QString::fromStdString(s.recentFiles[i]));
-    store.sync();
+void placeMainFrame(CMainFrame& frame, const SettingsValues& settings) {
+    if (!settings.barState.empty())
+        frame.restoreState(QByteArray(reinterpret_cast<const char*>(settings.barState.data()),
+                                      static_cast<qsizetype>(settings.barState.size())));
+    frame.setGeometry(normalRectangle(settings.window));
+    if (settings.window.showState == 3)
+        frame.setWindowState(Qt::WindowMaximized);
 }
 
 std::string commandLineFile(const std::vector<std::string>& arguments) {
@@ -110,37 +55,28 @@ int runApplication(int argc, char** argv) {
         file = fullPath(file);
     }
 
-    QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));
-    ShellSettings settings = readShellSettings(store);
-    if (!settings.lastDirectory.empty())
-        QDir::setCurrent(QString::fromStdString(settings.lastDirectory));
+    QtSettingsStore store;
+    AppSettings settings;
+    settings.load(store);
+    if (!settings.current().lastDirectory.empty())
+        QDir::setCurrent(QString::fromStdString(settings.current().lastDirectory));
 
-    if (!applicationLanguage().loadAtStartup(settings.language)) {
+    if (!applicationLanguage().loadAtStartup(settings.current().language)) {
         messages().show(NO_LANGUAGE_FILES, MessageService::Icon::Error);
         return 1;
     }
 
-    CMainFrame frame(settings.documentDefaults);
-    for (const std::string& path : settings.recentFiles)
-        frame.recentFiles().appendStored(path);
-    frame.recentFilesChanged();
-
+    CMainFrame frame(std::move(settings));
     QObject::connect(&frame, &CMainFrame::shuttingDown, &frame, [&] {
-        settings.language = applicationLanguage().loadedFileName();
-        settings.recentFiles = frame.recentFiles().entries();
-        settings.lastDirectory = QDir::currentPath().toStdString();
-        settings.normalGeometry = frame.normalGeometry();
-        settings.showState = frame.isMaximized() ? 3 : 1;
-        writeShellSettings(store, settings);
+        frame.settingsForExit().save(store);
+        store.sync();
     });
 
-    frame.setGeometry(settings.normalGeometry);
-    if (settings.showState == 3)
-        frame.showMaximized();
-    else
-        frame.show();
-    // Opened once the frame has its size, so the first document window fills it sensibly.
+    placeMainFrame(frame, frame.settings());
+    // The first document is open before the window shows, so that a message about the file
+    // comes before the main window, and the window comes up at its final size.
     frame.openAtStartup(file);
+    frame.show();
     return app.exec();
 }
 

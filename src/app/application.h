@@ -5,28 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "model/construction.h"
+#include "model/app_settings.h"
 
-class QSettings;
-
-// The desktop program's start and end: the settings the shell reads and writes, the
+// The desktop program's start and end: the settings read at start and written at exit, the
 // language, the main frame and the first document.
 
 namespace kaln {
 
-// The per-user values the shell itself keeps under "KALN/KALN 3D 2".
-struct ShellSettings {
-    std::string language;                   // "Settings/Language": the language file in use
-    std::vector<std::string> recentFiles;   // "Recent Files/File0" ... "File9"
-    std::string lastDirectory;              // "Last Dir/Default": current folder at exit
-    QRect normalGeometry{10, 10, 690, 490}; // "Settings/mwLeft", mwTop, mwRight, mwBottom
-    int showState = 3;                      // "Settings/mwState": 1 normal, 3 maximized, 5 shown
-    DocumentDefaults documentDefaults;      // ndBckCol, EOCol, ESCol, AntiAliasing
-};
+class CMainFrame;
 
-// Missing or unreadable values keep their defaults; a show state other than 1, 3 or 5 is 3.
-ShellSettings readShellSettings(QSettings& store);
-void writeShellSettings(QSettings& store, const ShellSettings& settings);
+// The main window's normal rectangle of a placement.
+QRect normalRectangle(const WindowPlacement& placement);
+
+// Places the frame as the settings say, its bars and list pane included. It is not shown.
+void placeMainFrame(CMainFrame& frame, const SettingsValues& settings);
 
 // The file named on the command line (the first argument that is no option), or empty.
 std::string commandLineFile(const std::vector<std::string>& arguments);

@@ -13,6 +13,8 @@
 #include "app/list_pane.h"
 #include "app/main_frame.h"
 #include "app/menus.h"
+#include "app/message_service.h"
+#include "app/options_sheet.h"
 #include "app/print_settings.h"
 #include "app/tools_toolbar.h"
 #include "model/list_edits.h"
@@ -40,6 +42,12 @@ struct CMainFrame::Commands {
     static void printOptions(CMainFrame& f, int32_t) {
         f.selectTool(TOOL_SELECT);
         f.printSettings_->showPrintOptions();
+    }
+    static void options(CMainFrame& f, int32_t) {
+        // A tool holding picks starts again from none: the sheet may change what they show.
+        f.selectTool(TOOL_SELECT);
+        CBPropSheet sheet(f);
+        sheet.exec();
     }
     static void exit(CMainFrame& f, int32_t) { f.close(); }
     static void openRecent(CMainFrame& f, int32_t command) {
@@ -160,6 +168,17 @@ struct CMainFrame::Commands {
         return f.tools_.commandChecked(command);
     }
 
+    // Help
+    static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    static void help(CMainFrame& f, int32_t) {
+        const ToolInfo* info = toolInfo(f.tools_.tool());
+        f.openHelp(info ? info->helpTopic : -1);
+    }
+    static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
+    static void about(CMainFrame&, int32_t) {
+        messages().show(aboutText(), MessageService::Icon::Information);
+    }
+
     // Window
     static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
@@ -216,7 +235,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
-        row(cmd::OPTIONS,           TXT_OPTIONS,             {},           PICTURE, {},   OWN, Never),
+        row(cmd::OPTIONS,           TXT_OPTIONS,             {},           PICTURE, {},   OWN, Always,    H::options),
         row(cmd::EXIT,              TXT_EXIT,                {"Alt+F4"},   nullptr, {},   {},  Always,    H::exit),
         row(cmd::RECENT_NONE,       TXT_NO_RECENT_FILES,     {},           nullptr, {},   {},  Never),
         recentEntries(),
@@ -266,10 +285,10 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::TILE,              TXT_TILE,                {},           nullptr, {},   {},  Windows,   H::tile),
         row(cmd::CLOSE_ALL,         TXT_CLOSE_ALL,           {},           nullptr, {},   {},  Windows,   H::closeAll),
         // Help
-        row(cmd::HELP_CONTENTS,     TXT_HELP_CONTENTS,       {},           nullptr, {},   {},  Never),
-        row(cmd::HELP,              TXT_HELP,                {"F1"},       PICTURE, {},   OWN, Never),
-        row(cmd::WEB_PAGE,          TXT_WEB_PAGE,            {},           nullptr, {},   {},  Never),
-        row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Never),
+        row(cmd::HELP_CONTENTS,     TXT_HELP_CONTENTS,       {},           nullptr, {},   {},  Always,    H::helpContents),
+        row(cmd::HELP,              TXT_HELP,                {"F1"},       PICTURE, {},   OWN, Always,    H::help),
+        row(cmd::WEB_PAGE,          TXT_WEB_PAGE,            {},           nullptr, {},   {},  Always,    H::webPage),
+        row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Always,    H::about),
 
         // The tools. The menu shows Esc beside the selection tool; the key runs Esc's own
         // command. The calculator, the parameter editor and the text editor are still to come.

@@ -1,5 +1,7 @@
 #include "app/document_view.h"
 
+#include "model/app_settings.h"
+
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -196,13 +198,12 @@ void DocumentView::paintGL() {
         inputs.picks = tools.pickState().picks;
         inputs.cursorMarker = interaction_.placeCursorForFrame();
         inputs.cursorMessage = cursorMessage();
-        // "FontMC" and "adapMC" at their defaults: red System 10 pt, or the element's colour.
-        FontRecord font;
-        const char face[] = "System";
-        std::copy(std::begin(face), std::end(face), font.faceName.begin());
-        inputs.cursorMessageFont = font;
-        inputs.cursorMessageColour = 0x000000FF;
-        if (!inputs.cursorMessage.empty() && interaction_.hovered()->colour != 0xFFFFFFFFu)
+        // "FontMC", and with "adapMC" the hovered element's own colour.
+        const SettingsValues& settings = host_.settings();
+        inputs.cursorMessageFont = settings.messageFont.font;
+        inputs.cursorMessageColour = settings.messageFont.colour;
+        if (settings.adaptMessageColour && !inputs.cursorMessage.empty() &&
+            interaction_.hovered()->colour != 0xFFFFFFFFu)
             inputs.cursorMessageColour = interaction_.hovered()->colour;
     }
     frameHadTessellationError_ = false;

@@ -24,6 +24,8 @@ class ConstructionTools;
 class SceneRenderer;
 
 // What the view needs from the application around it.
+struct SettingsValues;
+
 class ViewHost {
   public:
     virtual ~ViewHost() = default;
@@ -39,6 +41,8 @@ class ViewHost {
     virtual void hoverChanged() = 0;
     // The view got no OpenGL context it can draw with: the program cannot go on.
     virtual void openGlUnavailable() = 0;
+    // The preferences in force (the cursor message's font and colour among them).
+    virtual const SettingsValues& settings() const = 0;
 };
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.

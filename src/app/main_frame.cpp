@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "app/child_frame.h"
 #include "app/commands.h"
+#include "app/help_window.h"
 #include "app/language_table.h"
 #include "app/list_pane.h"
 #include "app/menus.h"
@@ -51,13 +55,17 @@ std::string constructionFilter(bool withAllFiles) {
 
 } // namespace
 
-CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
-    : QMainWindow(parent), defaults_(defaults), printSettings_(std::make_unique<PrintSettings>()),
+CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), printSettings_(std::make_unique<PrintSettings>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
     pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
+    openUrl = [](const std::string& address) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    };
+    helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
     mdi_ = new QMdiArea(this);
@@ -89,6 +97,9 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
 
     languageObserver_ =
         applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
+    for (const std::string& path : settings_.current().recentFiles)
+        recent_.appendStored(path);
+    settingsChanged();
     retext();
     updateCommandStates();
 }
@@ -109,8 +120,54 @@ void CMainFrame::recentFilesChanged() {
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
 }
 
+void CMainFrame::settingsChanged() {
+    const SettingsValues& s = settings_.current();
+    tools_.setDefaults(ToolDefaults::fromSettings(s));
+    listPane_->setAppearance(s.listBackground, s.listFont.font, s.listFont.colour);
+    if (CChildFrame* child = activeChild())
+        child->view().update();
+}
+
+const AppSettings& CMainFrame::settingsForExit() {
+    SettingsValues& s = settings_.current();
+    s.language = applicationLanguage().loadedFileName();
+    s.recentFiles = recent_.entries();
+    s.lastDirectory = QDir::currentPath().toStdString();
+    const QRect g = normalGeometry();
+    s.window.left = g.left();
+    s.window.top = g.top();
+    s.window.right = g.x() + g.width();
+    s.window.bottom = g.y() + g.height();
+    s.window.showState = (isMaximized() || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
+    const QByteArray bars = saveState();
+    s.barState.assign(bars.begin(), bars.end());
+    return settings_;
+}
+
+bool CMainFrame::openHelp(int contextId) {
+    const std::filesystem::path page =
+        helpFolder_ / helpLanguageFor(textOf(1)) / helpPageName(contextId);
+    if (!help_)
+        help_ = new HelpWindow(this);
+    if (!help_->showPage(page)) {
+        messages().show(textOf(TXT_HELP_NOT_FOUND), MessageService::Icon::Warning);
+        return false;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+    return true;
+}
+
+std::string CMainFrame::aboutText() {
+    return std::string("KALN 3D ") + KALN_VERSION_TEXT + "\n\n" + textOf(TXT_ABOUT_LIBRARIES) +
+           ": Qt " + qVersion() + ", OpenGL, GLU.";
+}
+
 void CMainFrame::retext() {
     menus_->retext(applicationLanguage());
+    if (help_)
+        help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
     updateStatusText();
 }
@@ -167,7 +224,14 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
     if (maximized) {
         child->showMaximized();
     } else {
-        const QSize area = mdi_->viewport()->size();
+        // Before the frame first shows, its area is not laid out yet: take the size the
+        // frame will have, less its bars.
+        QSize area = mdi_->viewport()->size();
+        if (!isVisible()) {
+            const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
+                                                           : geometry().size();
+            area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
+        }
         child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
         child->show();
     }
@@ -206,7 +270,7 @@ void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
 }
 
 bool CMainFrame::newDocument() {
-    const DocumentResult r = documents_.createNew(defaults_, textOf(TXT_NEW_DOCUMENT_TITLE));
+    const DocumentResult r = documents_.createNew(settings_.documentDefaults(), textOf(TXT_NEW_DOCUMENT_TITLE));
     if (r.tableFull) {
         messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
         return false;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "app/document_view.h"
+#include "model/app_settings.h"
 #include "model/construction.h"
 #include "model/font_record.h"
 #include "model/list_edits.h"
@@ -28,6 +30,7 @@ class QMdiSubWindow;
 namespace kaln {
 
 class CChildFrame;
+class HelpWindow;
 struct CommandRow;
 class ConstructionListPane;
 class MainMenus;
@@ -37,13 +40,21 @@ class PrintSettings;
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     Q_OBJECT
   public:
-    explicit CMainFrame(const DocumentDefaults& defaults = {}, QWidget* parent = nullptr);
+    explicit CMainFrame(AppSettings settings = {}, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     DocumentTable& documents() { return documents_; }
     RecentFiles& recentFiles() { return recent_; }
     // After the recent files changed from outside (settings read at start).
     void recentFilesChanged();
+    // The preferences: what new documents and elements take, the list pane's and the cursor
+    // message's looks. After changing the current values, settingsChanged() passes them on.
+    AppSettings& appSettings() { return settings_; }
+    const SettingsValues& settings() const override { return settings_.current(); }
+    void settingsChanged();
+    // The current values with what the frame itself keeps (placement, bars, recent files,
+    // folder, language) brought up to date: what is written at exit.
+    const AppSettings& settingsForExit();
     MainMenus& menus() const { return *menus_; }
     ConstructionListPane& listPane() const { return *listPane_; }
     // Shared by every document: a copy in one can be pasted into another.
@@ -55,6 +66,17 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::function<std::optional<uint32_t>(uint32_t current)> pickColour;
     std::function<std::optional<FontRecord>(const FontRecord& start)> pickFont;
     QMdiArea* mdiArea() const { return mdi_; }
+    // Opens a web address in the user's browser (QDesktopServices unless a test put its own).
+    std::function<bool(const std::string& address)> openUrl;
+
+    // The help window at the contents (-1) or at a help topic's page; a missing page gives
+    // warning 20021 and no window. False when nothing was shown.
+    bool openHelp(int contextId);
+    // Where the help's language folders are: "help" beside the program unless changed.
+    void setHelpFolder(std::filesystem::path folder) { helpFolder_ = std::move(folder); }
+    HelpWindow* helpWindow() const { return help_; }
+    // The text of About: program, version and the libraries it is made with.
+    static std::string aboutText();
 
     // The window of the active construction, or null.
     CChildFrame* activeChild() const;
@@ -131,7 +153,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void listElementClicked(Element* element);
     void listElementDoubleClicked(Element* element);
 
-    DocumentDefaults defaults_;
+    AppSettings settings_;
     DocumentTable documents_;
     RecentFiles recent_;
     MainMenus* menus_ = nullptr;
@@ -142,6 +164,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::filesystem::path helpFolder_;
+    HelpWindow* help_ = nullptr;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;

@@ -136,6 +136,21 @@ void MainMenus::updateSubMenuStates() {
     }
 }
 
+// A menu text as plain text: "&Print" is "Print", "&&" an ampersand.
+QString withoutMnemonic(const QString& text) {
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                plain += text[++i];
+            continue;
+        }
+        plain += text[i];
+    }
+    return plain;
+}
+
 void MainMenus::retext(const LanguageTable& table) {
     auto text = [&](int32_t key) { return QString::fromStdString(table.textOf(key)); };
     for (const SubMenu& m : menus_)
@@ -150,10 +165,10 @@ void MainMenus::retext(const LanguageTable& table) {
             label += QLatin1Char('\t') + QString::fromLatin1(row.shortcut.label);
         b.action->setText(label);
         // A command without a tooltip of its own shows its menu text, the frame's default.
-        b.action->setToolTip(text(row.text).left(MAX_TOOLTIP_LENGTH));
+        b.action->setToolTip(withoutMnemonic(text(row.text)).left(MAX_TOOLTIP_LENGTH));
     }
-    mainToolbar_->setWindowTitle(text(TXT_TOOLBAR).remove(QLatin1Char('&')));
-    toolsToolbar_->setWindowTitle(text(TXT_TOOLBAR_2).remove(QLatin1Char('&')));
+    mainToolbar_->setWindowTitle(withoutMnemonic(text(TXT_TOOLBAR)));
+    toolsToolbar_->setWindowTitle(withoutMnemonic(text(TXT_TOOLBAR_2)));
 }
 
 void MainMenus::unbind(QAction* action) {

@@ -32,6 +32,8 @@ class ToolsToolbar;
 inline constexpr int MAIN_TOOLBAR_ID = 132;
 // The buttons of toolbar 132 by command id, in order; 0 is a separator.
 std::vector<int> mainToolbarButtons();
+// A menu text as a tooltip shows it: without its mnemonic ampersands.
+QString withoutMnemonic(const QString& text);
 // The status bar's one pane: the prompt of the current tool.
 inline constexpr int STATUS_PANE_ID = 107;
 

@@ -11,12 +11,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QtGlobal>
 
-#include "app/application.h"
 #include "app/command_line.h"
 #include "app/language_table.h"
+#include "app/settings_store.h"
 #include "app/text_keys.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
@@ -138,10 +137,12 @@ int runRenderCommand(const std::vector<std::string>& args) {
     }
     // Numbers without a value say so in the user's language, as in the window; without any
     // language file they show nothing in its place.
-    QSettings store(QStringLiteral("KALN"), QStringLiteral("KALN 3D 2"));
+    const QtSettingsStore store;
+    AppSettings settings;
+    settings.load(store);
     FrameInputs inputs;
     inputs.fullDetail = a.fullDetail;
-    if (applicationLanguage().loadAtStartup(readShellSettings(store).language))
+    if (applicationLanguage().loadAtStartup(settings.current().language))
         inputs.invalidValueText = textOf(TXT_UNDEFINED);
     const QImage frame = renderer.render(construction, inputs, a.width, a.height);
     if (frame.isNull() || frame.width() != a.width || frame.height() != a.height) {

@@ -41,10 +41,10 @@ QString qtext(int32_t key) {
 QPushButton* addOkCancel(QDialog* dialog, QBoxLayout* layout) {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto* ok = new QPushButton(qtext(TXT_OK), dialog);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    auto* cancel = new QPushButton(qtext(TXT_CANCEL), dialog);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -233,7 +233,7 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
         grid->addWidget(fields_[i], i, 1);
     }
     layout->addLayout(grid);
-    auto* apply = new QPushButton(QStringLiteral("punto"), this);
+    auto* apply = new QPushButton(qtext(TXT_PLACE_POINT), this);
     apply->setObjectName(QStringLiteral("1046"));
     layout->addWidget(apply);
     ok_ = addOkCancel(this, layout);
@@ -368,9 +368,9 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
     auto* grid = new QGridLayout;
     colourButton_ = new QPushButton(this);
     colourButton_->setObjectName(QStringLiteral("1052"));
-    visible_ = new QCheckBox(QStringLiteral("visible"), this);
+    visible_ = new QCheckBox(qtext(TXT_VISIBLE), this);
     visible_->setObjectName(QStringLiteral("1055"));
-    fontButton_ = new QPushButton(QStringLiteral("Font"), this);
+    fontButton_ = new QPushButton(qtext(TXT_FONT), this);
     fontButton_->setObjectName(QStringLiteral("1060"));
     sizeList_ = new QComboBox(this);
     sizeList_->setObjectName(QStringLiteral("1053"));

@@ -7,6 +7,10 @@
 #include "model/elements/compounds.h"
 #include "model/font_record.h"
 
+namespace kaln {
+struct SettingsValues;
+}
+
 // What the tools need from around them: the appearance of new elements (from the settings),
 // the dialogs they open, and the window they tell about tool changes. The window layer
 // implements the interfaces with Qt; tests answer them.
@@ -23,12 +27,16 @@ struct ToolDefaults {
     uint32_t numberColour = 0x00C0C0C0;
     FontRecord numberFont;
     int32_t decimals = 2;
+    uint32_t textColour = 0x00C0C0C0;
+    FontRecord textFont;
 
     const ElementStyle& of(int32_t kind) const {
         return appearance[kind >= 0 && kind < 18 ? static_cast<std::size_t>(kind) : 0];
     }
     // The defaults a fresh installation starts with.
     static ToolDefaults standard();
+    // What the settings' current values give new elements.
+    static ToolDefaults fromSettings(const SettingsValues& settings);
 };
 
 // The modal dialogs and messages of the tools. Each returns when its dialog has closed.

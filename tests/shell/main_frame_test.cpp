@@ -84,21 +84,26 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
 TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     newShownDocument();
     // The edit commands wait for a selection or a clipboard; the others are still to come.
-    for (int command : {cmd::OPTIONS, cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
-                        cmd::HELP, cmd::DELETE_SELECTION, 5200})
+    for (int command : {cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
+                        cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
-    for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
-                        toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
+    for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::OPTIONS, cmd::HELP,
+                        cmd::AUTO_ROTATE, cmd::AXES, toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
                         toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
-    auto* options = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::OPTIONS)));
-    ASSERT_NE(options, nullptr);
-    EXPECT_FALSE(options->isEnabled());
+    auto* cut = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::CUT)));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->isEnabled());
     // A disabled command does nothing even when asked for directly.
-    const std::size_t before = frame->childFrames().size();
-    frame->runCommand(cmd::OPTIONS);
-    EXPECT_EQ(frame->childFrames().size(), before);
+    Builder b;
+    b.point(0, 0, 0);
+    b.recompute();
+    doc()->commitList(std::move(b.list));
+    const std::size_t steps = doc()->history().count();
+    frame->runCommand(cmd::CUT);
+    EXPECT_EQ(doc()->history().count(), steps);
+    EXPECT_NE(doc()->currentList().head(), nullptr);
 }
 
 TEST_F(MainFrameTest, SubmenusWhoseItemsAreAllDisabledAreDisabled) {

@@ -1,71 +1,61 @@
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include "app/application.h"
+#include "app/settings_store.h"
 
 namespace kaln {
 namespace {
 
-class ShellSettingsTest : public ::testing::Test {
-  protected:
+// The QSettings store keeps each value with its type: numbers, names and records come back
+// as they went, and a value of another type reads as missing.
+TEST(QtSettingsStore, ValuesKeepTheirTypesInTheFile) {
     QTemporaryDir dir;
-};
-
-TEST_F(ShellSettingsTest, AFirstStartHasTheDefaults) {
-    QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    const ShellSettings read = readShellSettings(s);
-    EXPECT_EQ(read.normalGeometry, QRect(10, 10, 690, 490));
-    EXPECT_EQ(read.showState, 3);
-    EXPECT_TRUE(read.language.empty());
-    EXPECT_TRUE(read.recentFiles.empty());
-    EXPECT_EQ(read.documentDefaults.backgroundColour, 0u);
-    EXPECT_EQ(read.documentDefaults.hiddenColour, 0x0000BEBEu);
-    EXPECT_EQ(read.documentDefaults.selectionColour, 0x00FFAAAAu);
-}
-
-TEST_F(ShellSettingsTest, WrittenSettingsReadBack) {
-    ShellSettings written;
-    written.language = "Spanish.lng";
-    written.recentFiles = {"/a/one.k3d", "/b/two.k3d"};
-    written.lastDirectory = "/some/folder";
-    written.normalGeometry = QRect(40, 30, 800, 600);
-    written.showState = 1;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    AppSettings written;
+    written.current().language = "Spanish.lng";
+    written.current().recentFiles = {"/a/one.k3d", "/b/two.k3d"};
+    written.current().window = {30, 40, 630, 840, 1};
+    written.current().appearance[3] = {3, 1, 0x00ABCDEF};
     {
-        QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        writeShellSettings(s, written);
+        QtSettingsStore store(file);
+        written.save(store);
     }
-    QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    EXPECT_EQ(s.value("Settings/mwLeft").toInt(), 40);
-    EXPECT_EQ(s.value("Settings/mwRight").toInt(), 840);
-    EXPECT_EQ(s.value("Recent Files/File1").toString(), QStringLiteral("/b/two.k3d"));
-    const ShellSettings read = readShellSettings(s);
-    EXPECT_EQ(read.language, "Spanish.lng");
-    EXPECT_EQ(read.recentFiles, written.recentFiles);
-    EXPECT_EQ(read.lastDirectory, "/some/folder");
-    EXPECT_EQ(read.normalGeometry, written.normalGeometry);
-    EXPECT_EQ(read.showState, 1);
+    QtSettingsStore store(file);
+    EXPECT_EQ(store.settings().value("Settings/mwLeft").toInt(), 40);
+    EXPECT_EQ(store.settings().value("Recent Files/File1").toString(),
+              QStringLiteral("/b/two.k3d"));
+    EXPECT_EQ(store.settings().value("Settings/asp_EG_s").toByteArray().size(), 20);
+    EXPECT_FALSE(store.readBytes(SETTINGS_GROUP, "mwLeft"));
+    EXPECT_FALSE(store.readNumber(SETTINGS_GROUP, "asp_EG_s"));
+    AppSettings read;
+    read.load(store);
+    EXPECT_EQ(read.current().language, "Spanish.lng");
+    EXPECT_EQ(read.current().recentFiles, written.current().recentFiles);
+    EXPECT_EQ(read.current().window, written.current().window);
+    EXPECT_EQ(read.current().appearance[3].colour, 0x00ABCDEFu);
 }
 
-TEST_F(ShellSettingsTest, AWindowMinimizedAtExitStartsMaximized) {
-    QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    s.setValue("Settings/mwState", 2);
-    EXPECT_EQ(readShellSettings(s).showState, 3);
-    s.setValue("Settings/mwState", 5);
-    EXPECT_EQ(readShellSettings(s).showState, 5);
-}
-
-TEST_F(ShellSettingsTest, FewerRecentFilesReplaceALongerStoredList) {
-    QSettings s(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    ShellSettings many;
-    for (int i = 0; i < 10; ++i)
-        many.recentFiles.push_back("/f" + std::to_string(i) + ".k3d");
-    writeShellSettings(s, many);
-    ShellSettings few;
-    few.recentFiles = {"/only.k3d"};
-    writeShellSettings(s, few);
-    EXPECT_EQ(readShellSettings(s).recentFiles, few.recentFiles);
+TEST(QtSettingsStore, AHandWrittenFileWithWrongValuesGivesDefaults) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("Settings/asp_EG_p", 5);                     // a number, not a record
+        s.setValue("Settings/FontLC", QByteArray(10, 'x'));     // a short record
+        s.setValue("Settings/ndec_nn", QStringLiteral("many")); // no number
+        s.setValue("Settings/mwTop", -40);
+        s.setValue("Settings/ESCol", 0x123456);
+    }
+    QtSettingsStore store(file);
+    AppSettings s;
+    s.load(store);
+    EXPECT_EQ(s.current().appearance[1].colour, s.defaults().appearance[1].colour);
+    EXPECT_EQ(s.current().listFont, s.defaults().listFont);
+    EXPECT_EQ(s.current().decimals, 2);
+    EXPECT_EQ(s.current().window, s.defaults().window);
+    EXPECT_EQ(s.current().selectionColour, 0x123456u);
 }
 
 TEST(ShellCommandLine, TheFileIsTheFirstArgumentThatIsNoOption) {

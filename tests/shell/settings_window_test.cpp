@@ -1,0 +1,165 @@
+// The settings reach what they set: new documents, new elements, the list pane and the
+// cursor message.
+
+#include "shell_fixture.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <set>
+
+#include "app/application.h"
+#include "app/commands.h"
+#include "app/list_pane.h"
+#include "app/options_sheet.h"
+#include "app/text_keys.h"
+#include "app/tool_dialogs.h"
+#include "model/app_settings.h"
+#include "tools/construction_tools.h"
+
+namespace kaln::test {
+namespace {
+
+class SettingsWindowTest : public ShellWindowTest {
+  protected:
+    Element* lastElement() const {
+        Element* last = nullptr;
+        for (Element* e = doc()->currentList().head(); e; e = e->next())
+            last = e;
+        return last;
+    }
+    void clickCentre() {
+        const QPoint p(view().width() / 2, view().height() / 2);
+        mouse(&view(), QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        processFor(20);
+        mouse(&view(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        mouse(&view(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        processFor(20);
+    }
+};
+
+TEST_F(SettingsWindowTest, NewDocumentsAndElementsTakeTheCurrentValues) {
+    SettingsValues& s = frame->appSettings().current();
+    s.backgroundColour = 0x00203040;
+    s.selectionColour = 0x00010203;
+    s.antialiasing = 1;
+    s.nameFont.colour = 0x00445566;
+    s.nameFont.font.height = -20;
+    s.appearance[EK_POINT] = {4, 1, 0x00123456};
+    s.listBackground = 0x00808000;
+    s.listFont.colour = 0x000000C0;
+    frame->settingsChanged();
+
+    newShownDocument();
+    EXPECT_EQ(doc()->backgroundColour, 0x00203040u);
+    EXPECT_EQ(doc()->selectionColour, 0x00010203u);
+    EXPECT_EQ(doc()->antialiasing, 1);
+    EXPECT_EQ(doc()->labelColour, 0x00445566u);
+    EXPECT_EQ(doc()->labelFont.height, -20);
+
+    frame->runCommand(5010);
+    ASSERT_EQ(frame->currentTool(), TOOL_FREE_POINT);
+    clickCentre();
+    Element* point = lastElement();
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->kind, EK_POINT);
+    EXPECT_EQ(point->colour, 0x00123456u);
+    EXPECT_EQ(point->size, 4);
+    EXPECT_EQ(point->shape, 1);
+
+    auto* list = frame->listPane().findChild<QListWidget*>(QStringLiteral("constructionList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0x00, 0x80, 0x80));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0xC0, 0, 0));
+}
+
+TEST_F(SettingsWindowTest, TheBarsAndTheWindowComeBackAsTheyWereLeft) {
+    newShownDocument();
+    frame->listPane().hide();
+    const AppSettings& saved = frame->settingsForExit();
+    ASSERT_FALSE(saved.current().barState.empty());
+    EXPECT_EQ(saved.current().window.showState, 1);
+    MemorySettingsStore store;
+    saved.save(store);
+
+    AppSettings read;
+    read.load(store);
+    CMainFrame second(read);
+    placeMainFrame(second, second.settings());
+    EXPECT_TRUE(second.listPane().isHidden());
+    EXPECT_FALSE(second.isMaximized());
+    EXPECT_EQ(second.geometry().size(), normalRectangle(read.current().window).size());
+
+    // With no settings at all the frame starts maximized.
+    AppSettings fresh;
+    CMainFrame third(fresh);
+    placeMainFrame(third, third.settings());
+    EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMaximized));
+}
+
+} // namespace
+} // namespace kaln::test
+
+namespace kaln::test {
+namespace {
+
+// Every caption of a dialog, as the language file gives it: nothing in another language.
+void expectCaptionsFromTheLanguage(QWidget& dialog) {
+    std::set<std::string> texts;
+    for (const TextKey key : TEXT_KEYS)
+        texts.insert(textOf(key));
+    for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
+        const std::string text = b->text().toStdString();
+        if (!text.empty()) {
+            EXPECT_TRUE(texts.count(text))
+                << "button " << b->objectName().toStdString() << " says \"" << text << "\"";
+        }
+    }
+}
+
+TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
+    for (const char* language : {"English.lng", "Spanish.lng"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(applicationLanguage().loadLanguage(language));
+        Construction doc;
+        Builder b;
+        Element* seg = b.add(ET_SEGMENT, {b.point(0, 0, 0), b.point(1, 0, 0)});
+        b.recompute();
+        doc.installList(std::move(b.list));
+        FixedPointsDialog points(doc, nullptr, {});
+        auto* place = points.findChild<QPushButton*>(QStringLiteral("1046"));
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->text().toStdString(), textOf(TXT_PLACE_POINT));
+        expectCaptionsFromTheLanguage(points);
+        PropertiesDialog properties(doc, *seg);
+        expectCaptionsFromTheLanguage(properties);
+        SideCountDialog sides;
+        expectCaptionsFromTheLanguage(sides);
+        CBPropSheet sheet(*frame);
+        expectCaptionsFromTheLanguage(sheet);
+    }
+    applicationLanguage().loadLanguage("English.lng");
+}
+
+TEST_F(SettingsWindowTest, TooltipsShowNoMnemonicAmpersand) {
+    EXPECT_EQ(action(cmd::PRINT)->toolTip(), QStringLiteral("Print"));
+    EXPECT_EQ(withoutMnemonic(QStringLiteral("&Save && quit")), QStringLiteral("Save & quit"));
+    for (const MainMenus::Bound& b : frame->menus().boundCommands()) {
+        const QString tip = b.action->toolTip();
+        EXPECT_EQ(tip.count(QLatin1Char('&')), tip.count(QStringLiteral("&&")) * 2)
+            << b.command << " " << tip.toStdString();
+    }
+}
+
+TEST_F(SettingsWindowTest, AMaximizedFrameIsSavedMaximized) {
+    frame->showMaximized();
+    processFor(50);
+    EXPECT_EQ(frame->settingsForExit().current().window.showState, 3);
+    frame->showNormal();
+    processFor(50);
+    EXPECT_EQ(frame->settingsForExit().current().window.showState, 1);
+}
+
+} // namespace
+} // namespace kaln::test
