@@ -72,6 +72,7 @@ class NoDialogs final : public ToolDialogs {
     void editText(Construction&, Element&) override {}
     void editParameter(Construction&, Element&) override {}
     void openCalculator(Construction&, bool, Element*) override {}
+    void pickNumber(Element&) override {}
     void showError(int32_t) override {}
 };
 

@@ -39,6 +39,8 @@ class ViewHost {
     virtual void hoverChanged() = 0;
     // The view got no OpenGL context it can draw with: the program cannot go on.
     virtual void openGlUnavailable() = 0;
+    // The calculator's variables in `construction`, letter A first, while it is open on it.
+    virtual std::vector<Element*> calculatorVariables(const Construction&) const { return {}; }
 };
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.

@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "app/artwork.h"
+#include "app/calculator.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/text_keys.h"
@@ -881,8 +882,16 @@ void QtToolDialogs::editParameter(Construction& document, Element& parameter) {
     run(dialog);
 }
 
-void QtToolDialogs::openCalculator(Construction&, bool, Element*) {
-    // The calculator is not built yet: as if closed at once.
+void QtToolDialogs::openCalculator(Construction& document, bool parameterMode, Element* number) {
+    if (!calculator_)
+        return;
+    calculator_->open(document, parameterMode, number);
+    messages().showCalculator(*calculator_);
+}
+
+void QtToolDialogs::pickNumber(Element& number) {
+    if (calculator_ && calculator_->document())
+        calculator_->pickNumber(number);
 }
 
 void QtToolDialogs::showError(int32_t textKey) {

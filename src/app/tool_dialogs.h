@@ -32,6 +32,7 @@ class Construction;
 class Element;
 class ElementList;
 class ParameterElement;
+class CalculatorWindow;
 
 // A QFont as a stored logical font: face, height in pixels at 96 dpi (negative, a character
 // height), weight, italic, underline, strike-out; the other fields come from `base`.
@@ -254,16 +255,19 @@ class QtToolDialogs : public ToolDialogs {
     // defaults when none is given.
     void setDefaultsSource(std::function<ToolDefaults()> source) { defaults_ = std::move(source); }
     void setRunner(Runner runner) { runner_ = std::move(runner); }
+    // The application's calculator window, which openCalculator shows.
+    void setCalculator(CalculatorWindow* calculator) { calculator_ = calculator; }
 
     std::optional<int32_t> askSideCount() override;
     std::optional<int32_t> askSolid() override;
     void runFixedPointsDialog(Construction& document, Element* point) override;
     void editProperties(Construction& document, Element& element) override;
-    // The text editor and calculator are not built yet: they do nothing (as if cancelled at
-    // once).
+    // The text editor is not built yet: it does nothing (as if cancelled at once).
     void editText(Construction& document, Element& text) override;
     void editParameter(Construction& document, Element& parameter) override;
+    // Prepares the calculator and shows it through the message service; returns at once.
     void openCalculator(Construction& document, bool parameterMode, Element* number) override;
+    void pickNumber(Element& number) override;
     void showError(int32_t textKey) override;
 
   private:
@@ -272,6 +276,7 @@ class QtToolDialogs : public ToolDialogs {
     QWidget* parent_;
     std::function<ToolDefaults()> defaults_;
     Runner runner_;
+    CalculatorWindow* calculator_ = nullptr;
 };
 
 } // namespace kaln

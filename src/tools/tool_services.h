@@ -53,6 +53,8 @@ class ToolDialogs {
     // The calculator window, in calculation or parameter mode, with a number under edit or
     // none.
     virtual void openCalculator(Construction& document, bool parameterMode, Element* number) = 0;
+    // A number clicked in the calculate or parameter tool while the calculator is open.
+    virtual void pickNumber(Element& number) = 0;
     // A message box with an error icon showing a language text.
     virtual void showError(int32_t textKey) = 0;
 };

@@ -272,14 +272,16 @@ TEST_F(Drag, DoubleClicksOpenTheEditorOfTheirType) {
         gesture.doubleClick();
         EXPECT_EQ(a->selected, 0);
     }
-    // A calculated number waits for the calculator: no dialog, and no switch to its
-    // still disabled tool.
-    ASSERT_EQ(dialogs.opened.size(), 3u);
+    // A calculated number opens the calculator on it, in the calculate tool.
+    ASSERT_EQ(dialogs.opened.size(), 4u);
     EXPECT_EQ(dialogs.opened[0], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[1], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[2],
               std::make_pair(std::string("parameter"), static_cast<Element*>(parameter)));
-    EXPECT_EQ(tools.tool(), TOOL_SELECT);
+    EXPECT_EQ(dialogs.opened[3],
+              std::make_pair(std::string("calculator"), static_cast<Element*>(calculated)));
+    EXPECT_FALSE(dialogs.calculatorParameterMode);
+    EXPECT_EQ(tools.tool(), TOOL_CALCULATE);
     EXPECT_EQ(frame.hoverLabelsHidden, 4);
 }
 

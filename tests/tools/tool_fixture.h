@@ -60,6 +60,7 @@ class ScriptedDialogs : public ToolDialogs {
         calculatorParameterMode = parameterMode;
         opened.emplace_back("calculator", number);
     }
+    void pickNumber(Element& number) override { opened.emplace_back("pick", &number); }
     void showError(int32_t textKey) override { errors.push_back(textKey); }
 };
 
