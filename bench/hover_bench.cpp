@@ -73,6 +73,7 @@ class NoDialogs final : public ToolDialogs {
     void editParameter(Construction&, Element&) override {}
     void openCalculator(Construction&, bool, Element*) override {}
     void pickNumber(Element&) override {}
+    void newText(Construction&, int, int) override {}
     void showError(int32_t) override {}
 };
 

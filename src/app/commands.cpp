@@ -272,7 +272,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Never),
 
         // The tools. The menu shows Esc beside the selection tool; the key runs Esc's own
-        // command. The text editor is still to come.
+        // command.
         toolRow(TOOL_SELECT, {"Esc", ""}),
         toolRow(TOOL_FREE_POINT),
         toolRow(TOOL_INTERSECTION_POINT),
@@ -311,7 +311,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         toolRow(TOOL_COORDINATES),
         toolRow(TOOL_CALCULATE, {"Shift+Ctrl+C"}),
         toolRow(TOOL_PARAMETER, {"Shift+Ctrl+P"}),
-        toolRow(TOOL_TEXT, {}, Never),
+        toolRow(TOOL_TEXT),
         toolRow(TOOL_EDIT),
         toolRow(TOOL_DELETE),
         toolRow(TOOL_HIDE_SHOW),

@@ -24,6 +24,7 @@
 
 #include "app/artwork.h"
 #include "app/calculator.h"
+#include "app/text_editor.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/text_keys.h"
@@ -871,8 +872,17 @@ void QtToolDialogs::editProperties(Construction& document, Element& element) {
     run(dialog);
 }
 
-void QtToolDialogs::editText(Construction&, Element&) {
-    // The text editor is not built yet: nothing is edited.
+void QtToolDialogs::editText(Construction& document, Element& text) {
+    if (text.kind != EK_TEXT)
+        return;
+    TextEditorDialog dialog(document, &text, 0, 0, {}, parent_);
+    run(dialog);
+}
+
+void QtToolDialogs::newText(Construction& document, int x, int y) {
+    const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
+    TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT), parent_);
+    run(dialog);
 }
 
 void QtToolDialogs::editParameter(Construction& document, Element& parameter) {

@@ -262,8 +262,8 @@ class QtToolDialogs : public ToolDialogs {
     std::optional<int32_t> askSolid() override;
     void runFixedPointsDialog(Construction& document, Element* point) override;
     void editProperties(Construction& document, Element& element) override;
-    // The text editor is not built yet: it does nothing (as if cancelled at once).
     void editText(Construction& document, Element& text) override;
+    void newText(Construction& document, int x, int y) override;
     void editParameter(Construction& document, Element& parameter) override;
     // Prepares the calculator and shows it through the message service; returns at once.
     void openCalculator(Construction& document, bool parameterMode, Element* number) override;

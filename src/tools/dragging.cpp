@@ -241,6 +241,7 @@ void ConstructionTools::doubleClickAction() {
     case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
     case ET_COORDINATES: dialogs_.runFixedPointsDialog(doc, h->parent(0)); break;
     case ET_PARAMETER: dialogs_.editParameter(doc, *h); break;
+    case ET_TEXT: dialogs_.editText(doc, *h); break;
     case ET_CALCULATED_NUMBER:
         setToolMode(TOOL_CALCULATE, CHOOSE_TOOL);
         dialogs_.openCalculator(doc, false, h);

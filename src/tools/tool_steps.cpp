@@ -545,8 +545,9 @@ void ConstructionTools::onLeftClick(int x, int y, bool ctrl) {
         if (Element* h = hoveredElement(); h && h->kind == EK_NUMBER)
             dialogs_.pickNumber(*h);
         return;
+    case TOOL_TEXT: dialogs_.newText(*document_, x, y); return;
     default:
-        // Selection and navigation act on drags; the text tool has its editor elsewhere.
+        // Selection and navigation act on drags.
         return;
     }
 }

@@ -40,8 +40,7 @@ TEST_F(ToolWindowTest, ToolCommandsNeedADocumentAndMarkTheCurrentTool) {
     EXPECT_TRUE(action(5000)->isChecked());
     EXPECT_TRUE(action(5200)->isEnabled());
     EXPECT_TRUE(action(5205)->isEnabled());
-    // The text editor is not in the program yet.
-    EXPECT_FALSE(action(5900)->isEnabled());
+    EXPECT_TRUE(action(5900)->isEnabled());
     frame->runCommand(5017);
     EXPECT_EQ(frame->currentTool(), TOOL_LINE);
     EXPECT_TRUE(action(5017)->isChecked());

@@ -1061,10 +1061,22 @@ TEST_F(ToolClicks, CalculatorAndParameterClicksHandTheNumberToTheCalculator) {
     }
 }
 
-TEST_F(ToolClicks, TextAndNavigationClicksDoNothingHere) {
+TEST_F(ToolClicks, TheTextToolOpensTheEditorForANewTextAtTheClick) {
     Element* length = add(ET_LENGTH, {add(ET_SEGMENT, {point(0, 0), point(1, 0)})});
     ready();
-    for (ToolMode t : {TOOL_SELECT, TOOL_TEXT, TOOL_PAN, TOOL_ZOOM, TOOL_ROTATE_VIEW}) {
+    use(TOOL_TEXT);
+    clickOn(length, {0, 0, 0});
+    const test::Pixel p = pixel({0, 0, 0});
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].first, "new text");
+    EXPECT_EQ(dialogs.newTextAt, std::make_pair(p.x, p.y));
+    EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(ToolClicks, SelectionAndNavigationClicksDoNothingHere) {
+    Element* length = add(ET_LENGTH, {add(ET_SEGMENT, {point(0, 0), point(1, 0)})});
+    ready();
+    for (ToolMode t : {TOOL_SELECT, TOOL_PAN, TOOL_ZOOM, TOOL_ROTATE_VIEW}) {
         use(t);
         clickOn(length, {0, 0, 0});
         clickEmpty({1, 1, 0});
