@@ -59,7 +59,12 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
     result_->setFont(big);
     result_->setFlat(true);
     result_->setCursor(Qt::PointingHandCursor);
-    result_->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 6px;"));
+    // A sunken field that reads as the result, and as clickable once it holds one.
+    result_->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding: 3px 6px; border: 1px solid palette(mid);"
+        " background: palette(base); }"
+        "QPushButton:hover { border-color: palette(highlight); }"));
+    result_->setMinimumHeight(30);
     layout->addWidget(edit_);
     layout->addWidget(result_);
     auto* grid = new QGridLayout;
