@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
         return child ? &child->view() : nullptr;
     };
     calculator_->defaults = [this] { return tools_.defaults(); };
+    toolDialogs_->setDocumentWindow(calculator_->documentWindow);
     calculator_->hidden = [this] {
         if (tools_.tool() == TOOL_CALCULATE || tools_.tool() == TOOL_PARAMETER)
             selectTool(TOOL_SELECT);

@@ -731,9 +731,9 @@ bool ParameterDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void ParameterDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Centred over the window below it, at its lower edge.
+    // Centred over the document window, at its lower edge.
     if (QWidget* p = parentWidget()) {
-        const QRect area = p->window()->geometry();
+        const QRect area(p->mapToGlobal(QPoint(0, 0)), p->size());
         const QSize size = frameSize();
         move(area.center().x() - size.width() / 2, area.bottom() - size.height() - 8);
     }
@@ -888,7 +888,8 @@ void QtToolDialogs::newText(Construction& document, int x, int y) {
 void QtToolDialogs::editParameter(Construction& document, Element& parameter) {
     if (parameter.type != ET_PARAMETER)
         return;
-    ParameterDialog dialog(document, parameter, parent_);
+    QWidget* over = documentWindow_ ? documentWindow_() : nullptr;
+    ParameterDialog dialog(document, parameter, over ? over : parent_);
     run(dialog);
 }
 

@@ -255,6 +255,8 @@ class QtToolDialogs : public ToolDialogs {
     // defaults when none is given.
     void setDefaultsSource(std::function<ToolDefaults()> source) { defaults_ = std::move(source); }
     void setRunner(Runner runner) { runner_ = std::move(runner); }
+    // The document window the parameter dialog stands over (the parent when none).
+    void setDocumentWindow(std::function<QWidget*()> window) { documentWindow_ = std::move(window); }
     // The application's calculator window, which openCalculator shows.
     void setCalculator(CalculatorWindow* calculator) { calculator_ = calculator; }
 
@@ -277,6 +279,7 @@ class QtToolDialogs : public ToolDialogs {
     std::function<ToolDefaults()> defaults_;
     Runner runner_;
     CalculatorWindow* calculator_ = nullptr;
+    std::function<QWidget*()> documentWindow_;
 };
 
 } // namespace kaln

@@ -7,9 +7,11 @@
 
 #include "app/calculator.h"
 #include "app/commands.h"
+#include "app/tool_dialogs.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
 #include "model/elements/points.h"
+#include "model/elements/texts.h"
 
 namespace kaln::test {
 namespace {
@@ -305,6 +307,52 @@ TEST_F(CalculatorTest, PlacedNumberFollowsTheMouseThenFollowsADraggedPoint) {
     const double ac = number(4).value;
     EXPECT_NE(number(placed).value, start);
     EXPECT_DOUBLE_EQ(number(placed).value, ab * ac);
+}
+
+// The examples' parameter and text open their editors from the window: a double click on the
+// parameter, a right click on the text.
+TEST_F(CalculatorTest, ExampleParameterAndTextOpenTheirEditorsFromTheWindow) {
+    std::vector<QString> opened;
+    frame->toolDialogs().setRunner([&](QDialog& d) {
+        opened.push_back(d.objectName());
+        d.reject();
+    });
+    auto centreOf = [](const LabelRect& r) {
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    auto find = [&](int32_t type) -> Element* {
+        for (Element* e = doc()->currentList().head(); e; e = e->next())
+            if (e->type == type)
+                return e;
+        return nullptr;
+    };
+    ASSERT_TRUE(frame->openPath(KALN_SOURCE_DIR "/examples/loci.k3d"));
+    ASSERT_TRUE(waitFor([&] { return view().isVisible() && view().width() > 100; }));
+    processFor(50);
+    auto* t = static_cast<NumberElement*>(find(ET_PARAMETER));
+    ASSERT_TRUE(t);
+    const QPoint at = centreOf(t->labelRect);
+    mouse(&view(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    processFor(10);
+    ASSERT_EQ(view().interaction().hovered(), t);
+    mouse(&view(), QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    mouse(&view(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QStringLiteral("166"));
+
+    ASSERT_TRUE(frame->openPath(KALN_SOURCE_DIR "/examples/calculated_number.k3d"));
+    ASSERT_TRUE(waitFor([&] { return view().isVisible() && view().width() > 100; }));
+    processFor(50);
+    Element* text = find(ET_TEXT);
+    ASSERT_TRUE(text);
+    const QPoint on = centreOf(static_cast<TextElement*>(text)->labelRect);
+    mouse(&view(), QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
+    processFor(10);
+    ASSERT_EQ(view().interaction().hovered(), text);
+    mouse(&view(), QEvent::MouseButtonPress, on, Qt::RightButton, Qt::RightButton);
+    mouse(&view(), QEvent::MouseButtonRelease, on, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], QStringLiteral("149"));
 }
 
 } // namespace

@@ -610,6 +610,25 @@ TEST_F(ToolDialogsTest, ParameterMaxTypedAsExpressionIsStoredAtFullPrecision) {
     EXPECT_EQ(control<QLineEdit>(again, "1078")->text(), QStringLiteral("6.28"));
 }
 
+TEST_F(ToolDialogsTest, ParameterFieldsThatDoNotEvaluateKeepTheirValuesSilently) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        setText(d, "1077", "1/0");
+        setText(d, "1079", std::string(150, '1').c_str());
+        setText(d, "1078", "c+1");
+        d.accept();
+        EXPECT_FALSE(d.recordedStep());
+    }
+    EXPECT_TRUE(noStep());
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 1.0);
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).min, 0.0);
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).max, 10.0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ToolDialogsTest, ParameterValueFieldAndUnchangedOk) {
     Builder b;
     parameterConstruction(b);
