@@ -72,6 +72,8 @@ class NoDialogs final : public ToolDialogs {
     void editText(Construction&, Element&) override {}
     void editParameter(Construction&, Element&) override {}
     void openCalculator(Construction&, bool, Element*) override {}
+    void pickNumber(Element&) override {}
+    void newText(Construction&, int, int) override {}
     void showError(int32_t) override {}
 };
 

@@ -291,7 +291,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::ABOUT,             TXT_ABOUT,               {},           nullptr, {},   OWN, Always,    H::about),
 
         // The tools. The menu shows Esc beside the selection tool; the key runs Esc's own
-        // command. The calculator, the parameter editor and the text editor are still to come.
+        // command.
         toolRow(TOOL_SELECT, {"Esc", ""}),
         toolRow(TOOL_FREE_POINT),
         toolRow(TOOL_INTERSECTION_POINT),
@@ -328,9 +328,9 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         toolRow(TOOL_AREA),
         toolRow(TOOL_VOLUME),
         toolRow(TOOL_COORDINATES),
-        toolRow(TOOL_CALCULATE, {"Shift+Ctrl+C"}, Never),
-        toolRow(TOOL_PARAMETER, {"Shift+Ctrl+P"}, Never),
-        toolRow(TOOL_TEXT, {}, Never),
+        toolRow(TOOL_CALCULATE, {"Shift+Ctrl+C"}),
+        toolRow(TOOL_PARAMETER, {"Shift+Ctrl+P"}),
+        toolRow(TOOL_TEXT),
         toolRow(TOOL_EDIT),
         toolRow(TOOL_DELETE),
         toolRow(TOOL_HIDE_SHOW),

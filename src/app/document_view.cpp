@@ -180,6 +180,8 @@ void DocumentView::paintGL() {
     inputs.showHidden = host_.showHiddenElements();
     inputs.showVariableLetters =
         host_.currentTool() == TOOL_CALCULATE || host_.currentTool() == TOOL_PARAMETER;
+    const std::vector<Element*> variables = host_.calculatorVariables(*construction_);
+    inputs.variables = variables;
     inputs.mouseX = interaction_.mouseX();
     inputs.mouseY = interaction_.mouseY();
     inputs.underEdit = interaction_.underEdit();

@@ -43,6 +43,8 @@ class ViewHost {
     virtual void openGlUnavailable() = 0;
     // The preferences in force (the cursor message's font and colour among them).
     virtual const SettingsValues& settings() const = 0;
+    // The calculator's variables in `construction`, letter A first, while it is open on it.
+    virtual std::vector<Element*> calculatorVariables(const Construction&) const { return {}; }
 };
 
 // The cursor resource number a tool shows; `dragging` while an element is dragged.

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/calculator.h"
 #include "app/child_frame.h"
 #include "app/commands.h"
 #include "app/help_window.h"
@@ -60,6 +61,28 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
+    calculator_ = new CalculatorWindow(this);
+    toolDialogs_->setCalculator(calculator_);
+    calculator_->documentWindow = [this]() -> QWidget* {
+        CChildFrame* child = activeChild();
+        return child ? &child->view() : nullptr;
+    };
+    calculator_->defaults = [this] { return tools_.defaults(); };
+    toolDialogs_->setDocumentWindow(calculator_->documentWindow);
+    calculator_->hidden = [this] {
+        if (tools_.tool() == TOOL_CALCULATE || tools_.tool() == TOOL_PARAMETER)
+            selectTool(TOOL_SELECT);
+    };
+    calculator_->placed = [this](Element& number, int x, int y) {
+        CChildFrame* child = activeChild();
+        if (!child)
+            return;
+        Interaction& interaction = child->view().interaction();
+        interaction.setMousePosition(x, y);
+        interaction.attachLabel(&number);
+        child->view().update();
+        child->view().setFocus(Qt::OtherFocusReason);
+    };
     pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
     openUrl = [](const std::string& address) {
@@ -243,6 +266,9 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
 
 void CMainFrame::activateChild(CChildFrame* child) {
     Construction* c = child ? child->construction() : nullptr;
+    // The calculator's letters name numbers of one construction only.
+    if (calculator_->document() && calculator_->document() != c)
+        calculator_->hideCalculator();
     documents_.setActive(c);
     listPane_->setConstruction(c);
     if (child) {
@@ -387,6 +413,7 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
         }
     }
     std::erase(children_, &child);
+    calculator_->forgetDocument(c);
     const bool wasActive = documents_.active() == c;
     if (tools_.document() == c) {
         // The picks and the hovered element belong to the construction about to go.
@@ -640,7 +667,17 @@ void CMainFrame::updateCommandStates() {
             b.action->setChecked(b.row->checked(*this, b.command));
 }
 
+std::vector<Element*> CMainFrame::calculatorVariables(const Construction& construction) const {
+    if (!calculator_->isVisible() || calculator_->document() != &construction)
+        return {};
+    return calculator_->variableElements();
+}
+
 void CMainFrame::runCommand(int command) {
+    // Every command but help and the hidden-elements switch puts the calculator away first.
+    if (calculator_->isVisible() && command != cmd::HELP && command != cmd::HELP_CONTENTS &&
+        command != cmd::SHOW_HIDDEN)
+        calculator_->hideCalculator();
     const CommandRow* row = commandRow(command);
     if (row && row->run && isEnabled(*row, command))
         row->run(*this, command);

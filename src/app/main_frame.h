@@ -29,6 +29,7 @@ class QMdiSubWindow;
 
 namespace kaln {
 
+class CalculatorWindow;
 class CChildFrame;
 class HelpWindow;
 struct CommandRow;
@@ -60,6 +61,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // Shared by every document: a copy in one can be pasted into another.
     const ConstructionClipboard& clipboard() const { return clipboard_; }
     QtToolDialogs& toolDialogs() const { return *toolDialogs_; }
+    // The modeless calculator, created hidden with the frame.
+    CalculatorWindow& calculator() const { return *calculator_; }
 
     // The colour and font choosers of the style commands (Qt's dialogs unless a test put
     // its own); an empty result means cancelled.
@@ -113,6 +116,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void hoverChanged() override { updateStatusText(); }
     // An error box, then the program ends with exit code 1.
     void openGlUnavailable() override;
+    std::vector<Element*> calculatorVariables(const Construction& construction) const override;
 
     // ToolFrame
     void pressToolButton(int32_t command) override;
@@ -169,6 +173,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;
+    CalculatorWindow* calculator_ = nullptr;
     ConstructionTools tools_;
     bool showHidden_ = false;
     bool viewerMode_ = false;

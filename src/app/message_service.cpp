@@ -12,6 +12,12 @@
 
 namespace kaln {
 
+void MessageService::showCalculator(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 namespace {
 
 const QString PROGRAM_TITLE = QStringLiteral("KALN 3D");

@@ -3,6 +3,7 @@
 #include <string>
 
 class QPrinter;
+class QWidget;
 
 // Every message box, file dialog and question the program puts to the user goes through
 // this one interface, so tests can answer them without a person.
@@ -29,6 +30,9 @@ public:
     // set-up dialog, both on the application's printer: true when the user accepted.
     virtual bool choosePrinter(QPrinter& printer) = 0;
     virtual bool choosePageSetup(QPrinter& printer) = 0;
+    // Shows a modeless tool window (the calculator) and returns at once; the window stays
+    // until it hides itself. Tests may keep it off the screen and drive its controls.
+    virtual void showCalculator(QWidget& window);
 };
 
 // The application's service (the real dialogs unless a test installed its own).

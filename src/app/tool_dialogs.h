@@ -23,12 +23,16 @@ class QComboBox;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QSlider;
+class QTimer;
 
 namespace kaln {
 
 class Construction;
 class Element;
 class ElementList;
+class ParameterElement;
+class CalculatorWindow;
 
 // A QFont as a stored logical font: face, height in pixels at 96 dpi (negative, a character
 // height), weight, italic, underline, strike-out; the other fields come from `base`.
@@ -165,6 +169,79 @@ class PropertiesDialog : public QDialog {
     QCheckBox* showName_;
 };
 
+// A working copy of the document's list shown while a dialog runs: the constructor installs
+// it; keep() makes it one undo step, and without keep() the destructor (or restore()) puts
+// the list held before back, leaving no trace.
+class WorkingCopy {
+  public:
+    explicit WorkingCopy(Construction& document);
+    ~WorkingCopy();
+    WorkingCopy(const WorkingCopy&) = delete;
+    WorkingCopy& operator=(const WorkingCopy&) = delete;
+
+    void keep();
+    void restore();
+
+  private:
+    Construction& document_;
+    ElementList* held_ = nullptr;
+    bool heldInHistory_ = false;
+    bool finished_ = false;
+    std::unique_ptr<ElementList> backup_;
+};
+
+// The parameter dialog (IDD 166): value, min and max fields that take expressions, and a
+// slider (0 … 500 between min and max) that moves the construction live on a working copy.
+// accept() stores the touched fields that changed and evaluate, as one undo step with the
+// slider's moves; reject() leaves no trace. The play button sweeps the slider back and forth,
+// about 5 seconds from end to end, until pressed again or the dialog closes.
+class ParameterDialog : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr int SLIDER_STEPS = 500;
+    static constexpr int SWEEP_MS = 5000;
+    static constexpr int SWEEP_TICK_MS = 20;
+
+    ParameterDialog(Construction& document, Element& parameter, QWidget* parent = nullptr);
+    ~ParameterDialog() override;
+
+    // The parameter in the working copy.
+    ParameterElement* workingParameter() const { return parameter_; }
+    bool sweeping() const;
+    // Advances the sweep by `ms` milliseconds (the timer's tick; tests call it directly).
+    void advanceSweep(int ms);
+    // Whether the last accept() recorded a step.
+    bool recordedStep() const { return recorded_; }
+
+  public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+    void toggleSweep();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void sliderMoved(int position);
+    void stopSweep();
+
+    Construction& document_;
+    std::unique_ptr<WorkingCopy> copy_;
+    ParameterElement* parameter_ = nullptr;
+    bool finished_ = false;
+    bool recorded_ = false;
+    bool moved_ = false;
+    bool fromSlider_ = false;
+    QLineEdit* fields_[3]; // value 1077, min 1079, max 1078
+    QString startTexts_[3];
+    bool touched_[3] = {false, false, false};
+    QSlider* slider_;
+    QPushButton* play_;
+    QTimer* timer_;
+    int sweepPhase_ = 0; // 0 … 2·SWEEP_MS: up, then down
+};
+
 // The tools' dialogs shown with Qt. `runner` shows a built dialog; by default it runs the
 // modal loop (exec), tests give one that sets controls and closes the dialog.
 class QtToolDialogs : public ToolDialogs {
@@ -178,16 +255,21 @@ class QtToolDialogs : public ToolDialogs {
     // defaults when none is given.
     void setDefaultsSource(std::function<ToolDefaults()> source) { defaults_ = std::move(source); }
     void setRunner(Runner runner) { runner_ = std::move(runner); }
+    // The document window the parameter dialog stands over (the parent when none).
+    void setDocumentWindow(std::function<QWidget*()> window) { documentWindow_ = std::move(window); }
+    // The application's calculator window, which openCalculator shows.
+    void setCalculator(CalculatorWindow* calculator) { calculator_ = calculator; }
 
     std::optional<int32_t> askSideCount() override;
     std::optional<int32_t> askSolid() override;
     void runFixedPointsDialog(Construction& document, Element* point) override;
     void editProperties(Construction& document, Element& element) override;
-    // The text editor, parameter dialog and calculator are not built yet: they do nothing
-    // (as if cancelled at once).
     void editText(Construction& document, Element& text) override;
+    void newText(Construction& document, int x, int y) override;
     void editParameter(Construction& document, Element& parameter) override;
+    // Prepares the calculator and shows it through the message service; returns at once.
     void openCalculator(Construction& document, bool parameterMode, Element* number) override;
+    void pickNumber(Element& number) override;
     void showError(int32_t textKey) override;
 
   private:
@@ -196,6 +278,8 @@ class QtToolDialogs : public ToolDialogs {
     QWidget* parent_;
     std::function<ToolDefaults()> defaults_;
     Runner runner_;
+    CalculatorWindow* calculator_ = nullptr;
+    std::function<QWidget*()> documentWindow_;
 };
 
 } // namespace kaln

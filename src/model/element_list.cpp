@@ -134,6 +134,17 @@ void ElementList::moveToEnd(Element* element) {
     relink(element->slot_);
 }
 
+std::unique_ptr<Element> ElementList::replaceAt(int i, std::unique_ptr<Element> element) {
+    if (i < 0 || i >= size() || !element)
+        return nullptr;
+    std::unique_ptr<Element> old = std::move(items_[static_cast<std::size_t>(i)]);
+    items_[static_cast<std::size_t>(i)] = std::move(element);
+    old->next_ = nullptr;
+    old->slot_ = -1;
+    relink(i);
+    return old;
+}
+
 void ElementList::moveMarkedToEnd() {
     std::stable_partition(items_.begin(), items_.end(),
                           [](const std::unique_ptr<Element>& e) { return !e->mark; });

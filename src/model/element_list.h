@@ -56,6 +56,10 @@ public:
     Element* findByIndex(int i);
     void moveToEnd(Element* element);
     void moveMarkedToEnd();
+    // Puts `element` at position i in place of the element there, which is returned (null,
+    // and `element` dropped, outside the list). Elements that had the old one as parent keep
+    // pointing at it: call prepareIndices() before and rebindParents() after.
+    std::unique_ptr<Element> replaceAt(int i, std::unique_ptr<Element> element);
 
     // Marks and dependencies.
     void clearMarks();

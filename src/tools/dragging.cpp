@@ -241,9 +241,11 @@ void ConstructionTools::doubleClickAction() {
     case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
     case ET_COORDINATES: dialogs_.runFixedPointsDialog(doc, h->parent(0)); break;
     case ET_PARAMETER: dialogs_.editParameter(doc, *h); break;
-    // A calculated number's editor is the calculator, which is not built yet: its tool
-    // stays disabled, so the double click does nothing rather than switch to it.
-    case ET_CALCULATED_NUMBER: break;
+    case ET_TEXT: dialogs_.editText(doc, *h); break;
+    case ET_CALCULATED_NUMBER:
+        setToolMode(TOOL_CALCULATE, CHOOSE_TOOL);
+        dialogs_.openCalculator(doc, false, h);
+        break;
     default: break;
     }
     // The dialogs may have installed another list; the element is not used after them, and

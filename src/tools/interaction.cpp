@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/construction.h"
+#include "model/elements/numbers.h"
 #include "scene/camera.h"
 #include "tools/construction_tools.h"
 
@@ -20,6 +21,8 @@ void Interaction::setDocument(Construction* document) {
     gesture_.moveWithoutButton();
     hover_.reset();
     underEdit_ = nullptr;
+    attachedList_ = nullptr;
+    attachedPosition_ = -1;
 }
 
 void Interaction::setViewSize(int width, int height, double screenScale) {
@@ -164,10 +167,43 @@ void Interaction::finishPress(bool listStepRecorded, InteractionOutcome& out) {
 
 // ---- the steps ----------------------------------------------------------------------------------
 
+void Interaction::attachLabel(Element* number) {
+    attachedList_ = nullptr;
+    attachedPosition_ = -1;
+    if (!document_ || !number || number->kind != EK_NUMBER)
+        return;
+    const ElementList& list = document_->currentList();
+    int i = 0;
+    for (const Element* e = list.head(); e; e = e->next(), ++i)
+        if (e == number) {
+            attachedList_ = &list;
+            attachedPosition_ = i;
+            return;
+        }
+}
+
+Element* Interaction::attachedLabel() const {
+    if (!document_ || !attachedList_ || &document_->currentList() != attachedList_)
+        return nullptr;
+    Element* e = document_->currentList().at(attachedPosition_);
+    return e && e->kind == EK_NUMBER ? e : nullptr;
+}
+
 InteractionOutcome Interaction::press(const MouseInput& in) {
     InteractionOutcome out;
     if (!document_)
         return out;
+    if (attachedList_) {
+        const bool held = attachedLabel() != nullptr;
+        attachedList_ = nullptr;
+        attachedPosition_ = -1;
+        // The press that puts the label down does nothing else.
+        if (held) {
+            out.repaint = true;
+            out.takeFocus = true;
+            return out;
+        }
+    }
     if (!leftDown_ && !rightDown_ && !gesture_.clickPending())
         pressStepRecorded_ = false;
     if (in.button == MOUSE_LEFT) {
@@ -203,6 +239,19 @@ InteractionOutcome Interaction::move(const MouseInput& in) {
     InteractionOutcome out;
     if (!document_)
         return out;
+    if (Element* attached = attachedLabel()) {
+        auto& r = static_cast<NumberElement*>(attached)->labelRect;
+        const int dx = in.x - mouseX_;
+        const int dy = in.y - mouseY_;
+        r.left += dx;
+        r.right += dx;
+        r.top += dy;
+        r.bottom += dy;
+        mouseX_ = in.x;
+        mouseY_ = in.y;
+        out.repaint = true;
+        return out;
+    }
     mouseX_ = in.x;
     mouseY_ = in.y;
     const bool leftHeld = (in.held & MOUSE_LEFT) != 0;

@@ -16,6 +16,7 @@
 namespace kaln {
 
 class Construction;
+class ElementList;
 class ConstructionTools;
 class Interaction;
 
@@ -160,6 +161,11 @@ class Interaction {
     // The hovered element's message is drawn next to the mouse.
     bool labelShown() const { return document_ && hover_ && !labelHidden_; }
 
+    // A number just placed by the calculator: its label follows the mouse until the next
+    // press, which only lets it go. Undone or replaced lists let it go as well.
+    void attachLabel(Element* number);
+    Element* attachedLabel() const;
+
     // The element an editor has open, whose variables the frames letter.
     Element* underEdit() const { return underEdit_; }
     void setUnderEdit(Element* element) { underEdit_ = element; }
@@ -228,6 +234,8 @@ class Interaction {
     std::optional<Hover> hover_;
     bool labelHidden_ = false;
     Element* underEdit_ = nullptr;
+    const ElementList* attachedList_ = nullptr;
+    int attachedPosition_ = -1;
 
     int mouseX_ = 0;
     int mouseY_ = 0;

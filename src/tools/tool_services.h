@@ -56,11 +56,15 @@ class ToolDialogs {
     virtual void editProperties(Construction& document, Element& element) = 0;
     // The text dialog on an existing text.
     virtual void editText(Construction& document, Element& text) = 0;
+    // The text dialog for a new text at window pixel (x, y); it records its own step.
+    virtual void newText(Construction& document, int x, int y) = 0;
     // The parameter dialog on an existing parameter.
     virtual void editParameter(Construction& document, Element& parameter) = 0;
     // The calculator window, in calculation or parameter mode, with a number under edit or
     // none.
     virtual void openCalculator(Construction& document, bool parameterMode, Element* number) = 0;
+    // A number clicked in the calculate or parameter tool while the calculator is open.
+    virtual void pickNumber(Element& number) = 0;
     // A message box with an error icon showing a language text.
     virtual void showError(int32_t textKey) = 0;
 };

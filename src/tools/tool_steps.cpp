@@ -539,9 +539,15 @@ void ConstructionTools::onLeftClick(int x, int y, bool ctrl) {
         return;
     case TOOL_DELETE: deleteHovered(); return;
     case TOOL_HIDE_SHOW: toggleHoveredVisibility(); return;
+    case TOOL_CALCULATE:
+    case TOOL_PARAMETER:
+        // The hover search only offers numbers the calculator may take.
+        if (Element* h = hoveredElement(); h && h->kind == EK_NUMBER)
+            dialogs_.pickNumber(*h);
+        return;
+    case TOOL_TEXT: dialogs_.newText(*document_, x, y); return;
     default:
-        // Selection and navigation act on drags; the calculator, the parameter and the text
-        // tools have their editors elsewhere.
+        // Selection and navigation act on drags.
         return;
     }
 }

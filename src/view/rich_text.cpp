@@ -987,7 +987,15 @@ std::string writeRichText(const QTextDocument& document) {
     return RtfWriter(document).write();
 }
 
-QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch) {
+QColor automaticTextColour(QColor background) {
+    // Relative luminance with the usual weights; the middle grey counts as light.
+    const double luminance =
+        0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();
+    return luminance >= 0.45 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
+                      QColor automatic) {
     const int pixelsPerInch = composedPixelsPerInch > 0
                                   ? std::min(composedPixelsPerInch, kMaxPixelsPerInch)
                                   : kDefaultPixelsPerInch;
@@ -1017,8 +1025,7 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QAbstractTextDocumentLayout::PaintContext context;
-    // Text in the automatic colour is black, as the rich-edit control draws it.
-    context.palette.setColor(QPalette::Text, Qt::black);
+    context.palette.setColor(QPalette::Text, automatic);
     context.clip = QRectF(0, 0, imageWidth, imageHeight);
     document.documentLayout()->draw(&painter, context);
     painter.end();

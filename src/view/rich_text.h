@@ -18,8 +18,14 @@ bool readRichText(std::string_view rtf, QTextDocument& document);
 std::string writeRichText(const QTextDocument& document);
 
 // The text laid out for a rectangle of `width` pixels at `pixelsPerInch` (the screen it was
-// composed on) and drawn on a transparent image; the image's size is the text's extent.
-QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch);
+// composed on) and drawn on a transparent image; the image's size is the text's extent. Text
+// in the automatic colour (no colour of its own) is drawn in `automatic`.
+QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
+                      QColor automatic = Qt::black);
+
+// The colour text without a colour of its own takes on `background`: black on light
+// backgrounds, white on dark ones, so that it can always be read.
+QColor automaticTextColour(QColor background);
 
 // The Symbol font shows Greek letters and mathematical signs at the codes of Latin ones; these
 // map a code of that font to the Unicode character it shows (0 when none) and back (-1 when

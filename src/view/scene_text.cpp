@@ -355,7 +355,9 @@ struct SceneText::Impl {
         QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
         box.fill(qcolourOf(clearColour));
         QPainter painter(&box);
-        const QImage text = renderRichText(rtf, width, pixelsPerInch);
+        // Text without a colour of its own must stay readable on the background.
+        const QImage text =
+            renderRichText(rtf, width, pixelsPerInch, automaticTextColour(qcolourOf(clearColour)));
         if (!text.isNull())
             painter.drawImage(0, 0, text);
         if (frameColour != NO_COLOUR) {

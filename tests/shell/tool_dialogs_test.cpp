@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/tool_dialogs.h"
+#include "expr/expression.h"
 #include "expr/number_format.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
@@ -497,6 +499,236 @@ TEST_F(ToolDialogsTest, FixedPointsCancelRestoresAListNotYetRecorded) {
     EXPECT_TRUE(noStep());
     ASSERT_EQ(doc.currentList().size(), 2);
     EXPECT_DOUBLE_EQ(static_cast<const PointElement*>(doc.currentList().at(1))->position.x, 5.0);
+}
+
+// ---- parameter dialog -----------------------------------------------------------------------
+
+// A parameter t (value 1 in [0, 10]) and a calculated number 2*t + 1 built on it.
+struct ParameterFixture {
+    ParameterElement* t = nullptr;
+    CalculatedNumberElement* twice = nullptr;
+};
+
+ParameterFixture parameterConstruction(Builder& b, double value = 1.0, double min = 0.0,
+                                       double max = 10.0) {
+    ParameterFixture f;
+    f.t = b.add<ParameterElement>(ET_PARAMETER, {});
+    f.t->value = value;
+    f.t->min = min;
+    f.t->max = max;
+    f.t->name = " t = ";
+    f.twice = b.add<CalculatedNumberElement>(ET_CALCULATED_NUMBER, {f.t});
+    CompiledExpression c;
+    EXPECT_TRUE(compileExpression("2*a+1", "A", c));
+    f.twice->expression = "2*a+1";
+    f.twice->codes = c.codes;
+    f.twice->slots = c.slots;
+    return f;
+}
+
+const ParameterElement& parameterAt(const Construction& doc, int i) {
+    return static_cast<const ParameterElement&>(*doc.currentList().at(i));
+}
+double numberAt(const Construction& doc, int i) {
+    return static_cast<const NumberElement&>(*doc.currentList().at(i)).value;
+}
+
+TEST_F(ToolDialogsTest, ParameterDialogShowsTitleFieldsAndSliderPosition) {
+    Builder b;
+    const ParameterFixture f = parameterConstruction(b, 2.5, 0.0, 10.0);
+    start(b);
+    ParameterDialog d(doc, *doc.currentList().at(0));
+    EXPECT_EQ(d.windowTitle(), QString::fromStdString(textOf(20550) + " : t"));
+    EXPECT_EQ(control<QLineEdit>(d, "1077")->text(), QStringLiteral("2.50"));
+    EXPECT_EQ(control<QLineEdit>(d, "1079")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(control<QLineEdit>(d, "1078")->text(), QStringLiteral("10.00"));
+    auto* slider = control<QSlider>(d, "1080");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->minimum(), 0);
+    EXPECT_EQ(slider->maximum(), 500);
+    EXPECT_EQ(slider->value(), 125);
+    (void)f;
+}
+
+TEST_F(ToolDialogsTest, ParameterSliderMovesDependentsLiveAndCancelRestoresThem) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    ElementList* before = &doc.currentList();
+    ASSERT_DOUBLE_EQ(numberAt(doc, 1), 3.0);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        control<QSlider>(d, "1080")->setValue(250);
+        // Live, on the working copy.
+        EXPECT_NE(&doc.currentList(), before);
+        EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 5.0);
+        EXPECT_DOUBLE_EQ(numberAt(doc, 1), 11.0);
+        EXPECT_EQ(control<QLineEdit>(d, "1077")->text(), QStringLiteral("5.00"));
+        d.reject();
+    }
+    EXPECT_TRUE(noStep());
+    EXPECT_EQ(&doc.currentList(), before);
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 1.0);
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 3.0);
+}
+
+TEST_F(ToolDialogsTest, ParameterSliderThenOkIsOneStepThatUndoRestores) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        control<QSlider>(d, "1080")->setValue(100);
+        control<QSlider>(d, "1080")->setValue(400);
+        d.accept();
+        EXPECT_TRUE(d.recordedStep());
+    }
+    EXPECT_TRUE(addedStep());
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 8.0);
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 17.0);
+    doc.undo();
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 1.0);
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 3.0);
+}
+
+TEST_F(ToolDialogsTest, ParameterMaxTypedAsExpressionIsStoredAtFullPrecision) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        setText(d, "1078", "2*pi");
+        // A field that does not evaluate keeps its value, silently.
+        setText(d, "1079", "2*");
+        d.accept();
+    }
+    EXPECT_TRUE(addedStep());
+    EXPECT_EQ(parameterAt(doc, 0).max, 2.0 * PI_CONSTANT);
+    EXPECT_EQ(parameterAt(doc, 0).min, 0.0);
+    EXPECT_TRUE(messages.shown.empty());
+    ParameterDialog again(doc, *doc.currentList().at(0));
+    EXPECT_EQ(control<QLineEdit>(again, "1078")->text(), QStringLiteral("6.28"));
+}
+
+TEST_F(ToolDialogsTest, ParameterFieldsThatDoNotEvaluateKeepTheirValuesSilently) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        setText(d, "1077", "1/0");
+        setText(d, "1079", std::string(150, '1').c_str());
+        setText(d, "1078", "c+1");
+        d.accept();
+        EXPECT_FALSE(d.recordedStep());
+    }
+    EXPECT_TRUE(noStep());
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 1.0);
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).min, 0.0);
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).max, 10.0);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ToolDialogsTest, ParameterValueFieldAndUnchangedOk) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    {
+        // Nothing touched: OK leaves no step.
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        d.accept();
+        EXPECT_FALSE(d.recordedStep());
+    }
+    EXPECT_TRUE(noStep());
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        setText(d, "1077", "sqr(16)/2");
+        d.accept();
+    }
+    EXPECT_TRUE(addedStep());
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 2.0);
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 5.0);
+}
+
+TEST_F(ToolDialogsTest, ParameterSliderRangeFollowsTypedBoundsAndEqualBoundsKeepMin) {
+    struct Case {
+        double min, max;
+        const char* typedMin;
+        const char* typedMax;
+        int position;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, 10, nullptr, nullptr, 500, 10.0},
+        {10, 0, nullptr, nullptr, 100, 2.0},  // min above max: from the smaller end
+        {0, 10, "-10", "10", 250, 0.0},       // typed bounds count before OK
+        {3, 3, nullptr, nullptr, 400, 3.0},   // min = max: the value stays at min
+        {0, 10, "4", "4", 77, 4.0},
+    };
+    for (const Case& c : cases) {
+        Construction fresh;
+        Builder b;
+        parameterConstruction(b, 1.0, c.min, c.max);
+        b.recompute();
+        fresh.commitList(std::move(b.list));
+        ParameterDialog d(fresh, *fresh.currentList().at(0));
+        if (c.typedMin)
+            setText(d, "1079", c.typedMin);
+        if (c.typedMax)
+            setText(d, "1078", c.typedMax);
+        auto* slider = control<QSlider>(d, "1080");
+        slider->setValue(c.position == 0 ? 1 : 0);
+        slider->setValue(c.position);
+        EXPECT_DOUBLE_EQ(parameterAt(fresh, 0).value, c.expected) << c.min << " " << c.max;
+        d.reject();
+    }
+}
+
+TEST_F(ToolDialogsTest, ParameterSweepGoesBackAndForthAndLeavesNoStepWithoutOk) {
+    Builder b;
+    parameterConstruction(b, 0.0, 0.0, 10.0);
+    start(b);
+    {
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        click(d, "play");
+        EXPECT_TRUE(d.sweeping());
+        // Half of the 5 s from end to end: half way up.
+        d.advanceSweep(ParameterDialog::SWEEP_MS / 2);
+        EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 5.0);
+        EXPECT_DOUBLE_EQ(numberAt(doc, 1), 11.0);
+        d.advanceSweep(ParameterDialog::SWEEP_MS / 2);
+        EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 10.0);
+        // Then back down.
+        d.advanceSweep(ParameterDialog::SWEEP_MS / 5);
+        EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 8.0);
+        click(d, "play");
+        EXPECT_FALSE(d.sweeping());
+        d.advanceSweep(ParameterDialog::SWEEP_MS / 5);
+        d.reject();
+    }
+    EXPECT_TRUE(noStep());
+    EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 0.0);
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 1.0);
+}
+
+TEST_F(ToolDialogsTest, EditParameterRunsTheDialogOnlyOnParameters) {
+    Builder b;
+    parameterConstruction(b);
+    start(b);
+    QtToolDialogs dialogs;
+    int runs = 0;
+    dialogs.setRunner([&](QDialog& d) {
+        ++runs;
+        EXPECT_EQ(d.objectName(), QStringLiteral("166"));
+        setText(d, "1077", "7");
+        d.accept();
+    });
+    dialogs.editParameter(doc, *doc.currentList().at(1));
+    EXPECT_EQ(runs, 0);
+    dialogs.editParameter(doc, *doc.currentList().at(0));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(addedStep());
+    EXPECT_DOUBLE_EQ(numberAt(doc, 1), 15.0);
 }
 
 } // namespace

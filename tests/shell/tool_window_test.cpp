@@ -38,10 +38,9 @@ TEST_F(ToolWindowTest, ToolCommandsNeedADocumentAndMarkTheCurrentTool) {
     newShownDocument();
     EXPECT_TRUE(action(5015)->isEnabled());
     EXPECT_TRUE(action(5000)->isChecked());
-    // The editors of these tools are not in the program yet.
-    EXPECT_FALSE(action(5200)->isEnabled());
-    EXPECT_FALSE(action(5205)->isEnabled());
-    EXPECT_FALSE(action(5900)->isEnabled());
+    EXPECT_TRUE(action(5200)->isEnabled());
+    EXPECT_TRUE(action(5205)->isEnabled());
+    EXPECT_TRUE(action(5900)->isEnabled());
     frame->runCommand(5017);
     EXPECT_EQ(frame->currentTool(), TOOL_LINE);
     EXPECT_TRUE(action(5017)->isChecked());

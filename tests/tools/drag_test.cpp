@@ -258,13 +258,15 @@ TEST_F(Drag, DoubleClicksOpenTheEditorOfTheirType) {
     Element* coordinates = addAll(makeCoordinates(a, {}, {}, 2, 20, 20));
     auto* parameter = add<NumberElement>(ET_PARAMETER, {});
     auto* calculated = add<NumberElement>(ET_CALCULATED_NUMBER, {});
+    auto* text = add<TextElement>(ET_TEXT, {});
     ready();
+    text->labelRect = {20, 180, 90, 200};
     static_cast<CoordinatesElement*>(coordinates)->labelRect = {20, 20, 90, 80};
     parameter->labelRect = {20, 100, 90, 120};
     calculated->labelRect = {20, 140, 90, 160};
     use(TOOL_SELECT);
     const Pixel pa = pixel({1, 1, 0});
-    const Pixel spots[] = {pa, {50, 50}, {50, 110}, {50, 150}};
+    const Pixel spots[] = {pa, {50, 50}, {50, 110}, {50, 190}, {50, 150}};
     for (Pixel p : spots) {
         use(TOOL_SELECT);
         a->selected = 1;
@@ -272,15 +274,18 @@ TEST_F(Drag, DoubleClicksOpenTheEditorOfTheirType) {
         gesture.doubleClick();
         EXPECT_EQ(a->selected, 0);
     }
-    // A calculated number waits for the calculator: no dialog, and no switch to its
-    // still disabled tool.
-    ASSERT_EQ(dialogs.opened.size(), 3u);
+    // A calculated number opens the calculator on it, in the calculate tool.
+    ASSERT_EQ(dialogs.opened.size(), 5u);
     EXPECT_EQ(dialogs.opened[0], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[1], std::make_pair(std::string("fixed"), static_cast<Element*>(a)));
     EXPECT_EQ(dialogs.opened[2],
               std::make_pair(std::string("parameter"), static_cast<Element*>(parameter)));
-    EXPECT_EQ(tools.tool(), TOOL_SELECT);
-    EXPECT_EQ(frame.hoverLabelsHidden, 4);
+    EXPECT_EQ(dialogs.opened[3], std::make_pair(std::string("text"), static_cast<Element*>(text)));
+    EXPECT_EQ(dialogs.opened[4],
+              std::make_pair(std::string("calculator"), static_cast<Element*>(calculated)));
+    EXPECT_FALSE(dialogs.calculatorParameterMode);
+    EXPECT_EQ(tools.tool(), TOOL_CALCULATE);
+    EXPECT_EQ(frame.hoverLabelsHidden, 5);
 }
 
 TEST_F(Drag, APressWithoutTheLabelShownSelectsNothing) {

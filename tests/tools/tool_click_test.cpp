@@ -1056,11 +1056,39 @@ TEST_F(ToolClicks, EditToolOpensTheEditorThatFits) {
     EXPECT_EQ(steps(), 1u);
 }
 
-TEST_F(ToolClicks, CalculatorParameterTextAndNavigationClicksDoNothingHere) {
+TEST_F(ToolClicks, CalculatorAndParameterClicksHandTheNumberToTheCalculator) {
     Element* length = add(ET_LENGTH, {add(ET_SEGMENT, {point(0, 0), point(1, 0)})});
     ready();
-    for (ToolMode t : {TOOL_SELECT, TOOL_CALCULATE, TOOL_PARAMETER, TOOL_TEXT, TOOL_PAN, TOOL_ZOOM,
-                       TOOL_ROTATE_VIEW}) {
+    for (ToolMode t : {TOOL_CALCULATE, TOOL_PARAMETER}) {
+        use(t);
+        clickOn(length, {0, 0, 0});
+        clickEmpty({1, 1, 0});
+        EXPECT_EQ(steps(), 1u) << t;
+        EXPECT_TRUE(state.picks.empty()) << t;
+    }
+    ASSERT_EQ(dialogs.opened.size(), 2u);
+    for (const auto& [what, element] : dialogs.opened) {
+        EXPECT_EQ(what, "pick");
+        EXPECT_EQ(element, length);
+    }
+}
+
+TEST_F(ToolClicks, TheTextToolOpensTheEditorForANewTextAtTheClick) {
+    Element* length = add(ET_LENGTH, {add(ET_SEGMENT, {point(0, 0), point(1, 0)})});
+    ready();
+    use(TOOL_TEXT);
+    clickOn(length, {0, 0, 0});
+    const test::Pixel p = pixel({0, 0, 0});
+    ASSERT_EQ(dialogs.opened.size(), 1u);
+    EXPECT_EQ(dialogs.opened[0].first, "new text");
+    EXPECT_EQ(dialogs.newTextAt, std::make_pair(p.x, p.y));
+    EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(ToolClicks, SelectionAndNavigationClicksDoNothingHere) {
+    Element* length = add(ET_LENGTH, {add(ET_SEGMENT, {point(0, 0), point(1, 0)})});
+    ready();
+    for (ToolMode t : {TOOL_SELECT, TOOL_PAN, TOOL_ZOOM, TOOL_ROTATE_VIEW}) {
         use(t);
         clickOn(length, {0, 0, 0});
         clickEmpty({1, 1, 0});

@@ -60,6 +60,12 @@ class ScriptedDialogs : public ToolDialogs {
         calculatorParameterMode = parameterMode;
         opened.emplace_back("calculator", number);
     }
+    void pickNumber(Element& number) override { opened.emplace_back("pick", &number); }
+    void newText(Construction&, int x, int y) override {
+        opened.emplace_back("new text", nullptr);
+        newTextAt = {x, y};
+    }
+    std::pair<int, int> newTextAt{-1, -1};
     void showError(int32_t textKey) override { errors.push_back(textKey); }
 };
 

@@ -260,12 +260,36 @@ TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
             EXPECT_GT(frame.green(), 200) << "the plane covers the text";
         } else {
             EXPECT_TRUE(close(frame, Qt::red, 2));
-            // Inside: the background colour box with black letters.
+            // Inside: the background colour box; letters without a colour of their own are
+            // white on this dark blue, so they can be read.
             EXPECT_TRUE(close(pixel(image, {200, 130}), Qt::blue, 2));
             EXPECT_GT(countIn(image, QRect(52, 42, 100, 40),
-                              [](QColor q) { return q.blue() < 100 && q.red() < 100; }),
+                              [](QColor q) { return q.red() > 180 && q.green() > 180; }),
                       5);
         }
+    }
+}
+
+// A text without colours of its own (as in the calculated-number example) is readable on any
+// background: white letters on black, black ones on white.
+TEST_F(RenderText, RichTextWithoutColourIsReadableOnTheBackground) {
+    struct Case {
+        uint32_t background;
+        bool (*ink)(QColor);
+    };
+    const Case cases[] = {
+        {0x00000000, [](QColor q) { return q.red() > 180 && q.green() > 180 && q.blue() > 180; }},
+        {0x00FFFFFF, [](QColor q) { return q.red() < 60 && q.green() < 60 && q.blue() < 60; }},
+    };
+    for (const Case& k : cases) {
+        Builder b;
+        auto* text = b.add<TextElement>(ET_TEXT, {});
+        text->content = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Twice AB plus one\\par}";
+        text->labelRect = {50, 40, 350, 140};
+        auto c = construction(b);
+        c->backgroundColour = k.background;
+        const QImage image = render(*c);
+        EXPECT_GT(countIn(image, QRect(52, 42, 250, 60), k.ink), 20) << k.background;
     }
 }
 
@@ -286,7 +310,8 @@ TEST_F(RenderText, RichTextComposedElsewhereIsScaledWithItsBox) {
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor q = pixel(image, {x, y});
-                if (q.blue() < 100 && q.red() < 100 && q.green() < 100) {
+                // Letters without a colour of their own are white on the dark blue.
+                if (q.red() > 150 && q.green() > 150) {
                     first = first < 0 ? y : first;
                     last = y;
                     break;
