@@ -12,8 +12,11 @@
 #include "app/child_frame.h"
 #include "app/list_pane.h"
 #include "app/main_frame.h"
+#include "app/language_table.h"
 #include "app/menus.h"
+#include "app/message_service.h"
 #include "app/print_settings.h"
+#include "app/step_by_step.h"
 #include "app/tools_toolbar.h"
 #include "model/list_edits.h"
 
@@ -49,6 +52,23 @@ struct CMainFrame::Commands {
 
     // View
     static void fullScreen(CMainFrame& f, int32_t) { f.toggleFullScreen(); }
+    static void stepByStep(CMainFrame& f, int32_t) {
+        f.selectTool(TOOL_SELECT);
+        Construction& c = *f.documents_.active();
+        if (c.currentList().countDefined(f.showHidden_) == 0) {
+            messages().show(textOf(TXT_LIST_EMPTY), MessageService::Icon::Error);
+            return;
+        }
+        StepByStepDialog dialog(c, f.showHidden_, &f);
+        // Centred on the document window, then a third of its height lower, where it hides
+        // little of the construction.
+        dialog.adjustSize();
+        const QWidget& window = child(f);
+        const QPoint centre = window.mapToGlobal(window.rect().center());
+        dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2) +
+                    QPoint(0, window.height() / 3));
+        dialog.exec();
+    }
     static void constructionList(CMainFrame& f, int32_t) { f.listPane_->toggleShown(); }
     static void showHidden(CMainFrame& f, int32_t) {
         f.showHidden_ = !f.showHidden_;
@@ -223,7 +243,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::RECENT_CLEAR,      TXT_CLEAR_RECENT_FILES,  {},           nullptr, {},   {},  Always,    H::clearRecent),
         // View
         row(cmd::FULL_SCREEN,       TXT_FULL_SCREEN,         {"F11"},      PICTURE, BOX,  OWN, Always,    H::fullScreen,       H::fullScreenShown),
-        row(cmd::STEP_BY_STEP,      TXT_STEP_BY_STEP,        {"F2"},       PICTURE, BOX,  OWN, Never),
+        row(cmd::STEP_BY_STEP,      TXT_STEP_BY_STEP,        {"F2"},       PICTURE, {},   OWN, Document,  H::stepByStep),
         row(cmd::CONSTRUCTION_LIST, TXT_CONSTRUCTION_LIST,   {"F3"},       PICTURE, BOX,  OWN, Always,    H::constructionList, H::listShown),
         row(cmd::SHOW_HIDDEN,       TXT_SHOW_HIDDEN,         {},           PICTURE, BOX,  OWN, Document,  H::showHidden,       H::hiddenShown),
         row(cmd::AUTO_ROTATE,       TXT_AUTO_ROTATE,         {"F5"},       PICTURE, BOX,  OWN, Document,  H::autoRotate,       H::rotating),

@@ -84,12 +84,13 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
 TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     newShownDocument();
     // The edit commands wait for a selection or a clipboard; the others are still to come.
-    for (int command : {cmd::OPTIONS, cmd::CUT, cmd::COPY, cmd::PASTE, cmd::STEP_BY_STEP,
+    for (int command : {cmd::OPTIONS, cmd::CUT, cmd::COPY, cmd::PASTE,
                         cmd::HELP, cmd::DELETE_SELECTION, 5200})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
     for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::AUTO_ROTATE, cmd::AXES,
                         toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
-                        toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST})
+                        toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST,
+                        cmd::STEP_BY_STEP})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
     auto* options = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::OPTIONS)));
