@@ -10,8 +10,9 @@
 
 namespace kaln {
 
-// Toolbar icons are this many pixels square, with a 2× pixmap for high-density screens.
-inline constexpr int ICON_SIZE = 24;
+// Toolbar button pictures are this many pixels square (the 30 × 30 buttons of both
+// toolbars and their palettes), with a 2× pixmap for high-density screens.
+inline constexpr int ICON_SIZE = 30;
 inline constexpr int CURSOR_SIZE = 32;
 
 // The picture of a command, from icons/<command>-*.svg; null for a command without one.

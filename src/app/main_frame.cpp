@@ -294,6 +294,8 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
         return false;
     }
     c->setPath(path);
+    // The next file dialog starts where this one ended.
+    QDir::setCurrent(QFileInfo(QString::fromStdString(path)).absolutePath());
     child.updateCaption();
     recent_.add(path);
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -482,9 +484,11 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
         std::string(), suggested, bitmapFileFilter(textOf(TXT_FILTER_BITMAPS)));
     if (chosen.empty())
         return;
-    const ImageSaveResult result =
-        saveImageFile(child.view().grabImage(), withBitmapExtension(chosen));
-    if (result != ImageSaveResult::Saved)
+    const std::string target = withBitmapExtension(chosen);
+    const ImageSaveResult result = saveImageFile(child.view().grabImage(), target);
+    if (result == ImageSaveResult::Saved)
+        QDir::setCurrent(QFileInfo(QString::fromStdString(fullPath(target))).absolutePath());
+    else
         messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
                                                      ? MessageService::Icon::Error
                                                      : MessageService::Icon::Warning);

@@ -5,6 +5,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/dialog_size.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/text_keys.h"
@@ -109,6 +110,11 @@ void StepByStepDialog::showStep(int step) {
     else if (step_ == total_)
         caption += QStringLiteral(" (") + QString::fromStdString(textOf(TXT_LAST_STEP)) + ')';
     setWindowTitle(caption);
+    // A longer caption widens the dialog rather than being cut.
+    if (titleWidth(*this) > width()) {
+        setMinimumWidth(titleWidth(*this));
+        resize(titleWidth(*this), height());
+    }
     if (slider_->value() != step_)
         slider_->setValue(step_);
 }

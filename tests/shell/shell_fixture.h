@@ -38,7 +38,7 @@
 namespace kaln::test {
 
 // Answers every question from queues filled by the test and records what was shown.
-class ScriptedMessages final : public MessageService {
+class ScriptedMessages : public MessageService {
   public:
     struct Shown {
         std::string text;
