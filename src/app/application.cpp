@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QSettings>
 
+#include "app/child_frame.h"
 #include "app/language_table.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
+#include "app/startup_picture.h"
 #include "model/construction.h"
 #include "model/recent_files.h"
 #include "view/gl_format.h"
@@ -115,10 +117,14 @@ int runApplication(int argc, char** argv) {
     if (!settings.lastDirectory.empty())
         QDir::setCurrent(QString::fromStdString(settings.lastDirectory));
 
+    // Without texts the program ends here, before any window of its own has opened.
     if (!applicationLanguage().loadAtStartup(settings.language)) {
         messages().show(NO_LANGUAGE_FILES, MessageService::Icon::Error);
         return 1;
     }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    StartupPicture picture;
+    picture.show();
 
     CMainFrame frame(settings.documentDefaults);
     for (const std::string& path : settings.recentFiles)
@@ -141,6 +147,11 @@ int runApplication(int argc, char** argv) {
         frame.show();
     // Opened once the frame has its size, so the first document window fills it sensibly.
     frame.openAtStartup(file);
+    picture.mainWindowShown(frame, [&frame] {
+        QApplication::restoreOverrideCursor();
+        if (CChildFrame* child = frame.activeChild())
+            child->view().update();
+    });
     return app.exec();
 }
 

@@ -189,7 +189,6 @@ struct CMainFrame::Commands {
 
     // Tools, and Esc
     static void runTool(CMainFrame& f, int32_t command) {
-        f.menus_->toolsToolbar()->closePalettes();
         f.tools_.runCommand(command);
         f.updateCursorShape();
         f.updateStatusText();

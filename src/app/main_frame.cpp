@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -86,6 +87,16 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
     // The pane's own close button changes the check mark of command 32799 as well.
     connect(listPane_, &QDockWidget::visibilityChanged, this,
             [this] { setCheck(cmd::CONSTRUCTION_LIST, !listPane_->isHidden()); });
+
+    // Logging off or shutting the system down: agreed only when every modified document
+    // was answered for.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+            if (session.allowsInteraction() && !agreeToEndSession())
+                session.cancel();
+            else if (!session.allowsInteraction())
+                session.release();
+        });
 
     languageObserver_ =
         applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
@@ -360,6 +371,7 @@ void CMainFrame::openAtStartup(const std::string& file) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Every modified document is asked about first; a cancel stops the shutdown there.
     if (!closeAll()) {
         event->ignore();
         return;
@@ -368,8 +380,43 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         toggleFullScreen();
     setViewerMode(false);
     selectTool(TOOL_SELECT);
+    // The settings are saved next; the OpenGL contexts go with the windows after that.
     Q_EMIT shuttingDown();
     event->accept();
+}
+
+bool CMainFrame::agreeToEndSession() {
+    // Asked as on closing, but the windows stay: the session closes them afterwards.
+    for (CChildFrame* child : std::vector<CChildFrame*>(children_)) {
+        Construction* c = child->construction();
+        if (!c || !c->modified)
+            continue;
+        child->view().stopAutoRotate();
+        const std::string question = textOf(TXT_SAVE_CHANGES_TO) + " " + c->title + " ?";
+        switch (messages().askYesNoCancel(question)) {
+        case MessageService::Answer::Yes:
+            if (!saveDocument(*child))
+                return false;
+            break;
+        case MessageService::Answer::No:
+            // Not asked again when the session then closes the window.
+            c->modified = false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (children_.empty()) {
+        tools_.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
+        pressToolButton(toolCommand(TOOL_SELECT));
+    }
+    updateCommandStates();
 }
 
 // ---- tools and modes ----------------------------------------------------------------------
@@ -409,6 +456,10 @@ void CMainFrame::hideHoverLabel() {
         child->view().hideHoverLabel();
 }
 
+bool CMainFrame::listPaneDocked() const {
+    return !listPane_->isFloating();
+}
+
 void CMainFrame::setViewerMode(bool on) {
     if (on == viewerMode_)
         return;
@@ -417,9 +468,16 @@ void CMainFrame::setViewerMode(bool on) {
         viewerToolsToolbarShown_ = !menus_->toolsToolbar()->isHidden();
         menus_->mainToolbar()->hide();
         menus_->toolsToolbar()->hide();
+        // A floating pane is a window of its own and stays as it is.
+        viewerListHidden_ = listPaneDocked() && !listPane_->isHidden();
+        if (viewerListHidden_)
+            listPane_->hide();
     } else {
         menus_->mainToolbar()->setVisible(viewerToolbarShown_);
         menus_->toolsToolbar()->setVisible(viewerToolsToolbarShown_);
+        if (viewerListHidden_ && listPaneDocked())
+            listPane_->show();
+        viewerListHidden_ = false;
     }
     viewerMode_ = on;
     if (documents_.active())
@@ -430,15 +488,23 @@ void CMainFrame::setViewerMode(bool on) {
 void CMainFrame::toggleFullScreen() {
     if (!fullScreen_) {
         fullScreenWasMaximized_ = isMaximized();
-        fullScreenGeometry_ = saveGeometry();
+        // The placement itself: restoreGeometry would move a window whose caption it
+        // cannot see.
+        fullScreenGeometry_ = fullScreenWasMaximized_ ? normalGeometry() : geometry();
+        fullScreenListHidden_ = listPaneDocked() && !listPane_->isHidden();
+        if (fullScreenListHidden_)
+            listPane_->hide();
         fullScreen_ = true;
         showFullScreen();
     } else {
         fullScreen_ = false;
         showNormal();
-        restoreGeometry(fullScreenGeometry_);
+        setGeometry(fullScreenGeometry_);
         if (fullScreenWasMaximized_)
             showMaximized();
+        if (fullScreenListHidden_ && listPaneDocked())
+            listPane_->show();
+        fullScreenListHidden_ = false;
     }
     updateCommandStates();
 }
@@ -577,6 +643,9 @@ void CMainFrame::updateCommandStates() {
 }
 
 void CMainFrame::runCommand(int command) {
+    // The pre-filter: an open palette of the tools toolbar closes on any command.
+    if (ToolsToolbar* toolbar = menus_->toolsToolbar())
+        toolbar->closePalettes();
     const CommandRow* row = commandRow(command);
     if (row && row->run && isEnabled(*row, command))
         row->run(*this, command);

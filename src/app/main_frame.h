@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QRect>
 #include <QMainWindow>
 
 #include <functional>
@@ -70,6 +70,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
     void openAtStartup(const std::string& file);
+    // The session is ending (log off, system shutdown): asks about every modified document
+    // as closing would, and says whether the session may end. The windows stay open.
+    bool agreeToEndSession();
 
     // Runs a menu or toolbar command as if chosen there (disabled commands do nothing).
     void runCommand(int command);
@@ -107,6 +110,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Activated with no document: the selection tool's button is pressed.
+    void changeEvent(QEvent* event) override;
 
   private:
     CChildFrame* openWindow(Construction& construction);
@@ -121,6 +126,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void openRecent(std::size_t index);
     void clearRecentFiles();
     void toggleFullScreen();
+    bool listPaneDocked() const;
     void copyImage(CChildFrame& child);
     void saveAsBitmap(CChildFrame& child);
     void print(CChildFrame& child);
@@ -152,7 +158,10 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool viewerToolsToolbarShown_ = true;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
-    QByteArray fullScreenGeometry_;
+    // The docked list pane hidden on entering full screen or viewer mode, to show again.
+    bool fullScreenListHidden_ = false;
+    bool viewerListHidden_ = false;
+    QRect fullScreenGeometry_;
 };
 
 } // namespace kaln
