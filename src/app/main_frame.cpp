@@ -410,8 +410,11 @@ bool CMainFrame::agreeToEndSession() {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
-        return;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activated();
+}
+
+void CMainFrame::activated() {
     if (children_.empty()) {
         tools_.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
         pressToolButton(toolCommand(TOOL_SELECT));

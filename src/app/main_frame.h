@@ -73,6 +73,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // The session is ending (log off, system shutdown): asks about every modified document
     // as closing would, and says whether the session may end. The windows stay open.
     bool agreeToEndSession();
+    // The frame became the active window: with no document the selection tool's button is
+    // pressed; the bars' command states are refreshed.
+    void activated();
 
     // Runs a menu or toolbar command as if chosen there (disabled commands do nothing).
     void runCommand(int command);
@@ -110,7 +113,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    // Activated with no document: the selection tool's button is pressed.
+    // Runs activated() when the frame becomes the active window.
     void changeEvent(QEvent* event) override;
 
   private:

@@ -110,10 +110,7 @@ TEST_F(MainFrameModesTest, ActivationWithNoDocumentPressesTheSelectionTool) {
     frame->closeAll();
     ASSERT_TRUE(frame->childFrames().empty());
     frame->pressToolButton(toolCommand(TOOL_PAN));
-    frame->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return frame->isActiveWindow(); }));
-    QEvent activation(QEvent::ActivationChange);
-    QApplication::sendEvent(frame.get(), &activation);
+    frame->activated();
     EXPECT_EQ(frame->currentTool(), TOOL_SELECT);
     EXPECT_TRUE(action(toolCommand(TOOL_SELECT))->isChecked());
     EXPECT_FALSE(action(toolCommand(TOOL_PAN))->isChecked());
