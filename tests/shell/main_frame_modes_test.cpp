@@ -109,7 +109,8 @@ TEST_F(MainFrameModesTest, ActivationWithNoDocumentPressesTheSelectionTool) {
     doc()->modified = false;
     frame->closeAll();
     ASSERT_TRUE(frame->childFrames().empty());
-    frame->pressToolButton(toolCommand(TOOL_PAN));
+    frame->selectTool(TOOL_PAN);
+    ASSERT_EQ(frame->currentTool(), TOOL_PAN);
     frame->activated();
     EXPECT_EQ(frame->currentTool(), TOOL_SELECT);
     EXPECT_TRUE(action(toolCommand(TOOL_SELECT))->isChecked());
