@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include "app/artwork.h"
 #include "app/child_frame.h"
 #include "app/language_table.h"
 #include "app/main_frame.h"
@@ -100,6 +101,9 @@ std::string commandLineFile(const std::vector<std::string>& arguments) {
 int runApplication(int argc, char** argv) {
     prepareOpenGlFormat();
     QApplication app(argc, argv);
+    // The desktop entry's name ties the windows to it and to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaln3d"));
+    QApplication::setWindowIcon(desktopIcon());
 
     // QApplication has taken its own options out of the arguments by now.
     std::vector<std::string> arguments;

@@ -100,6 +100,11 @@ QCursor cursorForResource(int resource) {
     return made.emplace(resource, cursor).first->second;
 }
 
+QIcon desktopIcon() {
+    registerArtwork();
+    return QIcon(QStringLiteral(":/desktop/kaln3d.svg"));
+}
+
 QPixmap bitmapPicture(int resource, qreal scale) {
     const QString file = fileOf(Folder::Bitmaps, resource);
     if (file.isEmpty())

@@ -30,6 +30,9 @@ QCursor cursorForResource(int resource);
 // pixels square; null when there is none.
 QPixmap dialogPicture(int id, int size);
 
+// The program's icon, as the desktop shows it.
+QIcon desktopIcon();
+
 // A bitmap resource by its number, from bitmaps/<resource>-*.svg, at the size the picture
 // names itself (in device-independent pixels); null when there is none.
 QPixmap bitmapPicture(int resource, qreal scale = 1);

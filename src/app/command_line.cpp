@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "model/construction_file.h"
 
 namespace kaln {
@@ -23,6 +24,11 @@ void printUsage(std::FILE* to = stdout) {
                  "  kaln3d --render FILE.k3d OUT.png [--size WxH]\n"
                  "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                  KALN_VERSION_TEXT);
+    // Where this copy of the program reads its own files, for a user who wonders.
+    const std::filesystem::path executable = runningExecutable();
+    if (!executable.empty())
+        std::fprintf(to, "language files: %s\n",
+                     programDataFolder(executable, "Languages").string().c_str());
 }
 
 bool isOwnOption(std::string_view word) {

@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QToolBar>
@@ -61,6 +65,8 @@ CMainFrame::CMainFrame(const DocumentDefaults& defaults, QWidget* parent)
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
+    // Construction files dropped from a file manager open as documents.
+    setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -406,6 +412,35 @@ bool CMainFrame::agreeToEndSession() {
         }
     }
     return true;
+}
+
+namespace {
+
+// The construction files among what is dragged: local files named *.k3d.
+std::vector<std::string> droppedConstructions(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".k3d"), Qt::CaseInsensitive))
+            paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+} // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedConstructions(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = droppedConstructions(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    for (const std::string& path : paths)
+        openPath(path);
 }
 
 void CMainFrame::changeEvent(QEvent* event) {

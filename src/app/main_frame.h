@@ -113,6 +113,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Dropped *.k3d files open, each in a document window of its own.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Runs activated() when the frame becomes the active window.
     void changeEvent(QEvent* event) override;
 

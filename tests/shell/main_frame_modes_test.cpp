@@ -5,6 +5,8 @@
 
 #include <QDockWidget>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -146,6 +148,31 @@ TEST_F(MainFrameModesTest, TheEndOfASessionSavesWhenAnsweredYes) {
     answers.answers = {MessageService::Answer::Yes};
     EXPECT_TRUE(frame->agreeToEndSession());
     EXPECT_FALSE(doc()->modified);
+}
+
+TEST_F(MainFrameModesTest, DroppedConstructionFilesOpen) {
+    const std::string first = sampleFile("first.k3d");
+    const std::string second = sampleFile("Second.K3D");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(second)),
+                  QUrl::fromLocalFile(QString::fromStdString(tempPath("notes.txt")))});
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    ASSERT_EQ(frame->childFrames().size(), 2u);
+    EXPECT_EQ(frame->documents().active()->title, "Second");
+
+    // Anything else is refused.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(QString::fromStdString(tempPath("notes.txt")))});
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(frame.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(MainFrameModesTest, StartupPictureKeepsTheMainWindowDisabledUntilItsTimeIsUp) {
