@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/artwork.h"
 #include "app/child_frame.h"
@@ -151,10 +152,15 @@ int runApplication(int argc, char** argv) {
         frame.show();
     // Opened once the frame has its size, so the first document window fills it sensibly.
     frame.openAtStartup(file);
+    // Crash safety; what a program that did not end normally left is offered once the
+    // start-up picture has gone.
+    frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder(),
+                                                         QCoreApplication::applicationPid()));
     picture.mainWindowShown(frame, [&frame] {
         QApplication::restoreOverrideCursor();
         if (CChildFrame* child = frame.activeChild())
             child->view().update();
+        QTimer::singleShot(0, &frame, [&frame] { frame.offerRecovery(); });
     });
     return app.exec();
 }

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -288,6 +289,8 @@ bool CMainFrame::saveDocument(CChildFrame& child) {
         messages().show(textOf(TXT_CANNOT_WRITE_FILE), MessageService::Icon::Error);
         return false;
     }
+    if (recovery_)
+        recovery_->forget(c);
     updateCommandStates();
     return true;
 }
@@ -311,6 +314,8 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
         return false;
     }
     c->setPath(path);
+    if (recovery_)
+        recovery_->forget(c);
     // The next file dialog starts where this one ended.
     QDir::setCurrent(QFileInfo(QString::fromStdString(path)).absolutePath());
     child.updateCaption();
@@ -346,6 +351,8 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
     }
     if (listPane_->construction() == c)
         listPane_->setConstruction(nullptr);
+    if (recovery_)
+        recovery_->forget(c);
     child.detach();
     documents_.close(c);
     if (wasActive) {
@@ -388,7 +395,64 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     selectTool(TOOL_SELECT);
     // The settings are saved next; the OpenGL contexts go with the windows after that.
     Q_EMIT shuttingDown();
+    if (recovery_)
+        recovery_->forgetAll();
     event->accept();
+}
+
+void CMainFrame::enableRecovery(std::unique_ptr<RecoveryFiles> files, int intervalMs) {
+    recovery_ = std::move(files);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::saveRecoveryFiles);
+    timer->start(intervalMs);
+}
+
+void CMainFrame::saveRecoveryFiles() {
+    if (!recovery_)
+        return;
+    std::vector<Construction*> open;
+    for (CChildFrame* child : children_)
+        if (child->construction())
+            open.push_back(child->construction());
+    recovery_->saveModified(open, viewerMode_ ? 1 : 0);
+}
+
+int CMainFrame::offerRecovery() {
+    if (!recovery_)
+        return 0;
+    int recovered = 0;
+    for (const RecoveryFiles::LeftOver& left : recovery_->leftOver()) {
+        const std::string question = textOf(TXT_RECOVER_QUESTION) + "\n\n" + left.title;
+        const MessageService::Answer answer = messages().askYesNoCancel(question);
+        if (answer == MessageService::Answer::No) {
+            RecoveryFiles::discard(left);
+            continue;
+        }
+        if (answer != MessageService::Answer::Yes)
+            continue;
+        const DocumentResult r = documents_.createFromPath(left.file.string());
+        if (r.tableFull) {
+            messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
+            break;
+        }
+        if (r.result != LOAD_READ || !r.document) {
+            const std::filesystem::path kept = recovery_->keepAside(left);
+            messages().show(textOf(TXT_RECOVERY_UNREADABLE) + "\n" + kept.string(),
+                            MessageService::Icon::Warning);
+            continue;
+        }
+        // Untitled with its old name: a save asks where, so the original file stays as it
+        // was until the user decides.
+        Construction& c = *r.document;
+        c.path.clear();
+        c.isNew = true;
+        c.title = left.title;
+        c.modified = true;
+        openWindow(c);
+        recovery_->adopt(left, &c);
+        ++recovered;
+    }
+    return recovered;
 }
 
 bool CMainFrame::agreeToEndSession() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/document_view.h"
+#include "app/recovery.h"
 #include "model/construction.h"
 #include "model/font_record.h"
 #include "model/list_edits.h"
@@ -73,6 +74,18 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // The session is ending (log off, system shutdown): asks about every modified document
     // as closing would, and says whether the session may end. The windows stay open.
     bool agreeToEndSession();
+    // Crash safety: from now on the modified documents are written to `files` every
+    // `intervalMs`; saved or closed documents lose theirs, a normal end leaves none.
+    void enableRecovery(std::unique_ptr<RecoveryFiles> files,
+                        int intervalMs = RecoveryFiles::INTERVAL_MS);
+    RecoveryFiles* recoveryFiles() const { return recovery_.get(); }
+    // Writes the recovery files now (the timer's work).
+    void saveRecoveryFiles();
+    // Offers each file left by a program that did not end normally: Yes opens it as a
+    // modified, untitled document with its old name, No deletes it, Cancel keeps it. An
+    // unreadable one is reported and moved aside. Returns how many were recovered.
+    int offerRecovery();
+
     // The frame became the active window: with no document the selection tool's button is
     // pressed; the bars' command states are refreshed.
     void activated();
@@ -154,6 +167,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::unique_ptr<RecoveryFiles> recovery_;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;

@@ -23,16 +23,10 @@ namespace {
 
 class ShellFaultsTest : public test::ShellWindowTest {
   protected:
-    void SetUp() override {
-        startFolder = QDir::currentPath();
-        test::ShellWindowTest::SetUp();
-    }
     void TearDown() override {
         test::ShellWindowTest::TearDown();
-        QDir::setCurrent(startFolder);
         applicationLanguage().loadLanguage("English.lng");
     }
-    QString startFolder;
 };
 
 TEST_F(ShellFaultsTest, ProjectionsShowRadioMarksForTheCurrentOne) {
