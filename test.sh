@@ -16,6 +16,9 @@ else
   ctest --test-dir build/test --output-on-failure -j "$jobs"
 fi
 
+# The installed program, from a scratch prefix, finds its own files there.
+bash scripts/install-test.sh build/test
+
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALN_SANITIZE=ON -DKALN_CORE_ONLY=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

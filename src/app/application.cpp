@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
+#include "app/artwork.h"
+#include "app/child_frame.h"
 #include "app/language_table.h"
 #include "app/main_frame.h"
 #include "app/message_service.h"
 #include "app/settings_store.h"
+#include "app/startup_picture.h"
 #include "model/construction.h"
 #include "model/recent_files.h"
 #include "view/gl_format.h"
@@ -43,6 +47,9 @@ std::string commandLineFile(const std::vector<std::string>& arguments) {
 int runApplication(int argc, char** argv) {
     prepareOpenGlFormat();
     QApplication app(argc, argv);
+    // The desktop entry's name ties the windows to it and to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaln3d"));
+    QApplication::setWindowIcon(desktopIcon());
 
     // QApplication has taken its own options out of the arguments by now.
     std::vector<std::string> arguments;
@@ -61,10 +68,14 @@ int runApplication(int argc, char** argv) {
     if (!settings.current().lastDirectory.empty())
         QDir::setCurrent(QString::fromStdString(settings.current().lastDirectory));
 
+    // Without texts the program ends here, before any window of its own has opened.
     if (!applicationLanguage().loadAtStartup(settings.current().language)) {
         messages().show(NO_LANGUAGE_FILES, MessageService::Icon::Error);
         return 1;
     }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    StartupPicture picture;
+    picture.show();
 
     CMainFrame frame(std::move(settings));
     QObject::connect(&frame, &CMainFrame::shuttingDown, &frame, [&] {
@@ -77,6 +88,16 @@ int runApplication(int argc, char** argv) {
     // comes before the main window, and the window comes up at its final size.
     frame.openAtStartup(file);
     frame.show();
+    // Crash safety; what a program that did not end normally left is offered once the
+    // start-up picture has gone.
+    frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder(),
+                                                         QCoreApplication::applicationPid()));
+    picture.mainWindowShown(frame, [&frame] {
+        QApplication::restoreOverrideCursor();
+        if (CChildFrame* child = frame.activeChild())
+            child->view().update();
+        QTimer::singleShot(0, &frame, [&frame] { frame.offerRecovery(); });
+    });
     return app.exec();
 }
 

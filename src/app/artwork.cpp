@@ -44,13 +44,14 @@ std::map<int, QString> filesIn(const QString& folder) {
     return files;
 }
 
-enum class Folder { Icons, Cursors, Pictures };
+enum class Folder { Icons, Cursors, Pictures, Bitmaps };
 
 QString fileOf(Folder folder, int id) {
-    static const std::array<std::map<int, QString>, 3> folders = [] {
+    static const std::array<std::map<int, QString>, 4> folders = [] {
         registerArtwork();
         return std::array{filesIn(QStringLiteral(":/icons")), filesIn(QStringLiteral(":/cursors")),
-                          filesIn(QStringLiteral(":/pictures"))};
+                          filesIn(QStringLiteral(":/pictures")),
+                          filesIn(QStringLiteral(":/bitmaps"))};
     }();
     const std::map<int, QString>& files = folders[static_cast<std::size_t>(folder)];
     const auto it = files.find(id);
@@ -97,6 +98,26 @@ QCursor cursorForResource(int resource) {
     }
     const QCursor cursor(render(file, CURSOR_SIZE), spot->x, spot->y);
     return made.emplace(resource, cursor).first->second;
+}
+
+QIcon desktopIcon() {
+    registerArtwork();
+    return QIcon(QStringLiteral(":/desktop/kaln3d.svg"));
+}
+
+QPixmap bitmapPicture(int resource, qreal scale) {
+    const QString file = fileOf(Folder::Bitmaps, resource);
+    if (file.isEmpty())
+        return {};
+    QSvgRenderer svg(file);
+    const QSize size = svg.defaultSize();
+    QPixmap pixmap(size * scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    svg.render(&p, QRectF(0, 0, pixmap.width(), pixmap.height()));
+    p.end();
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
 }
 
 QPixmap dialogPicture(int id, int size) {

@@ -10,8 +10,9 @@
 
 namespace kaln {
 
-// Toolbar icons are this many pixels square, with a 2× pixmap for high-density screens.
-inline constexpr int ICON_SIZE = 24;
+// Toolbar button pictures are this many pixels square (the 30 × 30 buttons of both
+// toolbars and their palettes), with a 2× pixmap for high-density screens.
+inline constexpr int ICON_SIZE = 30;
 inline constexpr int CURSOR_SIZE = 32;
 
 // The picture of a command, from icons/<command>-*.svg; null for a command without one.
@@ -28,5 +29,12 @@ QCursor cursorForResource(int resource);
 // A dialog picture by the id of the control that shows it, from pictures/<id>-*.svg, `size`
 // pixels square; null when there is none.
 QPixmap dialogPicture(int id, int size);
+
+// The program's icon, as the desktop shows it.
+QIcon desktopIcon();
+
+// A bitmap resource by its number, from bitmaps/<resource>-*.svg, at the size the picture
+// names itself (in device-independent pixels); null when there is none.
+QPixmap bitmapPicture(int resource, qreal scale = 1);
 
 } // namespace kaln

@@ -12,6 +12,15 @@ enum LoadResult : int32_t;
 // process exit code.
 int runCommandLine(int argc, char** argv);
 
+// Whether the first word is one of the options above (which need no window).
+bool startsWithOwnOption(int argc, char** argv);
+
+inline constexpr int WINDOW_MAY_START = -1;
+// For the desktop program's command line (at most one file, Qt's own options):
+// WINDOW_MAY_START, or the exit code after a one-line reason on stderr: 2 for a word that
+// belongs to the options above or a second file, 1 when no display can be reached.
+int checkWindowCommandLine(int argc, char** argv);
+
 // kaln3d --eval "EXPR" [--unit rad|deg|grad] [--decimals D]; args are the words after --eval.
 int runEvalCommand(const std::vector<std::string>& args);
 

@@ -12,10 +12,13 @@
 #include "app/child_frame.h"
 #include "app/list_pane.h"
 #include "app/main_frame.h"
+#include "app/dialog_size.h"
+#include "app/language_table.h"
 #include "app/menus.h"
 #include "app/message_service.h"
 #include "app/options_sheet.h"
 #include "app/print_settings.h"
+#include "app/step_by_step.h"
 #include "app/tools_toolbar.h"
 #include "model/list_edits.h"
 
@@ -57,6 +60,23 @@ struct CMainFrame::Commands {
 
     // View
     static void fullScreen(CMainFrame& f, int32_t) { f.toggleFullScreen(); }
+    static void stepByStep(CMainFrame& f, int32_t) {
+        f.selectTool(TOOL_SELECT);
+        Construction& c = *f.documents_.active();
+        if (c.currentList().countDefined(f.showHidden_) == 0) {
+            messages().show(textOf(TXT_LIST_EMPTY), MessageService::Icon::Error);
+            return;
+        }
+        StepByStepDialog dialog(c, f.showHidden_, &f);
+        // Centred on the document window, then a third of its height lower, where it hides
+        // little of the construction.
+        fitToContentsAndTitle(dialog);
+        const QWidget& window = child(f);
+        const QPoint centre = window.mapToGlobal(window.rect().center());
+        dialog.move(centre - QPoint(dialog.width() / 2, dialog.height() / 2) +
+                    QPoint(0, window.height() / 3));
+        dialog.exec();
+    }
     static void constructionList(CMainFrame& f, int32_t) { f.listPane_->toggleShown(); }
     static void showHidden(CMainFrame& f, int32_t) {
         f.showHidden_ = !f.showHidden_;
@@ -95,6 +115,23 @@ struct CMainFrame::Commands {
     }
     static bool parallel(const CMainFrame& f, int32_t) {
         return active(f) && active(f)->view.projection == 1;
+    }
+    // The size and shape of the first selected element that has one.
+    static bool sizeIs(const CMainFrame& f, int32_t command) {
+        if (!active(f))
+            return false;
+        for (const Element* e = active(f)->currentList().head(); e; e = e->next())
+            if (e->selected && hasSize(e->kind))
+                return e->size == command - cmd::SIZE_FIRST;
+        return false;
+    }
+    static bool shapeIs(const CMainFrame& f, int32_t command) {
+        if (!active(f))
+            return false;
+        for (const Element* e = active(f)->currentList().head(); e; e = e->next())
+            if (e->selected && hasShape(e->kind))
+                return e->shape == command - cmd::SHAPE_SOLID;
+        return false;
     }
     static bool toolbarShown(const CMainFrame& f, int32_t) {
         return !f.menus_->mainToolbar()->isHidden();
@@ -159,7 +196,6 @@ struct CMainFrame::Commands {
 
     // Tools, and Esc
     static void runTool(CMainFrame& f, int32_t command) {
-        f.menus_->toolsToolbar()->closePalettes();
         f.tools_.runCommand(command);
         f.updateCursorShape();
         f.updateStatusText();
@@ -222,6 +258,7 @@ constexpr CommandRow recentEntries() {
 std::span<const CommandRow> CMainFrame::Commands::rows() {
     using enum When;
     constexpr Check BOX = Check::Box;
+    constexpr Check RADIO = Check::Radio;
     constexpr Tip OWN = Tip::Own;
     // clang-format off
     static constexpr CommandRow ROWS[] = {
@@ -242,13 +279,13 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::RECENT_CLEAR,      TXT_CLEAR_RECENT_FILES,  {},           nullptr, {},   {},  Always,    H::clearRecent),
         // View
         row(cmd::FULL_SCREEN,       TXT_FULL_SCREEN,         {"F11"},      PICTURE, BOX,  OWN, Always,    H::fullScreen,       H::fullScreenShown),
-        row(cmd::STEP_BY_STEP,      TXT_STEP_BY_STEP,        {"F2"},       PICTURE, BOX,  OWN, Never),
+        row(cmd::STEP_BY_STEP,      TXT_STEP_BY_STEP,        {"F2"},       PICTURE, {},   OWN, Document,  H::stepByStep),
         row(cmd::CONSTRUCTION_LIST, TXT_CONSTRUCTION_LIST,   {"F3"},       PICTURE, BOX,  OWN, Always,    H::constructionList, H::listShown),
         row(cmd::SHOW_HIDDEN,       TXT_SHOW_HIDDEN,         {},           PICTURE, BOX,  OWN, Document,  H::showHidden,       H::hiddenShown),
         row(cmd::AUTO_ROTATE,       TXT_AUTO_ROTATE,         {"F5"},       PICTURE, BOX,  OWN, Document,  H::autoRotate,       H::rotating),
         row(cmd::AXES,              TXT_AXES,                {"F9"},       PICTURE, BOX,  OWN, Document,  H::axes,             H::axesShown),
-        row(cmd::CENTRAL_PROJECTION,  TXT_CENTRAL_PROJECTION,  {},         nullptr, BOX,  {},  Document,  H::centralProjection,  H::central),
-        row(cmd::PARALLEL_PROJECTION, TXT_PARALLEL_PROJECTION, {},         nullptr, BOX,  {},  Document,  H::parallelProjection, H::parallel),
+        row(cmd::CENTRAL_PROJECTION,  TXT_CENTRAL_PROJECTION,  {},         nullptr, RADIO, {}, Document,  H::centralProjection,  H::central),
+        row(cmd::PARALLEL_PROJECTION, TXT_PARALLEL_PROJECTION, {},         nullptr, RADIO, {}, Document,  H::parallelProjection, H::parallel),
         row(cmd::VIEW_FIRST,        TXT_VIEW_CENTRED,        {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 1,    TXT_VIEW_XY_UP,          {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 2,    TXT_VIEW_XY_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
@@ -270,13 +307,13 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SELECT_ALL,        TXT_SELECT_ALL,          {"Ctrl+A"},   nullptr, {},   {},  Elements,  H::selectAll),
         row(cmd::COPY_IMAGE,        TXT_COPY_IMAGE,          {},           nullptr, {},   {},  Document,  H::copyImage),
         row(cmd::COLOUR,            TXT_COLOUR,              {},           nullptr, {},   {},  SelectionTakesColour, H::colour),
-        row(cmd::SIZE_FIRST,        TXT_SIZE_VERY_SMALL,     {},           nullptr, {},   {},  SelectionTakesSize,   H::size),
-        row(cmd::SIZE_FIRST + 1,    TXT_SIZE_SMALL,          {},           nullptr, {},   {},  SelectionTakesSize,   H::size),
-        row(cmd::SIZE_FIRST + 2,    TXT_SIZE_MEDIUM,         {},           nullptr, {},   {},  SelectionTakesSize,   H::size),
-        row(cmd::SIZE_FIRST + 3,    TXT_SIZE_LARGE,          {},           nullptr, {},   {},  SelectionTakesSize,   H::size),
-        row(cmd::SIZE_FIRST + 4,    TXT_SIZE_VERY_LARGE,     {},           nullptr, {},   {},  SelectionTakesSize,   H::size),
-        row(cmd::SHAPE_SOLID,       TXT_SHAPE_SOLID,         {},           nullptr, {},   {},  SelectionTakesShape,  H::shape),
-        row(cmd::SHAPE_FLAT,        TXT_SHAPE_FLAT,          {},           nullptr, {},   {},  SelectionTakesShape,  H::shape),
+        row(cmd::SIZE_FIRST,        TXT_SIZE_VERY_SMALL,     {},           nullptr, RADIO, {}, SelectionTakesSize,   H::size,  H::sizeIs),
+        row(cmd::SIZE_FIRST + 1,    TXT_SIZE_SMALL,          {},           nullptr, RADIO, {}, SelectionTakesSize,   H::size,  H::sizeIs),
+        row(cmd::SIZE_FIRST + 2,    TXT_SIZE_MEDIUM,         {},           nullptr, RADIO, {}, SelectionTakesSize,   H::size,  H::sizeIs),
+        row(cmd::SIZE_FIRST + 3,    TXT_SIZE_LARGE,          {},           nullptr, RADIO, {}, SelectionTakesSize,   H::size,  H::sizeIs),
+        row(cmd::SIZE_FIRST + 4,    TXT_SIZE_VERY_LARGE,     {},           nullptr, RADIO, {}, SelectionTakesSize,   H::size,  H::sizeIs),
+        row(cmd::SHAPE_SOLID,       TXT_SHAPE_SOLID,         {},           nullptr, RADIO, {}, SelectionTakesShape,  H::shape, H::shapeIs),
+        row(cmd::SHAPE_FLAT,        TXT_SHAPE_FLAT,          {},           nullptr, RADIO, {}, SelectionTakesShape,  H::shape, H::shapeIs),
         row(cmd::FONT,              TXT_FONT,                {},           nullptr, {},   {},  SelectionTakesFont,   H::font),
         // Esc has a command of its own, not the selection tool's: it also stops the rotation.
         row(cmd::ESCAPE,            TextKey{},               {nullptr, "Esc"}, nullptr, {}, {}, Document, H::runTool),

@@ -96,8 +96,9 @@ enum class When : uint8_t {
     RecentEntry, // the recent-files list has the entry
 };
 
-// Whether the command's item and button show a check mark.
-enum class Check : uint8_t { None, Box };
+// Whether the command's item and button show a check mark: a tick box, or a radio mark
+// shared with the neighbouring radio items of its menu.
+enum class Check : uint8_t { None, Box, Radio };
 // Whether the command has a tooltip text of its own (the toolbar buttons, and About); the
 // others show the frame's default, their menu text.
 enum class Tip : uint8_t { Default, Own };

@@ -1,5 +1,7 @@
 #include "app/help_window.h"
 
+#include "app/data_folders.h"
+
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -40,11 +42,10 @@ bool readPage(const std::filesystem::path& path, QString& title, QString& text) 
 } // namespace
 
 std::filesystem::path applicationHelpFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
+    const std::filesystem::path executable = runningExecutable();
+    if (executable.empty())
         return "help";
-    return executable.parent_path() / "help";
+    return programDataFolder(executable, "help");
 }
 
 std::string helpLanguageFor(const std::string& languageName) {

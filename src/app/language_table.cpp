@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/data_folders.h"
 #include "model/catalogue.h"
 
 namespace kaln {
@@ -233,11 +234,10 @@ std::filesystem::path languagesFolderBeside(const std::filesystem::path& executa
 }
 
 std::filesystem::path applicationLanguagesFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty())
+    const std::filesystem::path executable = runningExecutable();
+    if (executable.empty())
         return "Languages";
-    return languagesFolderBeside(executable);
+    return programDataFolder(executable, "Languages");
 }
 
 LanguageTable& applicationLanguage() {

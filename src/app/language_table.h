@@ -92,8 +92,9 @@ class LanguageTable {
 
 // "Languages" beside the given program file.
 std::filesystem::path languagesFolderBeside(const std::filesystem::path& executable);
-// "Languages" beside the running program (found through /proc/self/exe), or "Languages" in
-// the current folder when the program's own path cannot be read.
+// "Languages" beside the running program (found through /proc/self/exe) or in its installed
+// data folder (data_folders.h), or "Languages" in the current folder when the program's own
+// path cannot be read.
 std::filesystem::path applicationLanguagesFolder();
 
 // The one table of the application, reading from applicationLanguagesFolder().

@@ -72,7 +72,7 @@ std::string listPaneClipboardText(const std::vector<std::string>& lines) {
         const std::size_t first = line.find_first_not_of(' ');
         if (first != std::string::npos)
             text.append(line, first);
-        text += '\r';
+        text += LINE_END;
     }
     return text;
 }

@@ -49,7 +49,14 @@ std::vector<ListPaneLine> listPaneLines(const LanguageTable& table, const Elemen
 // The element shown on line `line` (0-based) of listPaneLines, or null.
 Element* listPaneLineElement(const ElementList& list, int line, bool showHidden);
 
-// The clipboard form: each line without its leading spaces, followed by one carriage return.
+// The platform's line end for text on the clipboard: a paste keeps the lines apart.
+#ifdef _WIN32
+inline constexpr char LINE_END[] = "\r\n";
+#else
+inline constexpr char LINE_END[] = "\n";
+#endif
+
+// The clipboard form: each line without its leading spaces, followed by the line end.
 std::string listPaneClipboardText(const std::vector<std::string>& lines);
 
 class ConstructionListPane : public QDockWidget {

@@ -4,12 +4,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -91,6 +96,8 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
+    // Construction files dropped from a file manager open as documents.
+    setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -117,6 +124,16 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     // The pane's own close button changes the check mark of command 32799 as well.
     connect(listPane_, &QDockWidget::visibilityChanged, this,
             [this] { setCheck(cmd::CONSTRUCTION_LIST, !listPane_->isHidden()); });
+
+    // Logging off or shutting the system down: agreed only when every modified document
+    // was answered for.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+            if (session.allowsInteraction() && !agreeToEndSession())
+                session.cancel();
+            else if (!session.allowsInteraction())
+                session.release();
+        });
 
     languageObserver_ =
         applicationLanguage().addLoadObserver([this](const LanguageTable&) { retext(); });
@@ -365,6 +382,8 @@ bool CMainFrame::saveDocument(CChildFrame& child) {
         messages().show(textOf(TXT_CANNOT_WRITE_FILE), MessageService::Icon::Error);
         return false;
     }
+    if (recovery_)
+        recovery_->forget(c);
     updateCommandStates();
     return true;
 }
@@ -388,6 +407,10 @@ bool CMainFrame::saveDocumentAs(CChildFrame& child) {
         return false;
     }
     c->setPath(path);
+    if (recovery_)
+        recovery_->forget(c);
+    // The next file dialog starts where this one ended.
+    QDir::setCurrent(QFileInfo(QString::fromStdString(path)).absolutePath());
     child.updateCaption();
     recent_.add(path);
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -422,6 +445,8 @@ bool CMainFrame::confirmClose(CChildFrame& child) {
     }
     if (listPane_->construction() == c)
         listPane_->setConstruction(nullptr);
+    if (recovery_)
+        recovery_->forget(c);
     child.detach();
     documents_.close(c);
     if (wasActive) {
@@ -453,6 +478,7 @@ void CMainFrame::openAtStartup(const std::string& file) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Every modified document is asked about first; a cancel stops the shutdown there.
     if (!closeAll()) {
         event->ignore();
         return;
@@ -461,8 +487,132 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         toggleFullScreen();
     setViewerMode(false);
     selectTool(TOOL_SELECT);
+    // The settings are saved next; the OpenGL contexts go with the windows after that.
     Q_EMIT shuttingDown();
+    if (recovery_)
+        recovery_->forgetAll();
     event->accept();
+}
+
+void CMainFrame::enableRecovery(std::unique_ptr<RecoveryFiles> files, int intervalMs) {
+    recovery_ = std::move(files);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &CMainFrame::saveRecoveryFiles);
+    timer->start(intervalMs);
+}
+
+void CMainFrame::saveRecoveryFiles() {
+    if (!recovery_)
+        return;
+    std::vector<Construction*> open;
+    for (CChildFrame* child : children_)
+        if (child->construction())
+            open.push_back(child->construction());
+    recovery_->saveModified(open, viewerMode_ ? 1 : 0);
+}
+
+int CMainFrame::offerRecovery() {
+    if (!recovery_)
+        return 0;
+    int recovered = 0;
+    for (const RecoveryFiles::LeftOver& left : recovery_->leftOver()) {
+        const std::string question = textOf(TXT_RECOVER_QUESTION) + "\n\n" + left.title;
+        const MessageService::Answer answer = messages().askYesNoCancel(question);
+        if (answer == MessageService::Answer::No) {
+            RecoveryFiles::discard(left);
+            continue;
+        }
+        if (answer != MessageService::Answer::Yes)
+            continue;
+        const DocumentResult r = documents_.createFromPath(left.file.string());
+        if (r.tableFull) {
+            messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
+            break;
+        }
+        if (r.result != LOAD_READ || !r.document) {
+            const std::filesystem::path kept = recovery_->keepAside(left);
+            messages().show(textOf(TXT_RECOVERY_UNREADABLE) + "\n" + kept.string(),
+                            MessageService::Icon::Warning);
+            continue;
+        }
+        // Untitled with its old name: a save asks where, so the original file stays as it
+        // was until the user decides.
+        Construction& c = *r.document;
+        c.path.clear();
+        c.isNew = true;
+        c.title = left.title;
+        c.modified = true;
+        openWindow(c);
+        recovery_->adopt(left, &c);
+        ++recovered;
+    }
+    return recovered;
+}
+
+bool CMainFrame::agreeToEndSession() {
+    // Asked as on closing, but the windows stay: the session closes them afterwards.
+    for (CChildFrame* child : std::vector<CChildFrame*>(children_)) {
+        Construction* c = child->construction();
+        if (!c || !c->modified)
+            continue;
+        child->view().stopAutoRotate();
+        const std::string question = textOf(TXT_SAVE_CHANGES_TO) + " " + c->title + " ?";
+        switch (messages().askYesNoCancel(question)) {
+        case MessageService::Answer::Yes:
+            if (!saveDocument(*child))
+                return false;
+            break;
+        case MessageService::Answer::No:
+            // Not asked again when the session then closes the window.
+            c->modified = false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The construction files among what is dragged: local files named *.k3d.
+std::vector<std::string> droppedConstructions(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".k3d"), Qt::CaseInsensitive))
+            paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+} // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedConstructions(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> paths = droppedConstructions(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    for (const std::string& path : paths)
+        openPath(path);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activated();
+}
+
+void CMainFrame::activated() {
+    if (children_.empty()) {
+        tools_.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
+        pressToolButton(toolCommand(TOOL_SELECT));
+    }
+    updateCommandStates();
 }
 
 // ---- tools and modes ----------------------------------------------------------------------
@@ -502,6 +652,10 @@ void CMainFrame::hideHoverLabel() {
         child->view().hideHoverLabel();
 }
 
+bool CMainFrame::listPaneDocked() const {
+    return !listPane_->isFloating();
+}
+
 void CMainFrame::setViewerMode(bool on) {
     if (on == viewerMode_)
         return;
@@ -510,9 +664,16 @@ void CMainFrame::setViewerMode(bool on) {
         viewerToolsToolbarShown_ = !menus_->toolsToolbar()->isHidden();
         menus_->mainToolbar()->hide();
         menus_->toolsToolbar()->hide();
+        // A floating pane is a window of its own and stays as it is.
+        viewerListHidden_ = listPaneDocked() && !listPane_->isHidden();
+        if (viewerListHidden_)
+            listPane_->hide();
     } else {
         menus_->mainToolbar()->setVisible(viewerToolbarShown_);
         menus_->toolsToolbar()->setVisible(viewerToolsToolbarShown_);
+        if (viewerListHidden_ && listPaneDocked())
+            listPane_->show();
+        viewerListHidden_ = false;
     }
     viewerMode_ = on;
     if (documents_.active())
@@ -523,15 +684,23 @@ void CMainFrame::setViewerMode(bool on) {
 void CMainFrame::toggleFullScreen() {
     if (!fullScreen_) {
         fullScreenWasMaximized_ = isMaximized();
-        fullScreenGeometry_ = saveGeometry();
+        // The placement itself: restoreGeometry would move a window whose caption it
+        // cannot see.
+        fullScreenGeometry_ = fullScreenWasMaximized_ ? normalGeometry() : geometry();
+        fullScreenListHidden_ = listPaneDocked() && !listPane_->isHidden();
+        if (fullScreenListHidden_)
+            listPane_->hide();
         fullScreen_ = true;
         showFullScreen();
     } else {
         fullScreen_ = false;
         showNormal();
-        restoreGeometry(fullScreenGeometry_);
+        setGeometry(fullScreenGeometry_);
         if (fullScreenWasMaximized_)
             showMaximized();
+        if (fullScreenListHidden_ && listPaneDocked())
+            listPane_->show();
+        fullScreenListHidden_ = false;
     }
     updateCommandStates();
 }
@@ -577,9 +746,11 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
         std::string(), suggested, bitmapFileFilter(textOf(TXT_FILTER_BITMAPS)));
     if (chosen.empty())
         return;
-    const ImageSaveResult result =
-        saveImageFile(child.view().grabImage(), withBitmapExtension(chosen));
-    if (result != ImageSaveResult::Saved)
+    const std::string target = withBitmapExtension(chosen);
+    const ImageSaveResult result = saveImageFile(child.view().grabImage(), target);
+    if (result == ImageSaveResult::Saved)
+        QDir::setCurrent(QFileInfo(QString::fromStdString(fullPath(target))).absolutePath());
+    else
         messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
                                                      ? MessageService::Icon::Error
                                                      : MessageService::Icon::Warning);
@@ -678,6 +849,9 @@ void CMainFrame::runCommand(int command) {
     if (calculator_->isVisible() && command != cmd::HELP && command != cmd::HELP_CONTENTS &&
         command != cmd::SHOW_HIDDEN)
         calculator_->hideCalculator();
+    // The pre-filter: an open palette of the tools toolbar closes on any command.
+    if (ToolsToolbar* toolbar = menus_->toolsToolbar())
+        toolbar->closePalettes();
     const CommandRow* row = commandRow(command);
     if (row && row->run && isEnabled(*row, command))
         row->run(*this, command);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QRect>
 #include <QMainWindow>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/document_view.h"
+#include "app/recovery.h"
 #include "model/app_settings.h"
 #include "model/construction.h"
 #include "model/font_record.h"
@@ -95,6 +96,24 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
     void openAtStartup(const std::string& file);
+    // The session is ending (log off, system shutdown): asks about every modified document
+    // as closing would, and says whether the session may end. The windows stay open.
+    bool agreeToEndSession();
+    // Crash safety: from now on the modified documents are written to `files` every
+    // `intervalMs`; saved or closed documents lose theirs, a normal end leaves none.
+    void enableRecovery(std::unique_ptr<RecoveryFiles> files,
+                        int intervalMs = RecoveryFiles::INTERVAL_MS);
+    RecoveryFiles* recoveryFiles() const { return recovery_.get(); }
+    // Writes the recovery files now (the timer's work).
+    void saveRecoveryFiles();
+    // Offers each file left by a program that did not end normally: Yes opens it as a
+    // modified, untitled document with its old name, No deletes it, Cancel keeps it. An
+    // unreadable one is reported and moved aside. Returns how many were recovered.
+    int offerRecovery();
+
+    // The frame became the active window: with no document the selection tool's button is
+    // pressed; the bars' command states are refreshed.
+    void activated();
 
     // Runs a menu or toolbar command as if chosen there (disabled commands do nothing).
     void runCommand(int command);
@@ -133,6 +152,11 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Dropped *.k3d files open, each in a document window of its own.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Runs activated() when the frame becomes the active window.
+    void changeEvent(QEvent* event) override;
 
   private:
     CChildFrame* openWindow(Construction& construction);
@@ -147,6 +171,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void openRecent(std::size_t index);
     void clearRecentFiles();
     void toggleFullScreen();
+    bool listPaneDocked() const;
     void copyImage(CChildFrame& child);
     void saveAsBitmap(CChildFrame& child);
     void print(CChildFrame& child);
@@ -170,6 +195,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::unique_ptr<PrintSettings> printSettings_;
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
+    std::unique_ptr<RecoveryFiles> recovery_;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;
@@ -181,7 +207,10 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool viewerToolsToolbarShown_ = true;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
-    QByteArray fullScreenGeometry_;
+    // The docked list pane hidden on entering full screen or viewer mode, to show again.
+    bool fullScreenListHidden_ = false;
+    bool viewerListHidden_ = false;
+    QRect fullScreenGeometry_;
 };
 
 } // namespace kaln

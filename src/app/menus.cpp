@@ -1,6 +1,7 @@
 #include "app/menus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
@@ -61,7 +62,7 @@ QAction* MainMenus::makeAction(int32_t command, const CommandRow& row, QObject* 
     auto* a = new QAction(owner);
     a->setObjectName(QString::number(command));
     a->setData(command);
-    a->setCheckable(row.check == Check::Box);
+    a->setCheckable(row.check != Check::None);
     const char* keys = row.shortcut.keys ? row.shortcut.keys : row.shortcut.label;
     if (keys && *keys)
         a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(keys)));
@@ -81,8 +82,21 @@ QAction* MainMenus::commandAction(int32_t command) {
 
 void MainMenus::buildMenuBar() {
     std::vector<QMenu*> open;
+    // Neighbouring radio items form one group, which draws their marks as radio marks; the
+    // command states, not the group, decide which one is marked.
+    QActionGroup* radios = nullptr;
     for (const LayoutEntry& entry : menuBarLayout()) {
         QMenu* menu = open.empty() ? nullptr : open.back();
+        const bool radio = (entry.kind == LayoutEntry::COMMAND || entry.kind == LayoutEntry::TOOL) &&
+                           commandRow(entry.command())->check == Check::Radio;
+        if (!radio)
+            radios = nullptr;
+        else if (!radios) {
+            radios = new QActionGroup(menu);
+            radios->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        }
+        if (radio)
+            radios->addAction(commandAction(entry.command()));
         switch (entry.kind) {
         case LayoutEntry::MENU: open.push_back(addMenu(menu, entry.value)); break;
         case LayoutEntry::END: open.pop_back(); break;

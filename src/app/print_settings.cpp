@@ -1,8 +1,11 @@
 #include "app/print_settings.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
+#include "app/language_table.h"
 #include "app/message_service.h"
+#include "app/text_keys.h"
 #include "view/image_export.h"
 
 namespace kaln {
@@ -11,7 +14,9 @@ QAbstractPrintDialog::PrintDialogOptions printDialogOptions() {
     return QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintCollateCopies;
 }
 
-PrintSettings::PrintSettings() : printer_(std::make_unique<QPrinter>()) {
+PrintSettings::PrintSettings()
+    : printerInstalled([] { return !QPrinterInfo::availablePrinterNames().isEmpty(); }),
+      printer_(std::make_unique<QPrinter>()) {
     printer_->setPrintRange(QPrinter::AllPages);
 }
 
@@ -19,10 +24,17 @@ PrintSettings::~PrintSettings() = default;
 
 bool PrintSettings::print(const std::function<QImage()>& renderFrame, const std::string& title) {
     printer_->setPrintRange(QPrinter::AllPages);
+    if (printerInstalled && !printerInstalled()) {
+        messages().show(textOf(TXT_NO_PRINTER), MessageService::Icon::Warning);
+        return false;
+    }
     if (!messages().choosePrinter(*printer_))
         return false;
     const QImage frame = renderFrame ? renderFrame() : QImage();
-    return printFrame(*printer_, frame, title);
+    if (printFrame(*printer_, frame, title))
+        return true;
+    messages().show(textOf(TXT_PRINT_FAILED), MessageService::Icon::Warning);
+    return false;
 }
 
 bool PrintSettings::showPrintOptions() { return messages().choosePageSetup(*printer_); }

@@ -24,9 +24,12 @@ class PrintSettings {
     PrintSettings& operator=(const PrintSettings&) = delete;
 
     QPrinter& printer() { return *printer_; }
+    // Whether the system has a printer to print on (tests answer for the system).
+    std::function<bool()> printerInstalled;
 
     // "Print": the print dialog, then, unless cancelled, one page with the frame that
-    // `renderFrame` makes at that moment. False when cancelled or nothing could be printed.
+    // `renderFrame` makes at that moment. False when cancelled or nothing could be printed;
+    // the user is told when there is no printer or the printer would not take the page.
     bool print(const std::function<QImage()>& renderFrame, const std::string& title);
     // "Print options...": the page set-up dialog; what is chosen serves the next print.
     bool showPrintOptions();

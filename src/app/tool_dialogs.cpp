@@ -24,6 +24,7 @@
 
 #include "app/artwork.h"
 #include "app/calculator.h"
+#include "app/dialog_size.h"
 #include "app/text_editor.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
@@ -387,15 +388,20 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("1057"));
     name_->setMaxLength(static_cast<int>(MAX_NAME_LENGTH));
-    showName_ = new QCheckBox(this);
+    showName_ = new QCheckBox(qtext(TXT_SHOW_NAME), this);
     showName_->setObjectName(QStringLiteral("1058"));
+    auto* nameLabel = new QLabel(qtext(TXT_NAME_LABEL), this);
+    nameLabel->setBuddy(name_);
     grid->addWidget(colourButton_, 0, 0);
     grid->addWidget(visible_, 0, 1);
     grid->addWidget(fontButton_, 0, 2);
     grid->addWidget(sizeList_, 1, 0);
     grid->addWidget(shapeList_, 1, 1, 1, 2);
-    grid->addWidget(showName_, 2, 0);
-    grid->addWidget(name_, 2, 1, 1, 2);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(name_, 1);
+    grid->addLayout(nameRow, 2, 0, 1, 2);
+    grid->addWidget(showName_, 2, 2);
     layout->addLayout(grid);
     addOkCancel(this, layout);
     connect(colourButton_, &QPushButton::clicked, this, &PropertiesDialog::chooseColour);
@@ -840,6 +846,7 @@ void ParameterDialog::reject() {
 QtToolDialogs::QtToolDialogs(QWidget* parent) : parent_(parent) {}
 
 bool QtToolDialogs::run(QDialog& dialog) {
+    fitToContentsAndTitle(dialog);
     if (runner_)
         runner_(dialog);
     else

@@ -74,6 +74,18 @@ void ElementList::truncateFrom(Element* element) {
         items_.back()->next_ = nullptr;
 }
 
+ElementList ElementList::detachAfter(Element* element) {
+    ElementList tail;
+    if (!owns(element))
+        return tail;
+    const auto first = items_.begin() + element->slot_ + 1;
+    tail.items_.assign(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+    items_.erase(first, items_.end());
+    element->next_ = nullptr;
+    tail.relink();
+    return tail;
+}
+
 void ElementList::clear() { items_.clear(); }
 
 Element* ElementList::predecessor(const Element* element) const {

@@ -45,6 +45,9 @@ public:
     void appendList(ElementList&& other);
     void removeElement(Element* element, bool withSubElements);
     void truncateFrom(Element* element);
+    // Moves every element after `element` into a list of its own, which appendList puts back
+    // unchanged: the elements keep their addresses, so their parent links stay good.
+    ElementList detachAfter(Element* element);
     void clear();
     Element* predecessor(const Element* element) const;
     int countAll() const { return size(); }

@@ -330,6 +330,32 @@ TEST(ElementListTest, LongListsAreReleasedWithoutDeepRecursion) {
     EXPECT_EQ(list.tail(), nullptr);
 }
 
+TEST(ElementListTest, DetachedTailGoesBackUnchanged) {
+    Builder b;
+    auto* a = b.point(0, 0, 0);
+    auto* c = b.point(1, 0, 0);
+    auto* seg = b.add(ET_SEGMENT, {a, c});
+    auto* d = b.point(0, 1, 0);
+    ElementList tail = b.list.detachAfter(c);
+    EXPECT_EQ(b.list.countAll(), 2);
+    EXPECT_EQ(c->next(), nullptr);
+    EXPECT_EQ(b.list.tail(), c);
+    ASSERT_EQ(tail.countAll(), 2);
+    EXPECT_EQ(tail.head(), seg);
+    EXPECT_EQ(seg->next(), d);
+    b.list.appendList(std::move(tail));
+    EXPECT_EQ(c->next(), seg);
+    EXPECT_EQ(b.list.tail(), d);
+    EXPECT_EQ(b.list.predecessor(seg), c);
+    EXPECT_EQ(seg->parents[0], a);
+    // After the last element nothing is detached; a foreign element detaches nothing.
+    EXPECT_TRUE(b.list.detachAfter(d).empty());
+    Builder other;
+    auto* foreign = other.point(0, 0, 0);
+    EXPECT_TRUE(b.list.detachAfter(foreign).empty());
+    EXPECT_EQ(b.list.countAll(), 4);
+}
+
 // ---- edits ------------------------------------------------------------------------------
 
 TEST(ListEditsTest, AddingNewElementsPutsTemporariesFirstAndLeavesTheCurrentListAlone) {

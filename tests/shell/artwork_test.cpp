@@ -161,3 +161,22 @@ TEST_F(ArtworkTest, EveryPictureFileNamesACommandCursorOrDialogPicture) {
 
 } // namespace
 } // namespace kaln
+
+namespace kaln {
+namespace {
+
+TEST(DesktopArtwork, StartupPictureAndProgramIconAreDrawn) {
+    const QPixmap startup = bitmapPicture(105);
+    ASSERT_FALSE(startup.isNull());
+    EXPECT_EQ(startup.size(), QSize(400, 240));
+    // Not a blank picture: the frame and the name are drawn in the dark blue.
+    const QImage image = startup.toImage();
+    EXPECT_NE(image.pixel(0, 0), image.pixel(200, 120));
+    EXPECT_TRUE(bitmapPicture(999).isNull());
+    const QIcon icon = desktopIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(48, 48).isNull());
+}
+
+} // namespace
+} // namespace kaln

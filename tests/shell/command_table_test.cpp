@@ -3,6 +3,7 @@
 #include "shell/shell_fixture.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,7 +136,10 @@ class CommandTableWindowTest : public ShellWindowTest {
         ASSERT_NE(a, nullptr) << id;
         EXPECT_TRUE(found.contains(a)) << id << " is on no menu, toolbar or key";
         EXPECT_EQ(a->data().toInt(), id);
-        EXPECT_EQ(a->isCheckable(), row.check == Check::Box) << id;
+        EXPECT_EQ(a->isCheckable(), row.check != Check::None) << id;
+        // A radio row's mark is drawn as a radio mark: it belongs to an exclusive group.
+        const bool radio = a->actionGroup() && a->actionGroup()->isExclusive();
+        EXPECT_EQ(radio, row.check == Check::Radio) << id;
         EXPECT_EQ(a->shortcuts(), keysOf(row)) << id;
         EXPECT_EQ(a->icon().isNull(), row.icon == nullptr) << id;
     }

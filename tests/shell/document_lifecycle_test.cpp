@@ -1,5 +1,8 @@
 #include "shell/shell_fixture.h"
 
+#include "app/list_pane.h"
+#include "app/tools_toolbar.h"
+
 #include <QAction>
 #include <QFile>
 #include <QMdiArea>
@@ -345,6 +348,8 @@ TEST_F(DocumentLifecycleTest, AFileSavedInViewerModeStartsInViewerMode) {
     frame->openAtStartup(path);
     EXPECT_TRUE(frame->isViewerMode());
     EXPECT_TRUE(frame->menus().mainToolbar()->isHidden());
+    EXPECT_TRUE(frame->menus().toolsToolbar()->isHidden());
+    EXPECT_TRUE(frame->listPane().isHidden());
 }
 
 TEST_F(DocumentLifecycleTest, ActivatingAnotherWindowMakesItsConstructionActive) {

@@ -123,9 +123,13 @@ TEST_F(ListPaneTest, HiddenElementsKeepTheirNumberAndAreListedDimmedOnlyWithTheS
     EXPECT_EQ(listPaneLineElement(b.list, 2, false), nullptr);
 }
 
-TEST_F(ListPaneTest, ClipboardTextDropsLeadingSpacesAndEndsEachLineWithCarriageReturn) {
+TEST_F(ListPaneTest, ClipboardTextDropsLeadingSpacesAndEndsEachLineWithThePlatformsLineEnd) {
+    const std::string end = LINE_END;
     EXPECT_EQ(listPaneClipboardText({" 1. Free point A", " 12. Segment s [ A,B ]"}),
-              "1. Free point A\r12. Segment s [ A,B ]\r");
+              "1. Free point A" + end + "12. Segment s [ A,B ]" + end);
+#ifndef _WIN32
+    EXPECT_EQ(end, "\n");
+#endif
     EXPECT_EQ(listPaneClipboardText({}), "");
 }
 
@@ -255,14 +259,15 @@ TEST_F(ListPaneWidgetTest, RefreshFollowsTheCurrentListAndWaitsWhileHidden) {
     EXPECT_TRUE(rows().empty());
 }
 
-TEST_F(ListPaneWidgetTest, CopyPutsTheLinesOnTheClipboardWithCarriageReturns) {
+TEST_F(ListPaneWidgetTest, CopyPutsTheLinesOnTheClipboardAsSeparateLines) {
     ClipboardLock lock;
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText("stale");
     const std::string text = pane.copyAsText();
-    EXPECT_EQ(text, "2. Free point C\r3. Segment s [ A,C ]\r");
+    EXPECT_EQ(text, std::string("2. Free point C") + LINE_END + "3. Segment s [ A,C ]" + LINE_END);
     EXPECT_EQ(clipboard->text().toStdString(), text);
-    EXPECT_EQ(clipboard->text().indexOf('\n'), -1);
+    // A paste gives two lines, not one.
+    EXPECT_EQ(clipboard->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
 }
 
 } // namespace

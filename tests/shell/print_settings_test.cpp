@@ -2,6 +2,7 @@
 
 #include <QPrinter>
 
+#include "app/language_table.h"
 #include "app/print_settings.h"
 #include "shell/shell_fixture.h"
 
@@ -25,6 +26,7 @@ TEST(PrintSettingsDialog, AsksThroughTheMessageServiceAndStopsWhenCancelled) {
     ScriptedMessages answers;
     installMessageService(&answers);
     PrintSettings settings;
+    settings.printerInstalled = [] { return true; };
     int frames = 0;
     EXPECT_FALSE(settings.print([&] { ++frames; return QImage(); }, "Cube"));
     EXPECT_FALSE(settings.showPrintOptions());
@@ -32,6 +34,45 @@ TEST(PrintSettingsDialog, AsksThroughTheMessageServiceAndStopsWhenCancelled) {
     EXPECT_EQ(answers.printDialogs, 1);
     EXPECT_EQ(answers.pageSetupDialogs, 1);
     EXPECT_EQ(frames, 0);
+}
+
+TEST(PrintSettingsDialog, NoPrinterIsToldAndNoDialogOpens) {
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    ScriptedMessages answers;
+    installMessageService(&answers);
+    PrintSettings settings;
+    settings.printerInstalled = [] { return false; };
+    int frames = 0;
+    EXPECT_FALSE(settings.print([&] { ++frames; return QImage(); }, "Cube"));
+    installMessageService(nullptr);
+    EXPECT_EQ(answers.printDialogs, 0);
+    EXPECT_EQ(frames, 0);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text, textOf(TXT_NO_PRINTER));
+}
+
+// The print dialog accepted on a printer that will not start a page.
+class AcceptingPrinter final : public test::ScriptedMessages {
+  public:
+    bool choosePrinter(QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStringLiteral("/no/such/folder/out.pdf"));
+        return true;
+    }
+};
+
+TEST(PrintSettingsDialog, APrinterThatRefusesThePageIsTold) {
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    AcceptingPrinter answers;
+    installMessageService(&answers);
+    PrintSettings settings;
+    settings.printerInstalled = [] { return true; };
+    QImage frame(40, 30, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    EXPECT_FALSE(settings.print([&] { return frame; }, "Cube"));
+    installMessageService(nullptr);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].text, textOf(TXT_PRINT_FAILED));
 }
 
 } // namespace

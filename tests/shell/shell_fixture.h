@@ -38,7 +38,7 @@
 namespace kaln::test {
 
 // Answers every question from queues filled by the test and records what was shown.
-class ScriptedMessages final : public MessageService {
+class ScriptedMessages : public MessageService {
   public:
     struct Shown {
         std::string text;
@@ -124,6 +124,8 @@ class ShellWindowTest : public ::testing::Test {
         ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"))
             << "no English.lng in " << applicationLanguage().folder();
         installMessageService(&answers);
+        // Saving moves the current folder into the test's own, which goes with the test.
+        startFolder = std::filesystem::current_path();
         ASSERT_TRUE(dir.isValid());
         frame = std::make_unique<CMainFrame>();
         frame->resize(900, 700);
@@ -142,6 +144,8 @@ class ShellWindowTest : public ::testing::Test {
         frame.reset();
         processFor(10);
         installMessageService(nullptr);
+        std::error_code error;
+        std::filesystem::current_path(startFolder, error);
     }
 
     std::string tempPath(const std::string& name) const {
@@ -169,6 +173,7 @@ class ShellWindowTest : public ::testing::Test {
     }
 
     ScriptedMessages answers;
+    std::filesystem::path startFolder;
     QTemporaryDir dir;
     std::unique_ptr<CMainFrame> frame;
 };
