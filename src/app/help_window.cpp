@@ -102,6 +102,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& address) {
         if (address.scheme() == QLatin1String("qthelp") && !folder_.empty())
             page_ = folder_ / address.fileName().toStdString();
+        markInContents();
     });
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const QUrl address = link.isRelative() ? browser_->source().resolved(link) : link;
@@ -178,6 +179,12 @@ bool HelpWindow::openCollection(const std::filesystem::path& folder) {
 
     contents_ = engine_->contentWidget();
     contents_->setObjectName(QStringLiteral("helpContents"));
+    // The engine reads the contents in the background; open their first levels once read.
+    connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        if (contents_)
+            contents_->expandToDepth(1);
+        markInContents();
+    });
     index_ = engine_->indexWidget();
     index_->setObjectName(QStringLiteral("helpIndex"));
     query_ = search->queryWidget();
@@ -216,6 +223,14 @@ QUrl HelpWindow::addressOf(const std::string& pageName) const {
     address.setPath(QStringLiteral("/doc/") + qpath(folder_.filename()) + QLatin1Char('/') +
                     QString::fromStdString(pageName));
     return address;
+}
+
+void HelpWindow::markInContents() {
+    if (!contents_)
+        return;
+    const QModelIndex at = contents_->indexOf(browser_->source());
+    if (at.isValid())
+        contents_->setCurrentIndex(at);
 }
 
 void HelpWindow::showAddress(const QUrl& address) {

@@ -73,6 +73,8 @@ class HelpWindow : public QWidget {
     void closeCollection();
     QUrl addressOf(const std::string& pageName) const;
     void showAddress(const QUrl& address);
+    // Selects the shown page in the contents.
+    void markInContents();
 
     HelpBrowser* browser_;
     QTabWidget* tabs_;

@@ -198,6 +198,12 @@ TEST_F(HelpWindowTest, F1OpensTheCurrentToolsPage) {
         EXPECT_TRUE(window->isAncestorOf(part));
     }
 
+    // Once the engine has read the contents, they mark the shown page.
+    ASSERT_TRUE(waitFor([&] { return window->contentWidget()->currentIndex().isValid(); }));
+    QHelpContentModel* contents = window->engine()->contentModel();
+    EXPECT_EQ(contents->contentItemAt(window->contentWidget()->currentIndex())->title(),
+              QStringLiteral("Segment"));
+
     frame->runCommand(cmd::HELP_CONTENTS);
     EXPECT_EQ(window->page(), help / "en" / "index.html");
     // A click on a link of the page leads on inside the collection.
