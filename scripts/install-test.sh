@@ -12,6 +12,7 @@ program="$prefix/bin/kaln3d"
 data="$prefix/share/kaln3d"
 for f in "$program" "$data/Languages/English.lng" "$data/Languages/Spanish.lng" \
          "$data/examples/cube.k3d" "$data/help/en/index.html" "$data/help/es/index.html" \
+         "$data/help/en/kaln3d.qhc" "$data/help/en/kaln3d.qch" "$data/help/es/kaln3d.qhc" \
          "$prefix/share/applications/kaln3d.desktop" \
          "$prefix/share/mime/packages/kaln3d.xml" \
          "$prefix/share/icons/hicolor/scalable/apps/kaln3d.svg" \
