@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/language_table.h"
@@ -75,16 +76,27 @@ constexpr ToolbarEntry TOOLBAR[] = {
 
 } // namespace
 
-QTextCharFormat TextEditorDialog::defaultFormat() {
+QTextCharFormat TextEditorDialog::formatOf(const ColouredFont& font) {
+    const FontRecord& r = font.font;
+    const auto end = std::find(r.faceName.begin(), r.faceName.end(), '\0');
+    const QString face =
+        QString::fromLatin1(r.faceName.data(), static_cast<qsizetype>(end - r.faceName.begin()));
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{PLAIN_FAMILY});
-    format.setFontPointSize(10);
-    format.setForeground(qcolourOf(0x00C0C0C0));
+    format.setFontFamilies(QStringList{face.isEmpty() ? PLAIN_FAMILY : face});
+    // As the font dialog shows it: 13 pixels at 96 per inch is 10 pt.
+    const int pixels = r.height == 0 ? 13 : std::abs(r.height);
+    format.setFontPointSize(std::max(1L, std::lround(pixels * 72.0 / 96.0)));
+    format.setFontWeight(r.weight <= 0 ? QFont::Normal : std::clamp(r.weight, 100, 900));
+    format.setFontItalic(r.italic != 0);
+    format.setFontUnderline(r.underline != 0);
+    format.setFontStrikeOut(r.strikeOut != 0);
+    format.setForeground(qcolourOf(font.colour));
     return format;
 }
 
 TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x, int y,
-                                   ElementStyle style, QWidget* parent)
+                                   ElementStyle style, const ColouredFont& textFont,
+                                   QWidget* parent)
     : QDialog(parent), document_(document), x_(x), y_(y), style_(style) {
     setObjectName(QStringLiteral("149"));
     setWindowTitle(QString::fromStdString(textOf(TXT_TOOL_TEXT)));
@@ -152,10 +164,11 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
         edit_->setTextCursor(end);
         cancel->setFocus();
     } else {
-        edit_->setCurrentCharFormat(defaultFormat());
+        const QTextCharFormat start = formatOf(textFont);
+        edit_->setCurrentCharFormat(start);
         QTextCursor all(edit_->document());
         all.select(QTextCursor::Document);
-        all.setCharFormat(defaultFormat());
+        all.setCharFormat(start);
         edit_->setFocus();
     }
     ok->setDefault(false);

@@ -882,13 +882,16 @@ void QtToolDialogs::editProperties(Construction& document, Element& element) {
 void QtToolDialogs::editText(Construction& document, Element& text) {
     if (text.kind != EK_TEXT)
         return;
-    TextEditorDialog dialog(document, &text, 0, 0, {}, parent_);
+    const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
+    TextEditorDialog dialog(document, &text, 0, 0, {}, {defaults.textFont, defaults.textColour},
+                            parent_);
     run(dialog);
 }
 
 void QtToolDialogs::newText(Construction& document, int x, int y) {
     const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
-    TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT), parent_);
+    TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT),
+                            {defaults.textFont, defaults.textColour}, parent_);
     run(dialog);
 }
 
