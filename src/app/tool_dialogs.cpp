@@ -845,8 +845,8 @@ void ParameterDialog::reject() {
 
 QtToolDialogs::QtToolDialogs(QWidget* parent) : parent_(parent) {}
 
-bool QtToolDialogs::run(QDialog& dialog) {
-    fitToContentsAndTitle(dialog);
+bool QtToolDialogs::run(QDialog& dialog, Sizing sizing) {
+    fitToContentsAndTitle(dialog, sizing);
     if (runner_)
         runner_(dialog);
     else
@@ -885,14 +885,14 @@ void QtToolDialogs::editText(Construction& document, Element& text) {
     const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
     TextEditorDialog dialog(document, &text, 0, 0, {}, {defaults.textFont, defaults.textColour},
                             parent_);
-    run(dialog);
+    run(dialog, Sizing::Resizable);
 }
 
 void QtToolDialogs::newText(Construction& document, int x, int y) {
     const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
     TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT),
                             {defaults.textFont, defaults.textColour}, parent_);
-    run(dialog);
+    run(dialog, Sizing::Resizable);
 }
 
 void QtToolDialogs::editParameter(Construction& document, Element& parameter) {
@@ -907,6 +907,8 @@ void QtToolDialogs::openCalculator(Construction& document, bool parameterMode, E
     if (!calculator_)
         return;
     calculator_->open(document, parameterMode, number);
+    // Sized again at each opening: the two modes have titles of different lengths.
+    fitToContentsAndTitle(*calculator_);
     messages().showCalculator(*calculator_);
 }
 
