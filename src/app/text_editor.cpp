@@ -62,16 +62,22 @@ int positionOf(const ElementList& list, const Element* element) {
     return -1;
 }
 
+// The button shows `glyph`, or the first letter of its command's name in the program's
+// language when there is none (B, I, U as the language says bold, italic, underline).
 struct ToolbarEntry {
     int command;
-    const char* label;
+    TextKey name;
+    const char* glyph;
     bool checkable;
 };
 
 constexpr ToolbarEntry TOOLBAR[] = {
-    {TextEditorDialog::BOLD, "B", true},      {TextEditorDialog::ITALIC, "I", true},
-    {TextEditorDialog::UNDERLINE, "U", true}, {TextEditorDialog::FONT, "F", false},
-    {TextEditorDialog::COLOUR, "A", false},   {TextEditorDialog::SYMBOL, "\xce\xa3", true},
+    {TextEditorDialog::BOLD, TXT_EDITOR_BOLD, nullptr, true},
+    {TextEditorDialog::ITALIC, TXT_EDITOR_ITALIC, nullptr, true},
+    {TextEditorDialog::UNDERLINE, TXT_EDITOR_UNDERLINE, nullptr, true},
+    {TextEditorDialog::FONT, TXT_EDITOR_FONT, nullptr, false},
+    {TextEditorDialog::COLOUR, TXT_EDITOR_COLOUR, "A", false},
+    {TextEditorDialog::SYMBOL, TXT_EDITOR_SYMBOL, "\xce\xa3", true},
 };
 
 } // namespace
@@ -115,7 +121,10 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("150"));
     for (const ToolbarEntry& entry : TOOLBAR) {
-        QAction* a = toolbar_->addAction(QString::fromUtf8(entry.label));
+        const QString name = QString::fromStdString(textOf(entry.name));
+        QAction* a = toolbar_->addAction(name);
+        a->setIconText(entry.glyph ? QString::fromUtf8(entry.glyph) : name.left(1).toUpper());
+        a->setToolTip(name);
         a->setObjectName(QString::number(entry.command));
         a->setCheckable(entry.checkable);
         QFont f = a->font();
@@ -143,9 +152,9 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QString::fromStdString(textOf(TXT_OK)), this);
     ok->setObjectName(QStringLiteral("1"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(QString::fromStdString(textOf(TXT_CANCEL)), this);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(ok);
     row->addWidget(cancel);

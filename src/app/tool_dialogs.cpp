@@ -670,10 +670,10 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     play_->setObjectName(QStringLiteral("play"));
     play_->setCheckable(true);
     play_->setFixedWidth(32);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(qtext(TXT_CANCEL), this);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(fields_[0]);
     row->addWidget(play_);
