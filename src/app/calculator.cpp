@@ -94,7 +94,11 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
         case 1088: connect(b, &QPushButton::clicked, this, [this] { trigonometric("tan"); }); break;
         case 1084: connect(b, &QPushButton::clicked, this, &CalculatorWindow::clearAll); break;
         case 1085: connect(b, &QPushButton::clicked, this, &CalculatorWindow::evaluate); break;
-        case 1096: connect(b, &QPushButton::clicked, this, &CalculatorWindow::hideCalculator); break;
+        case 1096:
+            close_ = b;
+            b->setText(QString::fromStdString(textOf(TXT_OK)));
+            connect(b, &QPushButton::clicked, this, &CalculatorWindow::hideCalculator);
+            break;
         default: break;
         }
     }
@@ -150,6 +154,8 @@ void CalculatorWindow::open(Construction& document, bool parameterMode, Element*
     variables_.clear();
     setWindowTitle(QString::fromStdString(
         textOf(parameterMode ? TXT_NEW_PARAMETER_TITLE : TXT_CALCULATOR_TITLE)));
+    // The one key with a word on it, in the language chosen since the window was made.
+    close_->setText(QString::fromStdString(textOf(TXT_OK)));
     edit_->clear();
     result_->setText(QString());
     hasResult_ = false;

@@ -87,6 +87,7 @@ class CalculatorWindow : public QWidget {
     QLineEdit* edit_;
     QPushButton* result_;
     QPushButton* arc_;
+    QPushButton* close_ = nullptr; // 1096
 };
 
 } // namespace kaln

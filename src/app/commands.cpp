@@ -50,6 +50,7 @@ struct CMainFrame::Commands {
         // A tool holding picks starts again from none: the sheet may change what they show.
         f.selectTool(TOOL_SELECT);
         CBPropSheet sheet(f);
+        fitToContentsAndTitle(sheet);
         sheet.exec();
     }
     static void exit(CMainFrame& f, int32_t) { f.close(); }

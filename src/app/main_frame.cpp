@@ -25,6 +25,7 @@
 #include "app/calculator.h"
 #include "app/child_frame.h"
 #include "app/commands.h"
+#include "app/dialog_size.h"
 #include "app/help_window.h"
 #include "app/language_table.h"
 #include "app/list_pane.h"
@@ -193,6 +194,7 @@ bool CMainFrame::openHelp(int contextId) {
         messages().show(textOf(TXT_HELP_NOT_FOUND), MessageService::Icon::Warning);
         return false;
     }
+    fitToContentsAndTitle(*help_, Sizing::Resizable);
     help_->show();
     help_->raise();
     help_->activateWindow();

@@ -1,7 +1,10 @@
 #include "app/message_service.h"
 
+#include "app/language_table.h"
 #include "app/print_settings.h"
+#include "app/text_keys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -40,20 +43,43 @@ QString defaultSuffix(const QString& filter) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+} // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std::string& text,
+                                            MessageButtons buttons) {
+    QMessageBox::StandardButtons shown = QMessageBox::Ok;
+    if (buttons == MessageButtons::YesNo)
+        shown = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == MessageButtons::YesNoCancel)
+        shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), PROGRAM_TITLE,
+                                             QString::fromStdString(text), shown,
+                                             QApplication::activeWindow());
+    const struct {
+        QMessageBox::StandardButton button;
+        TextKey key;
+    } WORDS[] = {{QMessageBox::Ok, TXT_OK},
+                 {QMessageBox::Yes, TXT_YES},
+                 {QMessageBox::No, TXT_NO},
+                 {QMessageBox::Cancel, TXT_CANCEL}};
+    for (const auto& w : WORDS)
+        if (QAbstractButton* b = box->button(w.button))
+            b->setText(QString::fromStdString(textOf(w.key)));
+    if (buttons != MessageButtons::Ok)
+        box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
+namespace {
+
 class DialogMessageService final : public MessageService {
   public:
     void show(const std::string& text, Icon icon) override {
-        QMessageBox box(boxIcon(icon), PROGRAM_TITLE, QString::fromStdString(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+        makeMessageBox(icon, text, MessageButtons::Ok)->exec();
     }
 
     Answer askYesNoCancel(const std::string& text) override {
-        QMessageBox box(QMessageBox::Question, PROGRAM_TITLE, QString::fromStdString(text),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                        QApplication::activeWindow());
-        box.setDefaultButton(QMessageBox::Yes);
-        switch (box.exec()) {
+        switch (makeMessageBox(Icon::Question, text, MessageButtons::YesNoCancel)->exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         default: return Answer::Cancel;
@@ -61,10 +87,7 @@ class DialogMessageService final : public MessageService {
     }
 
     Answer askYesNo(const std::string& text) override {
-        const auto answer = QMessageBox::question(QApplication::activeWindow(), PROGRAM_TITLE,
-                                                  QString::fromStdString(text),
-                                                  QMessageBox::Yes | QMessageBox::No,
-                                                  QMessageBox::Yes);
+        const int answer = makeMessageBox(Icon::Question, text, MessageButtons::YesNo)->exec();
         return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 

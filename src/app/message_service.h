@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -34,6 +36,14 @@ public:
     // until it hides itself. Tests may keep it off the screen and drive its controls.
     virtual void showCalculator(QWidget& window);
 };
+
+// The buttons of a message box: a notice's OK, or a question's answers.
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+
+// The message box the real service shows: the program's name as its title and its buttons
+// worded in the program's language (Qt's own words are English).
+std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std::string& text,
+                                            MessageButtons buttons);
 
 // The application's service (the real dialogs unless a test installed its own).
 MessageService& messages();

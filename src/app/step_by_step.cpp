@@ -43,11 +43,11 @@ StepByStepDialog::StepByStepDialog(Construction& document, bool showHidden, QWid
     layout->addLayout(buttons);
     auto* ends = new QHBoxLayout;
     ends->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QString::fromStdString(textOf(TXT_OK)), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &StepByStepDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(QString::fromStdString(textOf(TXT_CANCEL)), this);
     cancel->setObjectName(QStringLiteral("2"));
     connect(cancel, &QPushButton::clicked, this, &StepByStepDialog::reject);
     ends->addWidget(ok);

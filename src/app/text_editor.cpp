@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/language_table.h"
@@ -61,30 +62,47 @@ int positionOf(const ElementList& list, const Element* element) {
     return -1;
 }
 
+// The button shows `glyph`, or the first letter of its command's name in the program's
+// language when there is none (B, I, U as the language says bold, italic, underline).
 struct ToolbarEntry {
     int command;
-    const char* label;
+    TextKey name;
+    const char* glyph;
     bool checkable;
 };
 
 constexpr ToolbarEntry TOOLBAR[] = {
-    {TextEditorDialog::BOLD, "B", true},      {TextEditorDialog::ITALIC, "I", true},
-    {TextEditorDialog::UNDERLINE, "U", true}, {TextEditorDialog::FONT, "F", false},
-    {TextEditorDialog::COLOUR, "A", false},   {TextEditorDialog::SYMBOL, "\xce\xa3", true},
+    {TextEditorDialog::BOLD, TXT_EDITOR_BOLD, nullptr, true},
+    {TextEditorDialog::ITALIC, TXT_EDITOR_ITALIC, nullptr, true},
+    {TextEditorDialog::UNDERLINE, TXT_EDITOR_UNDERLINE, nullptr, true},
+    {TextEditorDialog::FONT, TXT_EDITOR_FONT, nullptr, false},
+    {TextEditorDialog::COLOUR, TXT_EDITOR_COLOUR, "A", false},
+    {TextEditorDialog::SYMBOL, TXT_EDITOR_SYMBOL, "\xce\xa3", true},
 };
 
 } // namespace
 
-QTextCharFormat TextEditorDialog::defaultFormat() {
+QTextCharFormat TextEditorDialog::formatOf(const ColouredFont& font) {
+    const FontRecord& r = font.font;
+    const auto end = std::find(r.faceName.begin(), r.faceName.end(), '\0');
+    const QString face =
+        QString::fromLatin1(r.faceName.data(), static_cast<qsizetype>(end - r.faceName.begin()));
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{PLAIN_FAMILY});
-    format.setFontPointSize(10);
-    format.setForeground(qcolourOf(0x00C0C0C0));
+    format.setFontFamilies(QStringList{face.isEmpty() ? PLAIN_FAMILY : face});
+    // As the font dialog shows it: 13 pixels at 96 per inch is 10 pt.
+    const int pixels = r.height == 0 ? 13 : std::abs(r.height);
+    format.setFontPointSize(std::max(1L, std::lround(pixels * 72.0 / 96.0)));
+    format.setFontWeight(r.weight <= 0 ? QFont::Normal : std::clamp(r.weight, 100, 900));
+    format.setFontItalic(r.italic != 0);
+    format.setFontUnderline(r.underline != 0);
+    format.setFontStrikeOut(r.strikeOut != 0);
+    format.setForeground(qcolourOf(font.colour));
     return format;
 }
 
 TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x, int y,
-                                   ElementStyle style, QWidget* parent)
+                                   ElementStyle style, const ColouredFont& textFont,
+                                   QWidget* parent)
     : QDialog(parent), document_(document), x_(x), y_(y), style_(style) {
     setObjectName(QStringLiteral("149"));
     setWindowTitle(QString::fromStdString(textOf(TXT_TOOL_TEXT)));
@@ -103,7 +121,10 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
     toolbar_ = new QToolBar(this);
     toolbar_->setObjectName(QStringLiteral("150"));
     for (const ToolbarEntry& entry : TOOLBAR) {
-        QAction* a = toolbar_->addAction(QString::fromUtf8(entry.label));
+        const QString name = QString::fromStdString(textOf(entry.name));
+        QAction* a = toolbar_->addAction(name);
+        a->setIconText(entry.glyph ? QString::fromUtf8(entry.glyph) : name.left(1).toUpper());
+        a->setToolTip(name);
         a->setObjectName(QString::number(entry.command));
         a->setCheckable(entry.checkable);
         QFont f = a->font();
@@ -131,9 +152,9 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(QString::fromStdString(textOf(TXT_OK)), this);
     ok->setObjectName(QStringLiteral("1"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(QString::fromStdString(textOf(TXT_CANCEL)), this);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -152,10 +173,11 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
         edit_->setTextCursor(end);
         cancel->setFocus();
     } else {
-        edit_->setCurrentCharFormat(defaultFormat());
+        const QTextCharFormat start = formatOf(textFont);
+        edit_->setCurrentCharFormat(start);
         QTextCursor all(edit_->document());
         all.select(QTextCursor::Document);
-        all.setCharFormat(defaultFormat());
+        all.setCharFormat(start);
         edit_->setFocus();
     }
     ok->setDefault(false);

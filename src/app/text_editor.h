@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "model/app_settings.h"
 #include "model/elements/compounds.h"
 
 // The text editor (window 149): a rich-text control (1026) with toolbar 150 (bold, italic,
@@ -44,9 +45,10 @@ class TextEditorDialog : public QDialog {
     // What a toggle shows for the selection.
     enum class Toggle { Off, On, Mixed };
 
-    // `text` null: a new text at window pixel (x, y) taking `style`'s size and shape.
+    // `text` null: a new text at window pixel (x, y) taking `style`'s size and shape, written
+    // in `textFont` (the current "FontEG_txt" setting) until the user picks another.
     TextEditorDialog(Construction& document, Element* text, int x, int y, ElementStyle style,
-                     QWidget* parent = nullptr);
+                     const ColouredFont& textFont, QWidget* parent = nullptr);
     ~TextEditorDialog() override;
 
     QTextEdit* editor() const { return edit_; }
@@ -61,8 +63,9 @@ class TextEditorDialog : public QDialog {
     std::function<std::optional<QColor>(QColor current, QWidget* parent)> pickColour;
     std::function<std::optional<QFont>(QFont current, QWidget* parent)> pickFont;
 
-    // The format new texts start with ("FontEG_txt": Arial 10 pt, light grey).
-    static QTextCharFormat defaultFormat();
+    // The character format a font record and its colour give: the face, the size in whole
+    // points (the record's pixels are at 96 per inch), weight, italic, underline, strike-out.
+    static QTextCharFormat formatOf(const ColouredFont& font);
 
   public Q_SLOTS:
     void accept() override;

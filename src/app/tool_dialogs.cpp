@@ -670,10 +670,10 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     play_->setObjectName(QStringLiteral("play"));
     play_->setCheckable(true);
     play_->setFixedWidth(32);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new QPushButton(qtext(TXT_CANCEL), this);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(fields_[0]);
     row->addWidget(play_);
@@ -845,8 +845,8 @@ void ParameterDialog::reject() {
 
 QtToolDialogs::QtToolDialogs(QWidget* parent) : parent_(parent) {}
 
-bool QtToolDialogs::run(QDialog& dialog) {
-    fitToContentsAndTitle(dialog);
+bool QtToolDialogs::run(QDialog& dialog, Sizing sizing) {
+    fitToContentsAndTitle(dialog, sizing);
     if (runner_)
         runner_(dialog);
     else
@@ -882,14 +882,17 @@ void QtToolDialogs::editProperties(Construction& document, Element& element) {
 void QtToolDialogs::editText(Construction& document, Element& text) {
     if (text.kind != EK_TEXT)
         return;
-    TextEditorDialog dialog(document, &text, 0, 0, {}, parent_);
-    run(dialog);
+    const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
+    TextEditorDialog dialog(document, &text, 0, 0, {}, {defaults.textFont, defaults.textColour},
+                            parent_);
+    run(dialog, Sizing::Resizable);
 }
 
 void QtToolDialogs::newText(Construction& document, int x, int y) {
     const ToolDefaults defaults = defaults_ ? defaults_() : ToolDefaults::standard();
-    TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT), parent_);
-    run(dialog);
+    TextEditorDialog dialog(document, nullptr, x, y, defaults.of(EK_TEXT),
+                            {defaults.textFont, defaults.textColour}, parent_);
+    run(dialog, Sizing::Resizable);
 }
 
 void QtToolDialogs::editParameter(Construction& document, Element& parameter) {
@@ -904,6 +907,8 @@ void QtToolDialogs::openCalculator(Construction& document, bool parameterMode, E
     if (!calculator_)
         return;
     calculator_->open(document, parameterMode, number);
+    // Sized again at each opening: the two modes have titles of different lengths.
+    fitToContentsAndTitle(*calculator_);
     messages().showCalculator(*calculator_);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/dialog_size.h"
 #include "model/element_list.h"
 #include "model/font_record.h"
 #include "tools/tool_services.h"
@@ -273,7 +274,7 @@ class QtToolDialogs : public ToolDialogs {
     void showError(int32_t textKey) override;
 
   private:
-    bool run(QDialog& dialog);
+    bool run(QDialog& dialog, Sizing sizing = Sizing::Fixed);
 
     QWidget* parent_;
     std::function<ToolDefaults()> defaults_;

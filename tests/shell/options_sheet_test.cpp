@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "app/commands.h"
 #include "app/list_pane.h"
 #include "app/options_sheet.h"
+#include "app/tool_dialogs.h"
+#include "app/text_editor.h"
 #include "model/app_settings.h"
 #include "model/elements/numbers.h"
 #include "view/element_drawing.h"
@@ -229,6 +232,38 @@ TEST_F(OptionsSheetTest, TheNamesFontGoesToTheConstructionUnlessTicked) {
         sheet.accept();
     }
     EXPECT_EQ(settings().nameFont.font.height, -30);
+}
+
+TEST_F(OptionsSheetTest, TheTextsFontChosenInTheSheetIsWhatTheNextNewTextStartsIn) {
+    newShownDocument();
+    FontRecord chosen;
+    chosen.height = -20; // 15 pt
+    chosen.weight = 700;
+    chosen.italic = 1;
+    chosen.faceName = {'C', 'o', 'u', 'r', 'i', 'e', 'r'};
+    frame->pickFont = [&](const FontRecord&) { return std::optional<FontRecord>(chosen); };
+    frame->pickColour = [](uint32_t) { return std::optional<uint32_t>(0x00336699); };
+    {
+        CBPropSheet sheet(*frame);
+        showPage(sheet, 2);
+        control<QComboBox>(&sheet, 1038)->setCurrentIndex(0); // texts
+        control<QPushButton>(&sheet, 1039)->click();
+        sheet.accept();
+    }
+    ASSERT_EQ(settings().textFont.font, chosen);
+    QTextCharFormat started;
+    frame->toolDialogs().setRunner([&](QDialog& d) {
+        if (auto* editor = qobject_cast<TextEditorDialog*>(&d))
+            started = editor->editor()->currentCharFormat();
+        d.reject();
+    });
+    frame->runCommand(5900);
+    click(QPoint(view().width() / 3, view().height() / 3));
+    EXPECT_EQ(started.fontFamilies().toStringList().value(0), QStringLiteral("Courier"));
+    EXPECT_EQ(started.fontPointSize(), 15.0);
+    EXPECT_GE(started.fontWeight(), 700);
+    EXPECT_TRUE(started.fontItalic());
+    EXPECT_EQ(started.foreground().color(), QColor(0x99, 0x66, 0x33));
 }
 
 TEST_F(OptionsSheetTest, ChoosingSpanishReTextsTheMenusAtOnceAndBack) {

@@ -4,18 +4,31 @@
 #include "shell_fixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app/application.h"
 #include "app/commands.h"
+#include "app/calculator.h"
 #include "app/list_pane.h"
+#include "app/message_service.h"
 #include "app/options_sheet.h"
+#include "app/step_by_step.h"
+#include "app/text_editor.h"
 #include "app/text_keys.h"
 #include "app/tool_dialogs.h"
 #include "model/app_settings.h"
+#include "model/elements/numbers.h"
 #include "tools/construction_tools.h"
 
 namespace kaln::test {
@@ -104,18 +117,49 @@ TEST_F(SettingsWindowTest, TheBarsAndTheWindowComeBackAsTheyWereLeft) {
 namespace kaln::test {
 namespace {
 
-// Every caption of a dialog, as the language file gives it: nothing in another language.
+// Names that are the same in every language: the coordinates of the point dialogs and the
+// calculator's keys, named by what they insert.
+const std::set<std::string> LANGUAGE_FREE = {"x",   "y",   "z",   "sin", "cos", "tan", "arc", "log",
+                                             "ln",  "sqr", "abs", "int", "pi",  "C"};
+
+bool hasLetter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// Every caption of a window, as the language file gives it: nothing in another language.
+// A caption of signs alone (arrows, operators) speaks no language; a tool button may show
+// an abbreviation when its tooltip names it in full.
 void expectCaptionsFromTheLanguage(QWidget& dialog) {
+    SCOPED_TRACE(dialog.objectName().toStdString());
     std::set<std::string> texts;
     for (const TextKey key : TEXT_KEYS)
         texts.insert(textOf(key));
+    auto expectText = [&](const QString& shown, const QString& what, const QWidget& w) {
+        const std::string text = shown.toStdString();
+        if (!hasLetter(shown) || LANGUAGE_FREE.count(text))
+            return;
+        EXPECT_TRUE(texts.count(text)) << what.toStdString() << " " << w.objectName().toStdString()
+                                       << " says \"" << text << "\"";
+    };
+    int captions = 0;
     for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
-        const std::string text = b->text().toStdString();
-        if (!text.empty()) {
-            EXPECT_TRUE(texts.count(text))
-                << "button " << b->objectName().toStdString() << " says \"" << text << "\"";
-        }
+        if (b->text().isEmpty())
+            continue;
+        ++captions;
+        if (qobject_cast<const QToolButton*>(b) && texts.count(b->toolTip().toStdString()))
+            continue;
+        expectText(b->text(), QStringLiteral("button"), *b);
     }
+    for (const QLabel* l : dialog.findChildren<QLabel*>())
+        if (!l->text().isEmpty()) {
+            ++captions;
+            expectText(l->text(), QStringLiteral("label"), *l);
+        }
+    for (const QGroupBox* g : dialog.findChildren<QGroupBox*>()) {
+        ++captions;
+        expectText(g->title(), QStringLiteral("group"), *g);
+    }
+    EXPECT_GT(captions, 0);
 }
 
 TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
@@ -125,6 +169,8 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         Construction doc;
         Builder b;
         Element* seg = b.add(ET_SEGMENT, {b.point(0, 0, 0), b.point(1, 0, 0)});
+        auto* t = b.add<ParameterElement>(ET_PARAMETER, {});
+        t->max = 10;
         b.recompute();
         doc.installList(std::move(b.list));
         FixedPointsDialog points(doc, nullptr, {});
@@ -137,7 +183,42 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         SideCountDialog sides;
         expectCaptionsFromTheLanguage(sides);
         CBPropSheet sheet(*frame);
+        for (int page = 0; page < sheet.tabs()->count(); ++page)
+            sheet.tabs()->setCurrentIndex(page); // each page fills its controls when shown
         expectCaptionsFromTheLanguage(sheet);
+        ParameterDialog parameter(doc, *t);
+        expectCaptionsFromTheLanguage(parameter);
+        StepByStepDialog steps(doc, false);
+        expectCaptionsFromTheLanguage(steps);
+
+        TextEditorDialog editor(doc, nullptr, 0, 0, {}, SettingsValues::builtIn().textFont);
+        expectCaptionsFromTheLanguage(editor);
+        // Bold, italic and underline show the initial of their name in the language.
+        for (const auto& [command, key] : {std::pair{TextEditorDialog::BOLD, TXT_EDITOR_BOLD},
+                                           std::pair{TextEditorDialog::ITALIC, TXT_EDITOR_ITALIC},
+                                           std::pair{TextEditorDialog::UNDERLINE,
+                                                     TXT_EDITOR_UNDERLINE}}) {
+            auto* a = editor.findChild<QAction*>(QString::number(command));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->toolTip().toStdString(), textOf(key));
+            EXPECT_EQ(a->iconText(), QString::fromStdString(textOf(key)).left(1).toUpper());
+        }
+
+        frame->toolDialogs().openCalculator(doc, false, nullptr);
+        expectCaptionsFromTheLanguage(frame->calculator());
+        frame->calculator().hide();
+
+        // The message boxes: the recovery question and About.
+        const auto question = makeMessageBox(MessageService::Icon::Question,
+                                             textOf(TXT_RECOVER_QUESTION),
+                                             MessageButtons::YesNoCancel);
+        ASSERT_EQ(question->buttons().size(), 3);
+        expectCaptionsFromTheLanguage(*question);
+        EXPECT_EQ(question->button(QMessageBox::Yes)->text().toStdString(), textOf(TXT_YES));
+        const auto about = makeMessageBox(MessageService::Icon::Information,
+                                          CMainFrame::aboutText(), MessageButtons::Ok);
+        EXPECT_EQ(about->button(QMessageBox::Ok)->text().toStdString(), textOf(TXT_OK));
+        EXPECT_NE(about->text().toStdString().find(textOf(TXT_ABOUT_LIBRARIES)), std::string::npos);
     }
     applicationLanguage().loadLanguage("English.lng");
 }

@@ -7,15 +7,27 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "app/artwork.h"
+#include "app/calculator.h"
+#include "app/help_window.h"
+#include "app/main_frame.h"
+#include "app/text_editor.h"
 #include "app/commands.h"
 #include "app/dialog_size.h"
 #include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
+#include "model/elements/numbers.h"
+#include "model/elements/texts.h"
 #include "shell_fixture.h"
 
 namespace kaln {
@@ -121,25 +133,91 @@ TEST_F(ShellFaultsTest, PropertiesDialogCaptionsTheShowNameBoxAndLabelsTheName) 
     EXPECT_TRUE(labelled);
 }
 
+// A window about to show (or shown) is wide enough for its contents and its whole title,
+// and no empty strip lies below its lowest control.
+void expectFitted(QWidget& w) {
+    SCOPED_TRACE(w.objectName().toStdString() + " \"" + w.windowTitle().toStdString() + "\"");
+    EXPECT_FALSE(w.windowTitle().isEmpty());
+    EXPECT_GE(w.width(), titleWidth(w));
+    EXPECT_GE(w.minimumWidth(), titleWidth(w)) << "the title may not be cut by resizing";
+    EXPECT_GE(w.width(), w.minimumSizeHint().width());
+    EXPECT_GE(w.height(), w.sizeHint().height());
+    const bool wasShown = w.isVisible();
+    w.show();
+    QApplication::processEvents();
+    ASSERT_NE(w.layout(), nullptr);
+    int lowest = 0;
+    for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            lowest = std::max(lowest, child->geometry().bottom() + 1);
+    EXPECT_LE(w.height() - lowest, w.layout()->contentsMargins().bottom() + 1);
+    if (!wasShown)
+        w.hide();
+}
+
 TEST_F(ShellFaultsTest, DialogsShowTheirWholeTitleAndNoEmptyStrip) {
+    newShownDocument();
+    test::Builder b;
+    b.point(0, 0, 0);
+    auto* t = b.add<ParameterElement>(ET_PARAMETER, {});
+    t->min = 0;
+    t->max = 10;
+    t->name = " t = ";
+    b.add<TextElement>(ET_TEXT, {});
+    b.recompute();
+    doc()->commitList(std::move(b.list));
+    frame->setHelpFolder(KALN_BUILT_HELP_DIR);
     for (const char* language : {"English.lng", "Spanish.lng"}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(applicationLanguage().loadLanguage(language));
         QtToolDialogs dialogs(frame.get());
-        int shown = 0;
+        std::vector<QString> shown;
         dialogs.setRunner([&](QDialog& d) {
-            ++shown;
-            SCOPED_TRACE(d.windowTitle().toStdString());
-            EXPECT_GE(d.width(), titleWidth(d));
-            EXPECT_GE(d.width(), d.minimumSizeHint().width());
-            EXPECT_EQ(d.height(), d.sizeHint().height());
+            shown.push_back(d.objectName());
+            expectFitted(d);
+            if (qobject_cast<TextEditorDialog*>(&d) == nullptr) { // fixed: exactly its contents
+                EXPECT_EQ(d.height(), d.sizeHint().height());
+            }
             d.reject();
         });
         dialogs.askSideCount();
         dialogs.askSolid();
         Construction c;
         dialogs.runFixedPointsDialog(c, nullptr);
-        EXPECT_EQ(shown, 3);
+        dialogs.editParameter(*doc(), *doc()->currentList().at(1));
+        dialogs.newText(*doc(), 10, 10);
+        dialogs.editText(*doc(), *doc()->currentList().at(2));
+        EXPECT_EQ(shown.size(), 6u);
+        EXPECT_EQ(shown[3], QStringLiteral("166"));
+        EXPECT_EQ(shown[4], QStringLiteral("149"));
+
+        // The modal windows the frame's commands open.
+        for (int command : {cmd::OPTIONS, cmd::STEP_BY_STEP}) {
+            SCOPED_TRACE(command);
+            bool ran = false;
+            QTimer::singleShot(0, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_NE(modal, nullptr);
+                ran = true;
+                expectFitted(*modal);
+                EXPECT_EQ(modal->height(), modal->sizeHint().height());
+                static_cast<QDialog*>(modal)->reject();
+            });
+            frame->runCommand(command);
+            EXPECT_TRUE(ran);
+        }
+
+        // The calculator in both its modes, and the help window.
+        for (bool parameterMode : {false, true}) {
+            frame->toolDialogs().openCalculator(*doc(), parameterMode, nullptr);
+            expectFitted(frame->calculator());
+            EXPECT_EQ(frame->calculator().height(), frame->calculator().sizeHint().height());
+            frame->calculator().hide();
+        }
+        ASSERT_TRUE(frame->openHelp(-1));
+        ASSERT_NE(frame->helpWindow(), nullptr);
+        expectFitted(*frame->helpWindow());
+        frame->helpWindow()->hide();
     }
 }
 

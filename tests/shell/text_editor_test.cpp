@@ -25,6 +25,11 @@ namespace {
 
 using test::Builder;
 
+const ColouredFont& builtInTextFont() {
+    static const ColouredFont font = SettingsValues::builtIn().textFont;
+    return font;
+}
+
 class TextEditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,7 +109,7 @@ void expectFormattedText(const QTextDocument& d) {
 
 TEST_F(TextEditorTest, OpensWithTitleToolbarAndTheConstructionsBackground) {
     doc.backgroundColour = 0x00203040;
-    TextEditorDialog d(doc, nullptr, 30, 40, {});
+    TextEditorDialog d(doc, nullptr, 30, 40, {}, builtInTextFont());
     EXPECT_EQ(d.objectName(), QStringLiteral("149"));
     EXPECT_EQ(d.windowTitle(), QString::fromStdString(textOf(10950)));
     auto* bar = d.findChild<QToolBar*>(QStringLiteral("150"));
@@ -120,17 +125,17 @@ TEST_F(TextEditorTest, OpensWithTitleToolbarAndTheConstructionsBackground) {
 
 TEST_F(TextEditorTest, ANewTextIsOneStepAtTheClickAndAnEmptyOneIsNone) {
     {
-        TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0});
+        TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0}, builtInTextFont());
         d.accept();
         EXPECT_FALSE(d.recordedStep());
     }
     {
-        TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0});
+        TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0}, builtInTextFont());
         d.editor()->insertPlainText(QStringLiteral("   "));
         d.accept();
     }
     EXPECT_TRUE(noStep());
-    TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0});
+    TextEditorDialog d(doc, nullptr, 30, 40, {3, 1, 0}, builtInTextFont());
     d.editor()->insertPlainText(QStringLiteral("Hello"));
     d.accept();
     EXPECT_TRUE(addedStep());
@@ -151,7 +156,7 @@ TEST_F(TextEditorTest, ANewTextIsOneStepAtTheClickAndAnEmptyOneIsNone) {
 }
 
 TEST_F(TextEditorTest, ButtonsShowOnOffOrMixedForTheSelection) {
-    TextEditorDialog d(doc, nullptr, 0, 0, {});
+    TextEditorDialog d(doc, nullptr, 0, 0, {}, builtInTextFont());
     d.editor()->insertPlainText(QStringLiteral("abcdef"));
     select(d.editor(), 0, 3);
     d.runCommand(TextEditorDialog::BOLD);
@@ -176,7 +181,7 @@ TEST_F(TextEditorTest, ButtonsShowOnOffOrMixedForTheSelection) {
 
 TEST_F(TextEditorTest, AFormattedTextRoundTripsThroughSaveAndOpen) {
     {
-        TextEditorDialog d(doc, nullptr, 60, 70, {});
+        TextEditorDialog d(doc, nullptr, 60, 70, {}, builtInTextFont());
         writeFormattedText(d);
         d.accept();
     }
@@ -197,7 +202,7 @@ TEST_F(TextEditorTest, AFormattedTextRoundTripsThroughSaveAndOpen) {
     // Opened again in the editor, unchanged: OK adds nothing.
     const std::size_t before = opened.history().count();
     {
-        TextEditorDialog d(opened, text, 0, 0, {});
+        TextEditorDialog d(opened, text, 0, 0, {}, builtInTextFont());
         expectFormattedText(*d.editor()->document());
         EXPECT_EQ(d.editor()->textCursor().position(),
                   static_cast<int>(d.editor()->toPlainText().size()));
@@ -209,21 +214,21 @@ TEST_F(TextEditorTest, AFormattedTextRoundTripsThroughSaveAndOpen) {
 
 TEST_F(TextEditorTest, EditingAnExistingTextIsOneStepAndClearingItKeepsIt) {
     {
-        TextEditorDialog d(doc, nullptr, 10, 10, {});
+        TextEditorDialog d(doc, nullptr, 10, 10, {}, builtInTextFont());
         d.editor()->insertPlainText(QStringLiteral("first"));
         d.accept();
     }
     steps = doc.history().count();
     const std::string first = lastText()->content;
     {
-        TextEditorDialog d(doc, lastText(), 0, 0, {});
+        TextEditorDialog d(doc, lastText(), 0, 0, {}, builtInTextFont());
         d.editor()->clear();
         d.accept();
     }
     EXPECT_TRUE(noStep());
     EXPECT_EQ(lastText()->content, first);
     {
-        TextEditorDialog d(doc, lastText(), 0, 0, {});
+        TextEditorDialog d(doc, lastText(), 0, 0, {}, builtInTextFont());
         d.editor()->insertPlainText(QStringLiteral(" second"));
         d.accept();
         EXPECT_TRUE(d.recordedStep());
@@ -237,7 +242,7 @@ TEST_F(TextEditorTest, EditingAnExistingTextIsOneStepAndClearingItKeepsIt) {
     EXPECT_EQ(lastText()->content, first);
     {
         // Cancel leaves no trace.
-        TextEditorDialog d(doc, lastText(), 0, 0, {});
+        TextEditorDialog d(doc, lastText(), 0, 0, {}, builtInTextFont());
         d.editor()->insertPlainText(QStringLiteral("x"));
         d.reject();
     }
@@ -263,7 +268,7 @@ TEST_F(TextEditorTest, UnknownFormatsAndMissingFontsFallBackToReadableText) {
         b.recompute();
         Construction d;
         d.commitList(std::move(b.list));
-        TextEditorDialog editor(d, d.currentList().at(0), 0, 0, {});
+        TextEditorDialog editor(d, d.currentList().at(0), 0, 0, {}, builtInTextFont());
         EXPECT_EQ(editor.editor()->toPlainText().toStdString(), c.plain) << c.rtf;
         EXPECT_FALSE(renderRichText(c.rtf, 200, 96).isNull()) << c.rtf;
     }
