@@ -194,6 +194,8 @@ void DocumentView::paintGL() {
     // Rich texts are scaled to the screen's pixels per inch, counted in the device pixels
     // the frame is drawn in.
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);
+    // A high-resolution screen shows the picture of a 96-dpi one, only sharper.
+    inputs.pixelRatio = ratio;
     inputs.constructionCursor = cursorResource_ == CURSOR_CONSTRUCTION;
     tellViewSize();
     ConstructionTools& tools = host_.tools();
