@@ -162,10 +162,12 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
 
     if (!inputs.cursorMessage.empty()) {
         const double ratio = inputs.pixelRatio > 0.0 ? inputs.pixelRatio : 1.0;
-        const int dx = static_cast<int>(std::lround(
-            ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X)));
-        const int dy = static_cast<int>(std::lround(
-            ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y)));
+        const int dx = static_cast<int>(
+            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
+                                                           : MESSAGE_OFFSET_X)));
+        const int dy = static_cast<int>(
+            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
+                                                           : MESSAGE_OFFSET_Y)));
         text.drawScreenText(inputs.cursorMessage, inputs.mouseX + dx, inputs.mouseY + dy,
                             inputs.cursorMessageFont, inputs.cursorMessageColour,
                             OVERLAY_DEPTH_MESSAGE);

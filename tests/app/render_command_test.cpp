@@ -185,7 +185,8 @@ TEST_F(RenderCommand, ScaleOptionEnlargesTheTexts) {
             }
         return bottom - top + 1;
     };
-    if (input.filename() != "cube.k3d" || !fs::exists(fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d"))
+    // The cube written in its place has no number.
+    if (!fs::exists(fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d"))
         GTEST_SKIP() << "no cube example with its volume number";
     const int single = numberHeight(" --size 400x300");
     const int doubled = numberHeight(" --size 800x600 --scale 2");
@@ -245,8 +246,7 @@ INSTANTIATE_TEST_SUITE_P(RenderCommandCases, RenderCommandFailures,
                          testing::Values(FailureCase{"missing", 2}, FailureCase{"newer", 3},
                                          FailureCase{"notConstruction", 4},
                                          FailureCase{"badSize", 2}, FailureCase{"badScale", 2},
-                                         FailureCase{"oneFile", 2},
-                                         FailureCase{"unwritable", 1}),
+                                         FailureCase{"oneFile", 2}, FailureCase{"unwritable", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
