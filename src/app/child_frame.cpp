@@ -17,6 +17,12 @@ CChildFrame::CChildFrame(Construction& construction, ViewHost& host, CloseReques
     setWidget(view_);
     view_->setConstruction(construction_);
     updateCaption();
+    // The view draws name labels by the window's size state, so each change repaints it.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates, Qt::WindowStates now) {
+                shownMaximized_ = now.testFlag(Qt::WindowMaximized);
+                view_->update();
+            });
 }
 
 CChildFrame::~CChildFrame() {

@@ -30,6 +30,11 @@ class CChildFrame : public QMdiSubWindow {
     // Lets go of the construction, which is about to be destroyed.
     void detach();
 
+    // Whether the window is shown maximized, as its state changes last said. The main frame
+    // entering or leaving full screen can drop the maximized flag without any state change
+    // while the window stays laid out maximized; this record keeps what the user sees.
+    bool shownMaximized() const { return shownMaximized_; }
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -37,6 +42,7 @@ class CChildFrame : public QMdiSubWindow {
     Construction* construction_;
     DocumentView* view_;
     CloseRequest onClose_;
+    bool shownMaximized_ = false;
 };
 
 } // namespace kaln

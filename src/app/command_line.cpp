@@ -24,6 +24,7 @@ void printUsage(std::FILE* to = stdout) {
                  "  kaln3d --version\n"
                  "  kaln3d --dump FILE.k3d\n"
                  "  kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]\n"
+                 "                 [--scale S]\n"
                  "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                  KALN_VERSION_TEXT);
     // Where this copy of the program reads its own files, for a user who wonders.

@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include "app/child_frame.h"
 #include "app/language_table.h"
 #include "app/menus.h"
 #include "app/message_service.h"
@@ -188,11 +189,13 @@ void DocumentView::paintGL() {
     inputs.invalidValueText = textOf(TXT_UNDEFINED);
     // A maximized window shows name labels as bare letters; a smaller one, and every picture
     // made off the screen, on a box of the background colour.
-    if (auto* window = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        inputs.glyphLabels = window->isMaximized();
+    if (auto* window = qobject_cast<CChildFrame*>(parentWidget()))
+        inputs.glyphLabels = window->shownMaximized();
     // Rich texts are scaled to the screen's pixels per inch, counted in the device pixels
     // the frame is drawn in.
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio);
+    // A high-resolution screen shows the picture of a 96-dpi one, only sharper.
+    inputs.pixelRatio = ratio;
     inputs.constructionCursor = cursorResource_ == CURSOR_CONSTRUCTION;
     tellViewSize();
     ConstructionTools& tools = host_.tools();

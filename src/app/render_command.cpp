@@ -1,8 +1,11 @@
-// kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]: reads a construction,
-// recomputes it with its own angle unit and renders its saved view off-screen into an image
-// file, without a display; --full-detail draws every quadric with its fixed subdivisions.
+// kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail] [--scale S]: reads a
+// construction, recomputes it with its own angle unit and renders its saved view off-screen
+// into an image file, without a display; --full-detail draws every quadric with its fixed
+// subdivisions; --scale draws texts, flat points and lines S times as large, as a screen
+// of S device pixels per pixel would (with --size S times the window's, its picture).
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +36,8 @@ constexpr int DEFAULT_RENDER_WIDTH = 1024;
 constexpr int DEFAULT_RENDER_HEIGHT = 768;
 // Larger frames exceed what off-screen buffers of common drivers allow.
 constexpr int MAX_RENDER_SIDE = 16384;
+constexpr double MIN_RENDER_SCALE = 0.25;
+constexpr double MAX_RENDER_SCALE = 8.0;
 
 struct RenderArguments {
     std::string input;
@@ -40,6 +45,7 @@ struct RenderArguments {
     int width = DEFAULT_RENDER_WIDTH;
     int height = DEFAULT_RENDER_HEIGHT;
     bool fullDetail = false;
+    double scale = 1.0;
 };
 
 bool parseSide(std::string_view text, int& side) {
@@ -77,6 +83,17 @@ bool parseArguments(const std::vector<std::string>& args, RenderArguments& out,
             ++i;
         } else if (args[i] == "--full-detail") {
             out.fullDetail = true;
+        } else if (args[i] == "--scale") {
+            double s = 0.0;
+            const std::string_view text = i + 1 < args.size() ? args[i + 1] : std::string_view();
+            const auto r = std::from_chars(text.data(), text.data() + text.size(), s);
+            if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
+                !(s >= MIN_RENDER_SCALE && s <= MAX_RENDER_SCALE)) {
+                error = "--scale needs a number from 0.25 to 8";
+                return false;
+            }
+            out.scale = s;
+            ++i;
         } else if (args[i].starts_with("--")) {
             error = "unknown option " + args[i] + " for --render";
             return false;
@@ -142,6 +159,8 @@ int runRenderCommand(const std::vector<std::string>& args) {
     settings.load(store);
     FrameInputs inputs;
     inputs.fullDetail = a.fullDetail;
+    inputs.pixelRatio = a.scale;
+    inputs.screenPixelsPerInch = static_cast<int>(std::lround(96 * a.scale));
     if (applicationLanguage().loadAtStartup(settings.current().language))
         inputs.invalidValueText = textOf(TXT_UNDEFINED);
     const QImage frame = renderer.render(construction, inputs, a.width, a.height);

@@ -703,6 +703,7 @@ struct DrawPrimitives::Cache {
 
     Switches want;
     Switches applied;
+    float pixelScale = 1.0f;
 
     // Depth fog. Switching OpenGL's fog on and off around every straight element costs a
     // state validation each time; instead fog stays on for a central-projection frame and
@@ -857,9 +858,9 @@ struct DrawPrimitives::Cache {
         if (all || w.polygonMode != a.polygonMode)
             glPolygonMode(GL_FRONT_AND_BACK, w.polygonMode);
         if (all || w.lineWidth != a.lineWidth)
-            glLineWidth(w.lineWidth);
+            glLineWidth(w.lineWidth * pixelScale);
         if (all || w.pointSize != a.pointSize)
-            glPointSize(w.pointSize);
+            glPointSize(w.pointSize * pixelScale);
         if (all || w.diffuseAlpha != a.diffuseAlpha) {
             const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, w.diffuseAlpha};
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
@@ -1079,6 +1080,11 @@ void DrawPrimitives::beginFrame(const SceneTransform& transform, float clearRed,
     w.lineStipple = false;
     w.diffuseAlpha = 1.0f;
     c.apply(/*all=*/true);
+}
+
+void DrawPrimitives::setPixelScale(float scale) {
+    // Set before beginFrame, which hands every switch to OpenGL again.
+    cache_->pixelScale = scale > 0.0f ? scale : 1.0f;
 }
 
 void DrawPrimitives::endFrame() {
@@ -1726,7 +1732,7 @@ void DrawPrimitives::drawCursorMarker(Vec3 k, uint32_t selectionColour, uint32_t
         c.want.lineSmooth = false;
         c.want.lighting = false;
         if (coordinates[i] < 0.0) {
-            glLineStipple(5, 0x5555);
+            glLineStipple(std::max(1, static_cast<int>(std::lround(5 * c.pixelScale))), 0x5555);
             c.want.lineStipple = true;
         }
         c.want.pointSize = 3.0f;

@@ -90,6 +90,10 @@ public:
     // `fullDetail` draws every quadric with its fixed subdivisions.
     void beginFrame(const SceneTransform& transform, float clearRed, float clearGreen,
                     float clearBlue, bool antialiasing, bool fullDetail = false);
+    // Device pixels per pixel of the stored sizes: flat points, line widths and stipples
+    // are that much wider, so that a high-resolution screen shows the same picture. Takes
+    // effect at the next beginFrame.
+    void setPixelScale(float scale);
     void endFrame();
     // The primitives hand their switches to OpenGL only when geometry goes out; anything
     // else drawing in between (texts) brings them up to date first.

@@ -129,9 +129,10 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const float blue = channel(background, 16);
     glClearColor(red, green, blue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    primitives.setPixelScale(static_cast<float>(inputs.pixelRatio));
     primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0,
                           inputs.fullDetail);
-    text.beginFrame(transform, background & 0x00FFFFFF, &primitives);
+    text.beginFrame(transform, background & 0x00FFFFFF, &primitives, inputs.pixelRatio);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -160,8 +161,13 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     drawElementList(construction.currentList(), style, context);
 
     if (!inputs.cursorMessage.empty()) {
-        const int dx = inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
-        const int dy = inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
+        const double ratio = inputs.pixelRatio > 0.0 ? inputs.pixelRatio : 1.0;
+        const int dx = static_cast<int>(
+            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
+                                                           : MESSAGE_OFFSET_X)));
+        const int dy = static_cast<int>(
+            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
+                                                           : MESSAGE_OFFSET_Y)));
         text.drawScreenText(inputs.cursorMessage, inputs.mouseX + dx, inputs.mouseY + dy,
                             inputs.cursorMessageFont, inputs.cursorMessageColour,
                             OVERLAY_DEPTH_MESSAGE);

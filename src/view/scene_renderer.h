@@ -36,6 +36,8 @@ struct FrameInputs {
     std::string invalidValueText;            // shown by numbers without a valid value
     bool glyphLabels = false;                // name labels as letters only, without a box
     int screenPixelsPerInch = 96;            // vertical resolution rich texts are scaled to
+    double pixelRatio = 1.0;                 // device pixels per pixel: texts, flat points and
+                                             // line widths grow with it
     bool fullDetail = false;                 // fixed subdivisions, not fitted to the size on screen
 };
 

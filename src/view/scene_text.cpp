@@ -52,6 +52,7 @@ std::string_view trimmed(std::string_view s) {
 
 struct CachedFont {
     FontRecord record;
+    double scale = 1.0;
     QFont font;
     QFontMetrics metrics;
 
@@ -104,7 +105,7 @@ uint32_t colourOfQColor(const QColor& colour) {
            (static_cast<uint32_t>(colour.blue()) << 16);
 }
 
-QFont fontFromRecord(const FontRecord& record) {
+QFont fontFromRecord(const FontRecord& record, double scale) {
     const auto end = std::find(record.faceName.begin(), record.faceName.end(), '\0');
     QFont font(QString::fromLatin1(record.faceName.data(),
                                    static_cast<qsizetype>(end - record.faceName.begin())));
@@ -117,6 +118,8 @@ QFont fontFromRecord(const FontRecord& record) {
         if (cell > 0)
             pixels = std::max(1, static_cast<int>(std::lround(pixels * double(pixels) / cell)));
     }
+    if (scale > 0.0 && scale != 1.0)
+        pixels = static_cast<int>(std::lround(pixels * scale));
     font.setPixelSize(std::max(1, pixels));
     const int weight = record.weight <= 0 ? 400 : std::clamp(record.weight, 100, 900);
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -137,6 +140,7 @@ struct SceneText::Impl {
     SceneTransform transform;
     uint32_t clearColour = 0;
     DrawPrimitives* primitives = nullptr;
+    double pixelScale = 1.0;
 
     void applyPendingState() const {
         if (primitives)
@@ -148,15 +152,15 @@ struct SceneText::Impl {
 
     const CachedFont& font(const FontRecord& record) {
         for (const CachedFont& f : fonts)
-            if (f.record == record)
+            if (f.record == record && f.scale == pixelScale)
                 return f;
         if (fonts.size() >= FONT_CACHE_LIMIT) {
             // The cached blocks name their fonts by position in this list.
             fonts.clear();
             textBlocks.clear();
         }
-        QFont qfont = fontFromRecord(record);
-        fonts.push_back({record, qfont, QFontMetrics(qfont)});
+        QFont qfont = fontFromRecord(record, pixelScale);
+        fonts.push_back({record, pixelScale, qfont, QFontMetrics(qfont)});
         return fonts.back();
     }
 
@@ -379,7 +383,8 @@ SceneText::SceneText() : impl_(std::make_unique<Impl>()) {}
 SceneText::~SceneText() = default;
 
 void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                           DrawPrimitives* primitives) {
+                           DrawPrimitives* primitives, double pixelScale) {
+    impl_->pixelScale = pixelScale > 0.0 ? pixelScale : 1.0;
     impl_->transform = transform;
     impl_->clearColour = clearColour;
     impl_->primitives = primitives;

@@ -32,7 +32,8 @@ struct TextSize {
 
 // A stored logical font as a QFont: face, character height in pixels at 96 dpi (a positive
 // record height is a cell height), weight, italic, underline and strike-out.
-QFont fontFromRecord(const FontRecord& record);
+// `scale` multiplies the pixel size (device pixels per 96-dpi pixel).
+QFont fontFromRecord(const FontRecord& record, double scale = 1.0);
 
 // 0x00BBGGRR colours as the elements keep them.
 QColor qcolourOf(uint32_t colour);
@@ -52,8 +53,9 @@ public:
     // The frame's transform (window points are unprojected with it), clear colour
     // (0x00BBGGRR, the background of every text block) and primitives, whose pending
     // switches (fog, for one) are applied before a text goes out.
+    // `pixelScale` enlarges every text's font (device pixels per 96-dpi pixel).
     void beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                    DrawPrimitives* primitives);
+                    DrawPrimitives* primitives, double pixelScale = 1.0);
 
     TextSize measure(std::string_view text, const FontRecord& font);
 

@@ -166,6 +166,34 @@ TEST_F(RenderCommand, SizeOptionAndBitmapByExtension) {
     expectBackgroundAt(image, 320, 0);
 }
 
+// --scale draws texts as a screen of that many device pixels per pixel would: the cube's
+// volume number, in the top-left corner, comes twice as tall at scale 2.
+TEST_F(RenderCommand, ScaleOptionEnlargesTheTexts) {
+    auto numberHeight = [&](const std::string& options) {
+        const fs::path out = folder / "scaled.png";
+        const RunResult r = run(quoted(input.string()) + " " + quoted(out.string()) + options);
+        EXPECT_EQ(r.exitCode, 0) << r.errors;
+        const QImage image(QString::fromStdString(out.string()));
+        int top = image.height(), bottom = -1;
+        for (int y = 0; y < std::min(image.height(), 80); ++y)
+            for (int x = 0; x < std::min(image.width(), 200); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 150 && qGreen(p) > 150 && qBlue(p) > 150) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom - top + 1;
+    };
+    // The cube written in its place has no number.
+    if (!fs::exists(fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d"))
+        GTEST_SKIP() << "no cube example with its volume number";
+    const int single = numberHeight(" --size 400x300");
+    const int doubled = numberHeight(" --size 800x600 --scale 2");
+    ASSERT_GT(single, 4);
+    EXPECT_NEAR(doubled, 2 * single, 3) << single;
+}
+
 struct FailureCase {
     const char* name;
     int exitCode;
@@ -199,6 +227,8 @@ TEST_P(RenderCommandFailures, ExitCodeAndOneLineMessage) {
         arguments = quoted((folder / "newer.k3d").string()) + " " + quoted(out.string());
     } else if (name == "badSize") {
         arguments += " --size 0x100";
+    } else if (name == "badScale") {
+        arguments += " --scale 0";
     } else if (name == "oneFile") {
         arguments = quoted(input.string());
     } else if (name == "unwritable") {
@@ -215,8 +245,8 @@ TEST_P(RenderCommandFailures, ExitCodeAndOneLineMessage) {
 INSTANTIATE_TEST_SUITE_P(RenderCommandCases, RenderCommandFailures,
                          testing::Values(FailureCase{"missing", 2}, FailureCase{"newer", 3},
                                          FailureCase{"notConstruction", 4},
-                                         FailureCase{"badSize", 2}, FailureCase{"oneFile", 2},
-                                         FailureCase{"unwritable", 1}),
+                                         FailureCase{"badSize", 2}, FailureCase{"badScale", 2},
+                                         FailureCase{"oneFile", 2}, FailureCase{"unwritable", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

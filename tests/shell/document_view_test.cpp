@@ -355,6 +355,66 @@ TEST_F(DocumentViewTest, ATessellationErrorIsShownOnceWhileItLasts) {
     EXPECT_EQ(warnings(), 2);
 }
 
+// A maximized window draws name labels as bare letters over the scene, which shows between
+// them; a restored one on a box of the background colour. Full screen on and off again
+// leaves the window maximized, and so its labels bare.
+TEST_F(DocumentViewTest, NameLabelsStayBareLettersAfterFullScreenTwiceInAMaximizedWindow) {
+    Builder b;
+    Element* p = b.point(0, 0, 0);
+    p->name = "WWW";
+    // A plane through hidden points covering the view, drawn behind the label.
+    Element* corners[3] = {b.point(-1, -1, 0), b.point(1, -1, 0), b.point(-1, 1, 0)};
+    for (Element* corner : corners)
+        corner->visible = 0;
+    Element* plane = b.add(ET_PLANE_3_POINTS, {corners[0], corners[1], corners[2]});
+    plane->size = 4;
+    plane->colour = 0x00FF0000;
+    b.recompute();
+    Construction c;
+    c.installList(std::move(b.list));
+    c.view.axesShown = 0;
+    c.backgroundColour = 0x00FFFFFF;
+    c.labelColour = 0x0000C000;
+    const std::string path = tempPath("label.k3d");
+    ASSERT_TRUE(writeConstruction(c, path, 0));
+    ASSERT_TRUE(frame->openPath(path));
+    DocumentView& v = view();
+    // Pixels of the background colour next to the letters: the label's box.
+    auto boxPixels = [&] {
+        processFor(100);
+        const QImage image = v.grabFramebuffer();
+        QRect letters;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor q = image.pixelColor(x, y);
+                if (q.green() > 120 && q.red() < 90 && q.blue() < 90)
+                    letters |= QRect(x, y, 1, 1);
+            }
+        EXPECT_FALSE(letters.isEmpty()) << "no label drawn";
+        int box = 0;
+        const QRect around = letters & image.rect();
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x) {
+                const QColor q = image.pixelColor(x, y);
+                if (q.red() > 200 && q.green() > 200 && q.blue() > 200)
+                    ++box;
+            }
+        return box;
+    };
+    active()->showMaximized();
+    EXPECT_EQ(boxPixels(), 0) << "maximized";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        frame->runCommand(cmd::FULL_SCREEN);
+        ASSERT_TRUE(waitFor([&] { return frame->isFullScreen(); }));
+        EXPECT_EQ(boxPixels(), 0) << "full screen";
+        frame->runCommand(cmd::FULL_SCREEN);
+        ASSERT_TRUE(waitFor([&] { return !frame->isFullScreen(); }));
+        EXPECT_EQ(boxPixels(), 0) << "back from full screen";
+    }
+    active()->showNormal();
+    EXPECT_GT(boxPixels(), 20) << "restored again";
+}
 // A view whose context cannot draw the scene (here a core profile, which has no immediate
 // mode) says so with texts 20100 and 20200 instead of showing a black window.
 TEST_F(DocumentViewTest, AContextThatCannotDrawTheSceneIsReported) {

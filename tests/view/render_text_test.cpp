@@ -5,6 +5,7 @@
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/texts.h"
+#include "scene/hit_test.h"
 #include "view/element_drawing.h"
 #include "view/scene_renderer.h"
 #include "view/scene_text.h"
@@ -240,6 +241,75 @@ TEST_F(RenderText, GlyphLabelsLeaveTheSceneBetweenTheLetters) {
         else
             EXPECT_GT(black, 20);
     }
+}
+
+// The rows and columns holding pixels that pass `test`.
+QRect boundsOf(const QImage& image, bool (*test)(QColor)) {
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(image.pixelColor(x, y)))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+// A screen of two device pixels per pixel draws the same picture twice as large: the frame
+// has twice the pixels each way, and the name label, the number and the flat point grow
+// with it, while a click on the drawn number still picks it.
+TEST_F(RenderText, APixelRatioOfTwoDrawsTextsAndFlatPointsTwiceAsLarge) {
+    struct Drawn {
+        QRect label, number, point;
+        bool numberPicked = false;
+    };
+    auto draw = [&](double ratio) {
+        Builder b;
+        Element* p = b.point(0.5, 0.5, 0);
+        p->name = "Ab";
+        p->shape = 1; // flat, in pixels
+        p->size = 4;
+        p->colour = test::BLUE;
+        MeasurementElement* n = distanceNumber(b, 20, 30);
+        n->name = "d=";
+        auto c = construction(b);
+        c->labelColour = test::GREEN;
+        FrameInputs inputs;
+        inputs.pixelRatio = ratio;
+        const int w = static_cast<int>(test::FRAME_WIDTH * ratio);
+        const int h = static_cast<int>(test::FRAME_HEIGHT * ratio);
+        // The number stays where it was put, in device pixels; moved with the ratio, it
+        // shows the same picture.
+        n->labelRect = {static_cast<int32_t>(20 * ratio), static_cast<int32_t>(30 * ratio),
+                        static_cast<int32_t>(20 * ratio), static_cast<int32_t>(30 * ratio)};
+        const QImage image = render(*c, inputs, w, h);
+        Drawn d;
+        d.label = boundsOf(image, isGreen);
+        d.number = boundsOf(image, isRed);
+        d.point = boundsOf(image, isBlue);
+        const QPoint centre = d.number.center();
+        PickContext pick;
+        pick.mouseX = centre.x();
+        pick.mouseY = centre.y();
+        pick.ray = pickRay(sceneTransform(c->view, w, h), centre.x(), centre.y());
+        d.numberPicked = hitTest(*n, pick);
+        return d;
+    };
+    const Drawn one = draw(1.0);
+    const Drawn two = draw(2.0);
+    for (const QRect& r : {one.label, one.number, one.point, two.label, two.number, two.point})
+        ASSERT_FALSE(r.isEmpty());
+    auto twice = [](int single, int doubled) {
+        return doubled >= 2 * single - 3 && doubled <= 2 * single + 3;
+    };
+    EXPECT_TRUE(twice(one.label.height(), two.label.height()))
+        << one.label.height() << " " << two.label.height();
+    EXPECT_TRUE(twice(one.label.width(), two.label.width()))
+        << one.label.width() << " " << two.label.width();
+    EXPECT_TRUE(twice(one.number.height(), two.number.height()))
+        << one.number.height() << " " << two.number.height();
+    EXPECT_TRUE(twice(one.point.width(), two.point.width()))
+        << one.point.width() << " " << two.point.width();
+    EXPECT_TRUE(one.numberPicked);
+    EXPECT_TRUE(two.numberPicked);
 }
 
 TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
