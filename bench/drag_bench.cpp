@@ -18,8 +18,8 @@
 #include "app/document_view.h"
 #include "app/language_table.h"
 #include "app/main_frame.h"
-#include "view/gl_format.h"
 #include "support/window_events.h"
+#include "view/gl_format.h"
 
 #include <QApplication>
 #include <QWindow>

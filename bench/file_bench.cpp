@@ -12,13 +12,13 @@
 #include <new>
 #include <string>
 
+#include "model/construction_file.h"
+#include "model/element_list.h"
+#include "model/elements/element.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/points.h"
-#include "model/construction_file.h"
-#include "model/elements/element.h"
-#include "model/element_list.h"
 
 // Every byte asked of operator new in this program, so that a copy's own allocations can be
 // told apart from the allocator's overhead (which mallinfo2 includes).

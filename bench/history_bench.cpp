@@ -18,8 +18,8 @@
 
 #include "mixed_construction.h"
 
-#include "model/elements/points.h"
 #include "model/construction.h"
+#include "model/elements/points.h"
 
 namespace kaln {
 namespace {
@@ -73,10 +73,7 @@ void BM_HistoryDragMemory(benchmark::State& state) {
     state.counters["kB_per_step"] = added / 1e3 / steps;
     state.counters["packed_MB"] = packed / 1e6;
 }
-BENCHMARK(BM_HistoryDragMemory)
-    ->Args({10000, 1000})
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryDragMemory)->Args({10000, 1000})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // One undo (or redo) per iteration over a history of drag steps; at either end the walk
 // turns round with the clock stopped, so the figure is the cost of a step in one direction.

@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/elements/planes.h"
-#include "model/construction.h"
-#include "tools/construction_tools.h"
 #include "mixed_construction.h"
+#include "model/construction.h"
+#include "model/elements/planes.h"
 #include "scene/camera.h"
 #include "scene/drawn_geometry.h"
 #include "scene/hit_test.h"
+#include "tools/construction_tools.h"
 
 namespace kaln {
 namespace {
@@ -100,9 +100,7 @@ void BM_UpdateHover(benchmark::State& state) {
     state.counters["hovered"] = window.hover() ? 1 : 0;
     state.SetLabel(mode == TOOL_SELECT ? "selection tool" : "segment tool");
 }
-BENCHMARK(BM_UpdateHover)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateHover)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kaln

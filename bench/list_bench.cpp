@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/elements/element.h"
 #include "model/element_list.h"
+#include "model/elements/element.h"
 
 namespace kaln {
 namespace {

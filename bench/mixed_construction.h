@@ -8,16 +8,16 @@
 #include <initializer_list>
 
 #include "expr/expression.h"
+#include "model/element_list.h"
 #include "model/elements/compounds.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
-#include "model/element_list.h"
 
 namespace kaln::bench {
 
 class MixedConstruction {
-public:
+  public:
     ElementList list;
 
     explicit MixedConstruction(int targetCount) {
@@ -64,7 +64,7 @@ public:
         add(ET_LOCUS_OF_POINT, {turned, angle}, 0x00FF00);
     }
 
-private:
+  private:
     double next() {
         // A small deterministic generator keeps the figures repeatable.
         seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;
@@ -94,8 +94,8 @@ private:
         Element* plane = add(ET_PLANE_3_POINTS, {p1, p2, q});
         Element* meet = intersection(ET_INTERSECTION_STRAIGHT_STRAIGHT, l1, l2);
         Element* up = add(ET_LINE, {m, q});
-        Element* pierce =
-            intersection(ET_INTERSECTION_STRAIGHT_FLAT, up, previousPlane_ ? previousPlane_ : plane);
+        Element* pierce = intersection(ET_INTERSECTION_STRAIGHT_FLAT, up,
+                                       previousPlane_ ? previousPlane_ : plane);
         Element* c1 = add(ET_CIRCLE_3_POINTS, {p1, p2, p3});
         Element* c2 = add(ET_CIRCLE_3_POINTS, {p1, p2, p4});
         intersection(ET_INTERSECTION_ROUND_ROUND, c1, c2, 1);

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "mixed_construction.h"
 #include "model/elements/loci.h"
 #include "model/elements/points.h"
-#include "mixed_construction.h"
 #include "support/builder.h"
 
 namespace kaln {
@@ -28,9 +28,9 @@ void BM_Recompute(benchmark::State& state) {
     }
     state.counters["elements"] = list.size();
     state.counters["defined"] = defined;
-    state.counters["ns_per_element"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * list.size(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_element"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * list.size(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetComplexityN(list.size());
 }
 BENCHMARK(BM_Recompute)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
@@ -49,16 +49,28 @@ Element* pointChain(test::Builder& b, Element* start, int length) {
     Element* at = start;
     for (int k = 0; k < length;) {
         switch (k % 5) {
-        case 0: at = b.add(ET_MIDPOINT, {at, a}); ++k; break;
-        case 1: at = b.add(ET_POINT_ROTATION, {at, axis, angle}); ++k; break;
-        case 2: at = b.add(ET_POINT_PLANE_SYMMETRY, {at, mirror}); ++k; break;
+        case 0:
+            at = b.add(ET_MIDPOINT, {at, a});
+            ++k;
+            break;
+        case 1:
+            at = b.add(ET_POINT_ROTATION, {at, axis, angle});
+            ++k;
+            break;
+        case 2:
+            at = b.add(ET_POINT_PLANE_SYMMETRY, {at, mirror});
+            ++k;
+            break;
         case 3: {
             Element* circle = b.add(ET_CIRCLE_3_POINTS, {at, a, c});
             at = b.add(ET_CIRCLE_CENTRE, {circle});
             k += 2;
             break;
         }
-        default: at = b.add(ET_POINT_CENTRAL_SYMMETRY, {at, c}); ++k; break;
+        default:
+            at = b.add(ET_POINT_CENTRAL_SYMMETRY, {at, c});
+            ++k;
+            break;
         }
     }
     return at;

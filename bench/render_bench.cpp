@@ -14,8 +14,8 @@
 
 #include "mixed_construction.h"
 
-#include "model/elements/numbers.h"
 #include "model/construction.h"
+#include "model/elements/numbers.h"
 #include "scene/camera.h"
 #include "view/draw_primitives.h"
 #include "view/gl_format.h"
@@ -69,11 +69,15 @@ void renderFrames(benchmark::State& state, bool fullDetail) {
     state.SetLabel("ms per frame = Time");
 }
 
-void BM_RenderFrame(benchmark::State& state) { renderFrames(state, /*fullDetail=*/false); }
+void BM_RenderFrame(benchmark::State& state) {
+    renderFrames(state, /*fullDetail=*/false);
+}
 BENCHMARK(BM_RenderFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The fixed subdivisions, placed on the CPU: the frame as it was before adaptive detail.
-void BM_RenderFrameFullDetail(benchmark::State& state) { renderFrames(state, /*fullDetail=*/true); }
+void BM_RenderFrameFullDetail(benchmark::State& state) {
+    renderFrames(state, /*fullDetail=*/true);
+}
 BENCHMARK(BM_RenderFrameFullDetail)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -130,7 +134,8 @@ void BM_RenderFloor(benchmark::State& state) {
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
         glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride,
+                       reinterpret_cast<const void*>(6 * sizeof(float)));
         if (oneCall) {
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(capture.indices.size()),
                            GL_UNSIGNED_INT, nullptr);
@@ -211,12 +216,14 @@ int main(int argc, char** argv) {
                 timespec a{}, b{}, wa{}, wb{};
                 clock_gettime(CLOCK_MONOTONIC, &wa);
                 clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-                scene.renderer.sceneRenderer().renderFrame(*scene.construction, inputs, WIDTH, HEIGHT);
+                scene.renderer.sceneRenderer().renderFrame(*scene.construction, inputs, WIDTH,
+                                                           HEIGHT);
                 glFinish();
                 clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
                 clock_gettime(CLOCK_MONOTONIC, &wb);
                 best = std::min(best, (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6);
-                bestWall = std::min(bestWall, (wb.tv_sec - wa.tv_sec) * 1e3 + (wb.tv_nsec - wa.tv_nsec) / 1e6);
+                bestWall = std::min(bestWall, (wb.tv_sec - wa.tv_sec) * 1e3 +
+                                                  (wb.tv_nsec - wa.tv_nsec) / 1e6);
             }
             std::printf("%d: main cpu %.1f ms, wall %.1f ms\n", n, best, bestWall);
         }

@@ -12,6 +12,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libzstd-dev
+  clang-format
 )
 
 missing=()

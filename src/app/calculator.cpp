@@ -48,7 +48,8 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
     setObjectName(QStringLiteral("167"));
     setWindowTitle(QString::fromStdString(textOf(TXT_CALCULATOR_TITLE)));
     auto* layout = new QVBoxLayout(this);
-    const QFont big = calculatorFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")}, 14);
+    const QFont big =
+        calculatorFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")}, 14);
     const QFont small = calculatorFont({QStringLiteral("Arial"), QStringLiteral("System")}, 10);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("1081"));

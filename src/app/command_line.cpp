@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -43,11 +43,32 @@ bool isOwnOption(std::string_view word) {
 
 // Qt's own options that take the next word as their value.
 bool takesQtValue(std::string_view word) {
-    static constexpr std::string_view WITH_VALUE[] = {
-        "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
-        "-style", "-stylesheet", "-session", "-display", "-geometry", "-qwindowgeometry",
-        "-qwindowicon", "-qwindowtitle", "-title", "-name", "-font", "-fn", "-background",
-        "-bg", "-foreground", "-fg", "-button", "-btn", "-visual", "-ncols", "-cmap"};
+    static constexpr std::string_view WITH_VALUE[] = {"-platform",
+                                                      "-platformpluginpath",
+                                                      "-platformtheme",
+                                                      "-plugin",
+                                                      "-qmljsdebugger",
+                                                      "-style",
+                                                      "-stylesheet",
+                                                      "-session",
+                                                      "-display",
+                                                      "-geometry",
+                                                      "-qwindowgeometry",
+                                                      "-qwindowicon",
+                                                      "-qwindowtitle",
+                                                      "-title",
+                                                      "-name",
+                                                      "-font",
+                                                      "-fn",
+                                                      "-background",
+                                                      "-bg",
+                                                      "-foreground",
+                                                      "-fg",
+                                                      "-button",
+                                                      "-btn",
+                                                      "-visual",
+                                                      "-ncols",
+                                                      "-cmap"};
     for (std::string_view option : WITH_VALUE)
         if (word == option)
             return true;

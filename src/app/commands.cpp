@@ -10,10 +10,10 @@
 
 #include "app/artwork.h"
 #include "app/child_frame.h"
-#include "app/list_pane.h"
-#include "app/main_frame.h"
 #include "app/dialog_size.h"
 #include "app/language_table.h"
+#include "app/list_pane.h"
+#include "app/main_frame.h"
 #include "app/menus.h"
 #include "app/message_service.h"
 #include "app/options_sheet.h"

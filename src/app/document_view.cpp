@@ -140,7 +140,8 @@ void DocumentView::reportOpenGlFailure() {
     if (openGlFailureReported_)
         return;
     openGlFailureReported_ = true;
-    QMetaObject::invokeMethod(this, [this] { host_.openGlUnavailable(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { host_.openGlUnavailable(); }, Qt::QueuedConnection);
 }
 
 void DocumentView::initializeGL() {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "model/construction_file.h"
+#include "model/element_fields.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"
@@ -23,8 +25,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/construction_file.h"
-#include "model/element_fields.h"
 
 namespace kaln {
 

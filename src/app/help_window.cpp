@@ -173,7 +173,8 @@ std::filesystem::path writableHelpFolder(const std::filesystem::path& folder,
         const bool current =
             std::filesystem::exists(to, error) &&
             std::filesystem::file_size(to, error) == std::filesystem::file_size(from, error) &&
-            std::filesystem::last_write_time(to, error) >= std::filesystem::last_write_time(from, error);
+            std::filesystem::last_write_time(to, error) >=
+                std::filesystem::last_write_time(from, error);
         if (current)
             continue;
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
@@ -191,10 +192,10 @@ bool HelpWindow::openCollection(const std::filesystem::path& languageFolder) {
     if (engine_ && languageFolder == folder_)
         return true;
     const std::filesystem::path folder = writableHelpFolder(
-        languageFolder, std::filesystem::path(QStandardPaths::writableLocation(
-                                                  QStandardPaths::CacheLocation)
-                                                  .toStdString()) /
-                            "help" / languageFolder.filename());
+        languageFolder,
+        std::filesystem::path(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation).toStdString()) /
+            "help" / languageFolder.filename());
     const std::filesystem::path collection = folder / HELP_COLLECTION_NAME;
     std::error_code error;
     if (!std::filesystem::is_regular_file(collection, error))

@@ -20,7 +20,9 @@ namespace kaln {
 
 namespace {
 
-bool hasName(const Element& e) { return e.name && !e.name->empty(); }
+bool hasName(const Element& e) {
+    return e.name && !e.name->empty();
+}
 
 } // namespace
 
@@ -36,9 +38,8 @@ std::string listLine(const LanguageTable& table, int number, const Element& elem
         for (int i = 0; i < element.parentCount; ++i) {
             if (i > 0)
                 line += ",";
-            const Element* p = static_cast<std::size_t>(i) < element.parents.size()
-                                   ? element.parent(i)
-                                   : nullptr;
+            const Element* p =
+                static_cast<std::size_t>(i) < element.parents.size() ? element.parent(i) : nullptr;
             line += p && hasName(*p) ? *p->name : std::string("_");
         }
         line += " ]";
@@ -133,7 +134,9 @@ void ConstructionListPane::setShowHidden(bool on) {
     refresh();
 }
 
-void ConstructionListPane::toggleShowHidden() { setShowHidden(!showHidden_); }
+void ConstructionListPane::toggleShowHidden() {
+    setShowHidden(!showHidden_);
+}
 
 void ConstructionListPane::setAppearance(uint32_t background, const FontRecord& font,
                                          uint32_t textColour) {

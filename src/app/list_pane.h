@@ -27,9 +27,9 @@ class LanguageTable;
 
 inline constexpr int LIST_PANE_CONTROL_ID = 123;
 inline constexpr int LIST_PANE_CONTEXT_MENU_ID = 147;
-inline constexpr int CMD_LIST_PANE = 32799;          // F3: show or hide the pane
-inline constexpr int CMD_LIST_VIEW_HIDDEN = 32811;   // the pane's own show-hidden switch
-inline constexpr int CMD_LIST_COPY = 32812;          // copy the lines as text
+inline constexpr int CMD_LIST_PANE = 32799;        // F3: show or hide the pane
+inline constexpr int CMD_LIST_VIEW_HIDDEN = 32811; // the pane's own show-hidden switch
+inline constexpr int CMD_LIST_COPY = 32812;        // copy the lines as text
 
 // One line: " <number>. <type>[ <name>][ [ <parent>,<parent> ]][ <expression>]". A parent
 // without a name shows as "_".

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
@@ -63,7 +63,8 @@ std::string constructionFilter(bool withAllFiles) {
 } // namespace
 
 CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(settings)), printSettings_(std::make_unique<PrintSettings>()),
+    : QMainWindow(parent), settings_(std::move(settings)),
+      printSettings_(std::make_unique<PrintSettings>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
@@ -271,7 +272,7 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         QSize area = mdi_->viewport()->size();
         if (!isVisible()) {
             const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
-                                                           : geometry().size();
+                                                          : geometry().size();
             area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
         }
         child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
@@ -315,7 +316,8 @@ void CMainFrame::onSubWindowActivated(QMdiSubWindow* window) {
 }
 
 bool CMainFrame::newDocument() {
-    const DocumentResult r = documents_.createNew(settings_.documentDefaults(), textOf(TXT_NEW_DOCUMENT_TITLE));
+    const DocumentResult r =
+        documents_.createNew(settings_.documentDefaults(), textOf(TXT_NEW_DOCUMENT_TITLE));
     if (r.tableFull) {
         messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
         return false;
@@ -582,7 +584,8 @@ std::vector<std::string> droppedConstructions(const QMimeData* data) {
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".k3d"), Qt::CaseInsensitive))
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".k3d"), Qt::CaseInsensitive))
             paths.push_back(url.toLocalFile().toStdString());
     return paths;
 }

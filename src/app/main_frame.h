@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QRect>
 #include <QMainWindow>
+#include <QRect>
 
 #include <filesystem>
 #include <functional>

@@ -87,8 +87,9 @@ void MainMenus::buildMenuBar() {
     QActionGroup* radios = nullptr;
     for (const LayoutEntry& entry : menuBarLayout()) {
         QMenu* menu = open.empty() ? nullptr : open.back();
-        const bool radio = (entry.kind == LayoutEntry::COMMAND || entry.kind == LayoutEntry::TOOL) &&
-                           commandRow(entry.command())->check == Check::Radio;
+        const bool radio =
+            (entry.kind == LayoutEntry::COMMAND || entry.kind == LayoutEntry::TOOL) &&
+            commandRow(entry.command())->check == Check::Radio;
         if (!radio)
             radios = nullptr;
         else if (!radios) {

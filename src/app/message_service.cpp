@@ -52,9 +52,9 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
         shown = QMessageBox::Yes | QMessageBox::No;
     else if (buttons == MessageButtons::YesNoCancel)
         shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    auto box = std::make_unique<QMessageBox>(boxIcon(icon), PROGRAM_TITLE,
-                                             QString::fromStdString(text), shown,
-                                             QApplication::activeWindow());
+    auto box =
+        std::make_unique<QMessageBox>(boxIcon(icon), PROGRAM_TITLE, QString::fromStdString(text),
+                                      shown, QApplication::activeWindow());
     const struct {
         QMessageBox::StandardButton button;
         TextKey key;

@@ -13,7 +13,7 @@ class QWidget;
 namespace kaln {
 
 class MessageService {
-public:
+  public:
     enum class Icon { Information, Warning, Error, Question };
     enum class Answer { Yes, No, Cancel, Ok };
 

@@ -37,6 +37,8 @@ bool PrintSettings::print(const std::function<QImage()>& renderFrame, const std:
     return false;
 }
 
-bool PrintSettings::showPrintOptions() { return messages().choosePageSetup(*printer_); }
+bool PrintSettings::showPrintOptions() {
+    return messages().choosePageSetup(*printer_);
+}
 
 } // namespace kaln

@@ -70,7 +70,8 @@ bool RecoveryFiles::saveModified(const std::vector<Construction*>& documents, in
         }
         const fs::path file = fileOf(c);
         // The construction first: a description without its construction is never read.
-        const std::vector<uint8_t> bytes = encodeConstruction(headerOf(*c, viewerMode), c->currentList());
+        const std::vector<uint8_t> bytes =
+            encodeConstruction(headerOf(*c, viewerMode), c->currentList());
         written = replaceFileContents(file, bytes) &&
                   writeText(aboutFileOf(file), c->title + "\n" + c->path + "\n") && written;
     }

@@ -37,9 +37,9 @@ class RecoveryFiles {
 
     // A recovery file left by a program that did not end normally.
     struct LeftOver {
-        std::filesystem::path file;  // the construction
-        std::string title;           // the document's title when it was saved
-        std::string originalPath;    // its file, empty for a new document
+        std::filesystem::path file; // the construction
+        std::string title;          // the document's title when it was saved
+        std::string originalPath;   // its file, empty for a new document
     };
     std::vector<LeftOver> leftOver() const;
     // Takes a left-over file over as `document`'s own, so that it stays until the recovered

@@ -228,10 +228,10 @@ void TextEditorDialog::updateToolbar() {
         // A mixed selection shows its button half pressed.
         if (QWidget* button = toolbar_->widgetForAction(a)) {
             button->setProperty("mixed", t == Toggle::Mixed);
-            button->setStyleSheet(t == Toggle::Mixed
-                                      ? QStringLiteral("QToolButton { background: palette(midlight);"
-                                                       " border: 1px dashed palette(dark); }")
-                                      : QString());
+            button->setStyleSheet(
+                t == Toggle::Mixed ? QStringLiteral("QToolButton { background: palette(midlight);"
+                                                    " border: 1px dashed palette(dark); }")
+                                   : QString());
         }
     }
 }

@@ -4,14 +4,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QFocusEvent>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -25,9 +25,9 @@
 #include "app/artwork.h"
 #include "app/calculator.h"
 #include "app/dialog_size.h"
-#include "app/text_editor.h"
 #include "app/language_table.h"
 #include "app/message_service.h"
+#include "app/text_editor.h"
 #include "app/text_keys.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"

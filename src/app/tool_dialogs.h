@@ -257,7 +257,9 @@ class QtToolDialogs : public ToolDialogs {
     void setDefaultsSource(std::function<ToolDefaults()> source) { defaults_ = std::move(source); }
     void setRunner(Runner runner) { runner_ = std::move(runner); }
     // The document window the parameter dialog stands over (the parent when none).
-    void setDocumentWindow(std::function<QWidget*()> window) { documentWindow_ = std::move(window); }
+    void setDocumentWindow(std::function<QWidget*()> window) {
+        documentWindow_ = std::move(window);
+    }
     // The application's calculator window, which openCalculator shows.
     void setCalculator(CalculatorWindow* calculator) { calculator_ = calculator; }
 

@@ -157,23 +157,17 @@ void balanceParentheses(std::vector<TokenCode>& codes) {
 
 double trigonometricArgument(double x, AngleUnit unit) {
     switch (unit) {
-    case Degrees:
-        return x / DEGREES_PER_RADIAN;
-    case Grads:
-        return x / GRADS_PER_RADIAN;
-    default:
-        return x;
+    case Degrees: return x / DEGREES_PER_RADIAN;
+    case Grads: return x / GRADS_PER_RADIAN;
+    default: return x;
     }
 }
 
 double angleInUnit(double radians, AngleUnit unit) {
     switch (unit) {
-    case Degrees:
-        return radians * DEGREES_PER_RADIAN;
-    case Grads:
-        return radians * GRADS_PER_RADIAN;
-    default:
-        return radians;
+    case Degrees: return radians * DEGREES_PER_RADIAN;
+    case Grads: return radians * GRADS_PER_RADIAN;
+    default: return radians;
     }
 }
 
@@ -228,12 +222,8 @@ bool power(double base, double exponent, double& result) {
 
 bool applyTwoOperand(TokenCode code, double b, double a, double& result) {
     switch (code) {
-    case TOKEN_PLUS:
-        result = b + a;
-        return true;
-    case TOKEN_MINUS:
-        result = b - a;
-        return true;
+    case TOKEN_PLUS: result = b + a; return true;
+    case TOKEN_MINUS: result = b - a; return true;
     case TOKEN_TIMES:
         if (a != 0.0 && b != 0.0 &&
             std::log10(std::fabs(b)) + std::log10(std::fabs(a)) > LOG10_LIMIT)
@@ -247,27 +237,17 @@ bool applyTwoOperand(TokenCode code, double b, double a, double& result) {
             return false;
         result = b / a;
         return true;
-    case TOKEN_POWER:
-        return power(b, a, result);
-    default:
-        return false;
+    case TOKEN_POWER: return power(b, a, result);
+    default: return false;
     }
 }
 
 bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
     switch (code) {
-    case TOKEN_NEGATE:
-        result = -a;
-        return true;
-    case TOKEN_SIN:
-        result = checkedSin(trigonometricArgument(a, unit));
-        return true;
-    case TOKEN_COS:
-        result = checkedCos(trigonometricArgument(a, unit));
-        return true;
-    case TOKEN_TAN:
-        result = checkedTan(trigonometricArgument(a, unit));
-        return true;
+    case TOKEN_NEGATE: result = -a; return true;
+    case TOKEN_SIN: result = checkedSin(trigonometricArgument(a, unit)); return true;
+    case TOKEN_COS: result = checkedCos(trigonometricArgument(a, unit)); return true;
+    case TOKEN_TAN: result = checkedTan(trigonometricArgument(a, unit)); return true;
     case TOKEN_ASIN:
         if (a < -1.0 || a > 1.0)
             return false;
@@ -278,15 +258,10 @@ bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
             return false;
         result = angleInUnit(checkedAcos(a), unit);
         return true;
-    case TOKEN_ATAN:
-        result = angleInUnit(checkedAtan(a), unit);
-        return true;
-    case TOKEN_SEC:
-        return reciprocal(checkedCos(trigonometricArgument(a, unit)), result);
-    case TOKEN_COSEC:
-        return reciprocal(checkedSin(trigonometricArgument(a, unit)), result);
-    case TOKEN_COTG:
-        return reciprocal(checkedTan(trigonometricArgument(a, unit)), result);
+    case TOKEN_ATAN: result = angleInUnit(checkedAtan(a), unit); return true;
+    case TOKEN_SEC: return reciprocal(checkedCos(trigonometricArgument(a, unit)), result);
+    case TOKEN_COSEC: return reciprocal(checkedSin(trigonometricArgument(a, unit)), result);
+    case TOKEN_COTG: return reciprocal(checkedTan(trigonometricArgument(a, unit)), result);
     case TOKEN_LN:
         if (a <= 0.0)
             return false;
@@ -297,9 +272,7 @@ bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
             return false;
         result = checkedLog10(a);
         return true;
-    case TOKEN_ABS:
-        result = std::fabs(a);
-        return true;
+    case TOKEN_ABS: result = std::fabs(a); return true;
     case TOKEN_SQR:
         if (a < 0.0)
             return false;
@@ -315,12 +288,8 @@ bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
             return false;
         result = a > 0.0 ? 1.0 : (a < 0.0 ? -1.0 : 0.0);
         return true;
-    case TOKEN_CEIL:
-        result = std::ceil(a);
-        return true;
-    case TOKEN_FLOOR:
-        result = std::floor(a);
-        return true;
+    case TOKEN_CEIL: result = std::ceil(a); return true;
+    case TOKEN_FLOOR: result = std::floor(a); return true;
     case TOKEN_ROUND: {
         // Halves go up: 2.5 gives 3, -2.5 gives -2.
         if (!fitsInteger(a))
@@ -345,9 +314,7 @@ bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
             return false;
         result = checkedCosh(a);
         return true;
-    case TOKEN_TANH:
-        result = checkedTanh(a);
-        return true;
+    case TOKEN_TANH: result = checkedTanh(a); return true;
     case TOKEN_RANDOM: {
         if (!fitsInteger(a))
             return false;
@@ -356,8 +323,7 @@ bool applyOneOperand(TokenCode code, double a, AngleUnit unit, double& result) {
         result = static_cast<std::int32_t>(r / RANDOM_MAX * n);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

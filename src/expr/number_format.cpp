@@ -43,12 +43,9 @@ std::string formatNumber(double x, int decimals) {
 
 double angleToRadians(double x, AngleUnit unit) {
     switch (unit) {
-    case Degrees:
-        return x * (1.0 / DEGREES_PER_RADIAN);
-    case Grads:
-        return x * (1.0 / GRADS_PER_RADIAN);
-    default:
-        return x;
+    case Degrees: return x * (1.0 / DEGREES_PER_RADIAN);
+    case Grads: return x * (1.0 / GRADS_PER_RADIAN);
+    default: return x;
     }
 }
 

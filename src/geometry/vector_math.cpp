@@ -455,9 +455,7 @@ struct CirclePlane {
         return 1;
     }
 
-    Vec3 foot(Vec3 x) const {
-        return x - (dot(normal, x - centre) / dot(normal, normal)) * normal;
-    }
+    Vec3 foot(Vec3 x) const { return x - (dot(normal, x - centre) / dot(normal, normal)) * normal; }
 
     bool contains(Vec3 x) const { return distance(x, foot(x)) < POINT_EPSILON; }
 };

@@ -97,7 +97,9 @@ static_assert(rowsKeepTheRules());
 
 } // namespace
 
-std::span<const CatalogueEntry> typeCatalogue() { return kCatalogue; }
+std::span<const CatalogueEntry> typeCatalogue() {
+    return kCatalogue;
+}
 
 const CatalogueEntry* catalogueEntry(int32_t type) {
     if (type < FIRST_CODE || type > LAST_CODE)

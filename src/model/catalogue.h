@@ -191,25 +191,41 @@ bool parentFits(int32_t type, int32_t slot, int32_t kind);
 constexpr bool isImageType(int32_t type) {
     return type >= ET_IMAGE_BASE && type <= ET_IMAGE_LAST && (type - ET_IMAGE_BASE) % 10 <= 4;
 }
-constexpr int32_t imageTransformation(int32_t type) { return (type - ET_IMAGE_BASE) % 10; }
-constexpr int32_t imageObject(int32_t type) { return (type - ET_IMAGE_BASE) / 10; }
+constexpr int32_t imageTransformation(int32_t type) {
+    return (type - ET_IMAGE_BASE) % 10;
+}
+constexpr int32_t imageObject(int32_t type) {
+    return (type - ET_IMAGE_BASE) / 10;
+}
 
-constexpr bool isStraight(int32_t kind) { return kind >= EK_VECTOR && kind <= EK_RAY; }
-constexpr bool isRound(int32_t kind) { return kind == EK_CIRCLE || kind == EK_ARC; }
-constexpr bool isFlat(int32_t kind) { return kind == EK_PLANE || kind == EK_POLYGON; }
+constexpr bool isStraight(int32_t kind) {
+    return kind >= EK_VECTOR && kind <= EK_RAY;
+}
+constexpr bool isRound(int32_t kind) {
+    return kind == EK_CIRCLE || kind == EK_ARC;
+}
+constexpr bool isFlat(int32_t kind) {
+    return kind == EK_PLANE || kind == EK_POLYGON;
+}
 constexpr bool isSurfaceLike(int32_t kind) {
     return kind == EK_PLANE || kind == EK_POLYGON || kind == EK_REGULAR_POLYGON ||
            kind == EK_POLYHEDRON || kind == EK_SPHERE || kind == EK_LOCUS_SURFACE;
 }
-constexpr bool isAnnotation(int32_t kind) { return kind >= EK_NUMBER && kind <= EK_TEXT; }
+constexpr bool isAnnotation(int32_t kind) {
+    return kind >= EK_NUMBER && kind <= EK_TEXT;
+}
 constexpr bool hasShape(int32_t kind) {
     return (kind >= EK_POINT && kind <= EK_ARC) || kind == EK_LOCUS_CURVE;
 }
 constexpr bool hasSize(int32_t kind) {
     return (kind >= EK_POINT && kind <= EK_PLANE) || kind == EK_LOCUS_CURVE;
 }
-constexpr bool hasFont(int32_t kind) { return kind == EK_NUMBER || kind == EK_COORDINATES; }
-constexpr bool hasColour(int32_t kind) { return kind != EK_TEXT; }
+constexpr bool hasFont(int32_t kind) {
+    return kind == EK_NUMBER || kind == EK_COORDINATES;
+}
+constexpr bool hasColour(int32_t kind) {
+    return kind != EK_TEXT;
+}
 
 // The class predicates.
 bool isMeasurement(int32_t type);

@@ -21,7 +21,7 @@ class RecentFiles;
 
 // How the window layer hears about a construction's changes. Any of them may be empty.
 struct ConstructionObserver {
-    std::function<void()> redraw;          // repaint the document window
+    std::function<void()> redraw; // repaint the document window
     // Repaint only: what changed shows in the picture alone, as the hover highlight does.
     // Without it, redraw serves.
     std::function<void()> repaint;

@@ -7,6 +7,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/byte_io.h"
+#include "model/construction.h"
+#include "model/element_fields.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
@@ -16,9 +19,6 @@
 #include "model/elements/regular_polygons.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/byte_io.h"
-#include "model/construction.h"
-#include "model/element_fields.h"
 
 namespace kaln {
 

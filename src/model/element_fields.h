@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "model/catalogue.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"
@@ -15,7 +16,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/catalogue.h"
 #include "model/font_record.h"
 
 // The fields of each element class, described once: the file reader and writer

@@ -86,7 +86,9 @@ ElementList ElementList::detachAfter(Element* element) {
     return tail;
 }
 
-void ElementList::clear() { items_.clear(); }
+void ElementList::clear() {
+    items_.clear();
+}
 
 Element* ElementList::predecessor(const Element* element) const {
     return owns(element) ? at(element->slot_ - 1) : nullptr;
@@ -292,10 +294,18 @@ template <class Test> bool anySelected(const ElementList& list, Test test) {
 }
 } // namespace
 
-bool ElementList::selectionAcceptsColour() const { return anySelected(*this, hasColour); }
-bool ElementList::selectionAcceptsFont() const { return anySelected(*this, hasFont); }
-bool ElementList::selectionAcceptsSize() const { return anySelected(*this, hasSize); }
-bool ElementList::selectionAcceptsShape() const { return anySelected(*this, hasShape); }
+bool ElementList::selectionAcceptsColour() const {
+    return anySelected(*this, hasColour);
+}
+bool ElementList::selectionAcceptsFont() const {
+    return anySelected(*this, hasFont);
+}
+bool ElementList::selectionAcceptsSize() const {
+    return anySelected(*this, hasSize);
+}
+bool ElementList::selectionAcceptsShape() const {
+    return anySelected(*this, hasShape);
+}
 
 // ---- copying ----------------------------------------------------------------------------
 
@@ -330,7 +340,9 @@ ElementList ElementList::copyList(ElementList& source) {
 
 namespace {
 
-bool isLocus(const Element& e) { return e.kind == EK_LOCUS_CURVE || e.kind == EK_LOCUS_SURFACE; }
+bool isLocus(const Element& e) {
+    return e.kind == EK_LOCUS_CURVE || e.kind == EK_LOCUS_SURFACE;
+}
 
 bool blocked(const Element& e, bool forgiveLocus) {
     // A locus is still swept while its traced element is undefined in the current

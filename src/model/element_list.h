@@ -23,7 +23,7 @@ struct WalkInto {
 // element stands after its parents, and a compound owner is followed by its sub-elements.
 // The list owns its elements through the chain of `next` links.
 class ElementList {
-public:
+  public:
     ElementList() = default;
     ElementList(ElementList&& other) noexcept = default;
     ElementList& operator=(ElementList&& other) noexcept = default;
@@ -98,7 +98,7 @@ public:
     // its sub-elements.
     template <class Pred> void removeTopLevelIf(Pred drop);
 
-private:
+  private:
     bool owns(const Element* e) const {
         return e && e->slot_ >= 0 && e->slot_ < size() &&
                items_[static_cast<std::size_t>(e->slot_)].get() == e;
@@ -120,10 +120,10 @@ template <class Pred> void ElementList::removeTopLevelIf(Pred drop) {
     std::vector<char> flags(items_.size(), 0);
     for (int i = 0; i < size();) {
         Element& e = *items_[static_cast<std::size_t>(i)];
-        const int span = (e.kind == EK_COORDINATES || e.kind == EK_REGULAR_POLYGON ||
-                          e.kind == EK_POLYHEDRON)
-                             ? 1 + subElementCount(e)
-                             : 1;
+        const int span =
+            (e.kind == EK_COORDINATES || e.kind == EK_REGULAR_POLYGON || e.kind == EK_POLYHEDRON)
+                ? 1 + subElementCount(e)
+                : 1;
         const bool dropIt = drop(e);
         for (int k = i; k < i + span && k < size(); ++k)
             flags[static_cast<std::size_t>(k)] = dropIt;

@@ -8,10 +8,10 @@
 #include <typeinfo>
 #include <utility>
 
-#include "model/elements/numbers.h"
-#include "model/elements/planes.h"
 #include "model/byte_io.h"
 #include "model/construction_file.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
 
 namespace kaln {
 

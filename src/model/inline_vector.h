@@ -12,7 +12,7 @@ namespace kaln {
 // each edit: keeping the parents inline saves two allocations per element and keeps a
 // recomputation's reads close together.
 template <class T, std::size_t N> class InlineVector {
-public:
+  public:
     InlineVector() = default;
     InlineVector(std::size_t n, const T& value) { assign(n, value); }
     InlineVector(std::initializer_list<T> values) { assign(values); }
@@ -42,7 +42,7 @@ public:
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
 
-private:
+  private:
     void reset(std::size_t n) {
         heap_.reset();
         if (n > N)

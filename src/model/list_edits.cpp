@@ -47,7 +47,8 @@ namespace {
 
 // Copies the list with the selection as marks, applies `change` to every marked element,
 // clears the marks and recomputes.
-template <class Change> ElementList changeMarked(ElementList& current, AngleUnit unit, Change change) {
+template <class Change>
+ElementList changeMarked(ElementList& current, AngleUnit unit, Change change) {
     current.marksFromSelection();
     ElementList copy = ElementList::copyList(current);
     current.clearMarks();

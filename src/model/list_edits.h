@@ -36,14 +36,14 @@ ElementList setFontOfSelection(ElementList& current, const FontRecord& font, Ang
 // The construction clipboard, shared by all documents: copying takes the selection with
 // all its ancestors, pasting adds an independent, selected copy of them.
 class ConstructionClipboard {
-public:
+  public:
     bool empty() const { return list_.empty(); }
     void copySelection(ElementList& current);
     ElementList cutSelection(ElementList& current, AngleUnit unit);
     ElementList paste(ElementList& current, AngleUnit unit);
     const ElementList& contents() const { return list_; }
 
-private:
+  private:
     ElementList list_;
 };
 

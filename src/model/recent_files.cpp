@@ -7,8 +7,7 @@
 namespace kaln {
 
 void RecentFiles::add(const std::string& path) {
-    std::erase_if(entries_,
-                  [&](const std::string& entry) { return sameFile(entry, path); });
+    std::erase_if(entries_, [&](const std::string& entry) { return sameFile(entry, path); });
     if (entries_.size() >= MAX_RECENT_FILES)
         entries_.resize(MAX_RECENT_FILES - 1);
     entries_.insert(entries_.begin(), path);

@@ -1,6 +1,5 @@
 #include "scene/camera.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -87,8 +86,12 @@ Matrix4 planeRotation(int i, int j, double degrees) {
     return r;
 }
 
-Matrix4 rotationX(double degrees) { return planeRotation(1, 2, degrees); }
-Matrix4 rotationZ(double degrees) { return planeRotation(0, 1, degrees); }
+Matrix4 rotationX(double degrees) {
+    return planeRotation(1, 2, degrees);
+}
+Matrix4 rotationZ(double degrees) {
+    return planeRotation(0, 1, degrees);
+}
 
 // Only once per step: an angle pushed past two turns comes back over several steps.
 float foldOnce(double degrees) {

@@ -22,7 +22,7 @@ struct Matrix4 {
 // Everything needed to map between scene and window for one frame of a w × h area.
 struct SceneTransform {
     Matrix4 projection;
-    Matrix4 modelView; // the camera applied to the identity
+    Matrix4 modelView;             // the camera applied to the identity
     std::array<int, 4> viewport{}; // x, y, width, height (OpenGL, y upwards)
     int projectionKind = 0;        // 0 central, 1 parallel
 };
@@ -52,6 +52,8 @@ void autoRotateStep(ViewState& view);
 
 // Screen height in pixels / 600: mouse steps are divided by it so a drag over the same
 // fraction of the screen moves the view the same on any screen.
-inline double screenScaleFor(int screenHeight) { return screenHeight / 600.0; }
+inline double screenScaleFor(int screenHeight) {
+    return screenHeight / 600.0;
+}
 
 } // namespace kaln

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "geometry/vector_math.h"
 #include "model/elements/loci.h"
 #include "model/elements/planes.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

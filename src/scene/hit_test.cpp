@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"
@@ -17,7 +18,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "geometry/vector_math.h"
 #include "scene/drawn_geometry.h"
 
 namespace kaln {
@@ -140,13 +140,11 @@ struct RayLine {
 
     explicit RayLine(const PickRay& ray)
         : nearPoint(ray.nearPoint), farPoint(ray.farPoint), direction(ray.farPoint - ray.nearPoint),
-          lengthSquared(dot(direction, direction)),
-          length(distance(ray.nearPoint, ray.farPoint)) {}
+          lengthSquared(dot(direction, direction)), length(distance(ray.nearPoint, ray.farPoint)) {}
 
     // footOnLine of x on the ray's line, for a ray known to be proper.
     double distanceTo(Vec3 x) const {
-        const Vec3 foot =
-            nearPoint + (dot(x - nearPoint, direction) / lengthSquared) * direction;
+        const Vec3 foot = nearPoint + (dot(x - nearPoint, direction) / lengthSquared) * direction;
         return distance(x, foot);
     }
 

@@ -140,7 +140,9 @@ DetailScale::DetailScale(const SceneTransform& t) {
     }
 }
 
-double DetailScale::eyeDepth(Vec3 p) const { return -(dot(rows_[2], p) + translation_.z); }
+double DetailScale::eyeDepth(Vec3 p) const {
+    return -(dot(rows_[2], p) + translation_.z);
+}
 
 double DetailScale::scaleAtDepth(double depth, double offAxisX, double offAxisY) const {
     const double tx = std::min(offAxisX, tanX_);

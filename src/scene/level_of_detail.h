@@ -44,7 +44,7 @@ TorusDivisions torusDivisionsFor(double tubePixels, double outerPixels, TorusDiv
 // its nearest depth and, in central projection, as far off the view axis as the view
 // reaches (off the axis a small displacement shows up to √(1 + tan² x + tan² y) larger).
 class DetailScale {
-public:
+  public:
     DetailScale() = default;
     explicit DetailScale(const SceneTransform& transform);
 
@@ -66,7 +66,7 @@ public:
     // The largest pixels per unit over a tube of radius `margin` around a clipped segment.
     double segmentScale(Vec3 a, Vec3 b, double margin) const;
 
-private:
+  private:
     double eyeDepth(Vec3 p) const; // distance in front of the eye
     double scaleAtDepth(double depth, double offAxisX, double offAxisY) const;
 

@@ -62,8 +62,8 @@ Calculation calculate(std::string_view text, const std::vector<const NumberEleme
         else
             c.slots[i + 1] = v->value;
     }
-    if (valid && evaluatePostfix(std::span<const TokenCode>(c.codes), std::span<double>(c.slots),
-                                 unit))
+    if (valid &&
+        evaluatePostfix(std::span<const TokenCode>(c.codes), std::span<double>(c.slots), unit))
         c.status = Calculation::Status::Value;
     else
         c.status = Calculation::Status::Undefined;
@@ -137,8 +137,8 @@ int applyCalculation(ElementList& list, int edited, const Calculation& c,
         return -1;
 
     const auto& before = static_cast<const CalculatedNumberElement&>(*old);
-    std::unique_ptr<Element> fresh = makeCalculatedNumber(c, variables, before.font, before.colour,
-                                                          before.decimals);
+    std::unique_ptr<Element> fresh =
+        makeCalculatedNumber(c, variables, before.font, before.colour, before.decimals);
     auto& number = static_cast<CalculatedNumberElement&>(*fresh);
     number.labelRect = before.labelRect;
     number.size = before.size;

@@ -31,10 +31,10 @@ struct Calculation {
         Value,       // slots[0] holds the result
     };
     Status status = Status::Empty;
-    std::string trimmed;         // the text without blanks at its ends
-    std::string expressionText;  // without spaces, upper case
+    std::string trimmed;          // the text without blanks at its ends
+    std::string expressionText;   // without spaces, upper case
     std::vector<TokenCode> codes; // zero-terminated postfix codes
-    ValueSlots slots;            // result, variables, constants
+    ValueSlots slots;             // result, variables, constants
     bool compiled() const { return status == Status::Undefined || status == Status::Value; }
 };
 

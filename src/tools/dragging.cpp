@@ -5,8 +5,8 @@
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/texts.h"
-#include "tools/construction_tools.h"
 #include "scene/cursor.h"
+#include "tools/construction_tools.h"
 
 namespace kaln {
 

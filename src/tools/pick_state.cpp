@@ -16,7 +16,9 @@ bool PickState::isTemporary(const Element* e) const {
                             [e](const std::unique_ptr<Element>& t) { return t.get() == e; });
 }
 
-ToolDefaults ToolDefaults::standard() { return fromSettings(SettingsValues::builtIn()); }
+ToolDefaults ToolDefaults::standard() {
+    return fromSettings(SettingsValues::builtIn());
+}
 
 ToolDefaults ToolDefaults::fromSettings(const SettingsValues& settings) {
     ToolDefaults d;

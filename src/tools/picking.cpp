@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "model/elements/numbers.h"
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
+#include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/polygons.h"
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
-#include "geometry/vector_math.h"
 #include "tools/construction_tools.h"
 
 namespace kaln {
@@ -39,9 +39,13 @@ struct Reach {
 
 // Far wider than any tolerance of the intersections and of a polygon's boundary, so that a
 // point the search could make is never left out.
-double reachMargin(double radius) { return 0.05 + 0.01 * radius; }
+double reachMargin(double radius) {
+    return 0.05 + 0.01 * radius;
+}
 
-Reach ball(Vec3 centre, double radius) { return {Reach::Ball, centre, {}, radius}; }
+Reach ball(Vec3 centre, double radius) {
+    return {Reach::Ball, centre, {}, radius};
+}
 
 bool unitOf(Vec3 v, Vec3& unit) {
     const double length = distance({}, v);
@@ -64,7 +68,9 @@ bool planeThrough(const PlanePoints& p, FlatPlane& out) {
     return true;
 }
 
-bool flatPlaneOf(const Element& e, FlatPlane& out) { return planeThrough(e.supportingPlane(), out); }
+bool flatPlaneOf(const Element& e, FlatPlane& out) {
+    return planeThrough(e.supportingPlane(), out);
+}
 
 Reach planeReach(const PlanePoints& p) {
     FlatPlane plane;
@@ -122,7 +128,9 @@ double distanceToLine(Vec3 p, Vec3 linePoint, Vec3 lineDirection) {
     return distance({}, d - dot(d, lineDirection) * lineDirection);
 }
 
-bool roundReach(const Reach& r) { return r.kind == Reach::Ball || r.kind == Reach::Shell; }
+bool roundReach(const Reach& r) {
+    return r.kind == Reach::Ball || r.kind == Reach::Shell;
+}
 
 // Whether no point can lie in both reaches.
 bool apart(const Reach& a, const Reach& b) {
@@ -157,8 +165,7 @@ bool apart(const Reach& a, const Reach& b) {
 double nearestPossible(const Reach& r, Vec3 from) {
     switch (r.kind) {
     case Reach::Nowhere: return std::numeric_limits<double>::infinity();
-    case Reach::Ball:
-        return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
+    case Reach::Ball: return std::max(0.0, distance(r.at, from) - r.radius - reachMargin(r.radius));
     case Reach::Shell:
         return std::max(0.0, std::fabs(distance(r.at, from) - r.radius) - reachMargin(r.radius));
     case Reach::Line:
@@ -196,8 +203,8 @@ double nearestPossibleWithin(const Reach& within, const Reach& r, Vec3 from) {
             return own;
         const double disc = std::sqrt(radius * radius - dc * dc);
         const double height = dot(o, r.direction);
-        const double aside = std::max(
-            0.0, distance(o - height * r.direction, c - dc * r.direction) - disc);
+        const double aside =
+            std::max(0.0, distance(o - height * r.direction, c - dc * r.direction) - disc);
         gap = std::sqrt(height * height + aside * aside);
     }
     return std::max({own, nearestPossible(within, from), gap - thickness});
@@ -276,8 +283,8 @@ Reach hittableLinePart(Vec3 from, Vec3 to, const MouseCone& cone) {
         return {};
     const Vec3 w = from - cone.near;
     const double b = dot(cone.along, direction);
-    const Vec3 nearest = from + ((b * dot(w, cone.along) - dot(w, direction)) / (sine * sine)) *
-                                    direction;
+    const Vec3 nearest =
+        from + ((b * dot(w, cone.along) - dot(w, direction)) / (sine * sine)) * direction;
     return cone.hittableAround(nearest, distance(cone.near, nearest), sine);
 }
 

@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "geometry/vector_math.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/polygons.h"
 #include "model/elements/regular_polygons.h"
-#include "geometry/vector_math.h"
 #include "tools/construction_tools.h"
 
 namespace kaln {
@@ -633,9 +633,13 @@ void ConstructionTools::editHovered(ElementList (*edit)(ElementList&, AngleUnit)
     updateHover(interaction_->mouseX(), interaction_->mouseY());
 }
 
-void ConstructionTools::deleteHovered() { editHovered(deleteSelection); }
+void ConstructionTools::deleteHovered() {
+    editHovered(deleteSelection);
+}
 
-void ConstructionTools::toggleHoveredVisibility() { editHovered(toggleVisibilityOfSelection); }
+void ConstructionTools::toggleHoveredVisibility() {
+    editHovered(toggleVisibilityOfSelection);
+}
 
 void ConstructionTools::finish(NewElements created) {
     Construction& doc = *document_;

@@ -50,13 +50,20 @@ constexpr double POLYGON_COORDINATE_SCALE = 1e8;
 // A batch is drawn when it holds this many vertices, or earlier when a switch changes.
 constexpr std::size_t BATCH_VERTEX_LIMIT = 1 << 16;
 
-void vertex(Vec3 p) { glVertex3d(p.x, p.y, p.z); }
-void normal(Vec3 n) { glNormal3d(n.x, n.y, n.z); }
+void vertex(Vec3 p) {
+    glVertex3d(p.x, p.y, p.z);
+}
+void normal(Vec3 n) {
+    glNormal3d(n.x, n.y, n.z);
+}
 
+Vec3 unitFrom(Vec3 from, Vec3 to) {
+    return normalize({from, to}).end;
+}
 
-Vec3 unitFrom(Vec3 from, Vec3 to) { return normalize({from, to}).end; }
-
-Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) { return planeUnitNormal(a, b, c).end; }
+Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) {
+    return planeUnitNormal(a, b, c).end;
+}
 
 // Cut towards zero to 8 decimals, the integer part kept apart so that large coordinates
 // do not lose precision in the scaling.
@@ -81,7 +88,9 @@ struct Placement {
                 r[1][0] * v.x + r[1][1] * v.y + r[1][2] * v.z,
                 r[2][0] * v.x + r[2][1] * v.y + r[2][2] * v.z};
     }
-    Vec3 point(Vec3 v) const { return origin + rotate({v.x * scale.x, v.y * scale.y, v.z * scale.z}); }
+    Vec3 point(Vec3 v) const {
+        return origin + rotate({v.x * scale.x, v.y * scale.y, v.z * scale.z});
+    }
     // Normals follow the inverse transpose and are normalised again, as OpenGL does.
     Vec3 normal(Vec3 n) const {
         return unitVector(rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})).end;
@@ -154,7 +163,8 @@ Mesh unitSphere(int slices, int stacks, const std::vector<double>& rings = {}) {
             const uint32_t bottom = m.add({0, 0, -1}, {0, 0, -1});
             std::fill(ring.begin(), ring.end(), bottom);
         } else {
-            const double phi = rings.empty() ? PI * j / stacks : rings[static_cast<std::size_t>(j - 1)];
+            const double phi =
+                rings.empty() ? PI * j / stacks : rings[static_cast<std::size_t>(j - 1)];
             for (int i = 0; i < slices; ++i) {
                 const double theta = 2.0 * PI * i / slices;
                 const Vec3 v{std::sin(phi) * std::sin(theta), std::sin(phi) * std::cos(theta),
@@ -270,8 +280,9 @@ GpuMesh uploadMesh(const Mesh& mesh) {
     std::vector<MeshVertex> vertices(mesh.positions.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vec3 p = mesh.positions[i], n = mesh.normals[i];
-        vertices[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
-                       {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+        vertices[i] = {
+            {static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+            {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
     }
     GpuMesh g;
     GLuint buffers[2] = {0, 0};
@@ -309,11 +320,10 @@ void capturePlaced(TriangleCapture& capture, const std::vector<Vec3>& positions,
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Vec3 p = placement.point(positions[i]);
         const Vec3 n = placement.normal(normals[i]);
-        capture.vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y),
-                                     static_cast<float>(p.z)},
-                                    {static_cast<float>(n.x), static_cast<float>(n.y),
-                                     static_cast<float>(n.z)},
-                                    {colour[0], colour[1], colour[2], colour[3]}});
+        capture.vertices.push_back(
+            {{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)},
+             {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)},
+             {colour[0], colour[1], colour[2], colour[3]}});
     }
     const auto first = static_cast<uint32_t>(capture.indices.size());
     for (GLuint i : indices)
@@ -346,8 +356,9 @@ void toMeshVertices(const Mesh& mesh, std::vector<MeshVertex>& out) {
     out.resize(mesh.positions.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const Vec3 p = mesh.positions[i], n = mesh.normals[i];
-        out[i] = {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
-                  {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
+        out[i] = {
+            {static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+            {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)}};
     }
 }
 
@@ -547,9 +558,8 @@ struct DrawPrimitives::Cache {
                           shown ? *shown : mesh.cpuIndices, placement, colour);
         if (shown) {
             const auto [low, high] = vertexRange(*shown);
-            glDrawRangeElements(GL_TRIANGLES, low, high,
-                                static_cast<GLsizei>(shown->size()), GL_UNSIGNED_INT,
-                                shown->data());
+            glDrawRangeElements(GL_TRIANGLES, low, high, static_cast<GLsizei>(shown->size()),
+                                GL_UNSIGNED_INT, shown->data());
         } else {
             glDrawRangeElements(GL_TRIANGLES, 0, mesh.vertexCount - 1, mesh.indexCount,
                                 GL_UNSIGNED_INT, nullptr);
@@ -570,7 +580,8 @@ struct DrawPrimitives::Cache {
         const double silhouette = parallelView ? PI / 2.0 : std::acos(std::min(1.0, radius / d));
         const int slices = polygonSidesFor(radius * std::sin(silhouette) * scale,
                                            SURFACE_SPHERE_MINIMUM.slices, SURFACE_SPHERE_DIVISIONS);
-        const int front = std::max(2, static_cast<int>(std::ceil(silhouette / VIEWER_SPHERE_MAX_STEP)));
+        const int front =
+            std::max(2, static_cast<int>(std::ceil(silhouette / VIEWER_SPHERE_MAX_STEP)));
         const int back =
             std::max(2, static_cast<int>(std::ceil((PI - silhouette) / VIEWER_SPHERE_MAX_STEP)));
         sphereRings.clear();
@@ -582,8 +593,9 @@ struct DrawPrimitives::Cache {
         viewerSphere = unitSphere(slices, stacks, sphereRings);
         // Stack j's triangles start here: the pole stack has one per slice, the others two.
         auto start = [slices, stacks](int j) {
-            return static_cast<std::size_t>(
-                j <= 0 ? 0 : j >= stacks ? 6 * slices * (stacks - 1) : 3 * slices * (2 * j - 1));
+            return static_cast<std::size_t>(j <= 0        ? 0
+                                            : j >= stacks ? 6 * slices * (stacks - 1)
+                                                          : 3 * slices * (2 * j - 1));
         };
         Placement at = alongDirection(centre, u);
         at.scale = {radius, radius, radius};
@@ -595,7 +607,8 @@ struct DrawPrimitives::Cache {
         shownIndices.assign(all.begin() + static_cast<std::ptrdiff_t>(start(front - 1)), all.end());
         drawPlaced(viewerSphere, torusVertices, at, shownIndices);
         want.cullFace = GL_BACK;
-        shownIndices.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(start(front + 1)));
+        shownIndices.assign(all.begin(),
+                            all.begin() + static_cast<std::ptrdiff_t>(start(front + 1)));
         drawPlaced(viewerSphere, torusVertices, at, shownIndices);
         want.cull = false;
     }
@@ -605,8 +618,8 @@ struct DrawPrimitives::Cache {
     const std::vector<GLuint>& shownFaces(const GpuMesh& mesh, Vec3 origin, double scale,
                                           bool front) {
         const Vec3 viewer = parallelView ? towardsViewer : (1.0 / scale) * (eye - origin);
-        facingTriangles(mesh.cpuIndices, mesh.faceNormals, mesh.faceCorners, viewer,
-                        parallelView, front, shownIndices);
+        facingTriangles(mesh.cpuIndices, mesh.faceNormals, mesh.faceCorners, viewer, parallelView,
+                        front, shownIndices);
         return shownIndices;
     }
 
@@ -645,9 +658,10 @@ struct DrawPrimitives::Cache {
         if (frontOnly) {
             // The viewer in the mesh's frame: the placement is a turn and a shift.
             const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
-            const Vec3 local{placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
-                             placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
-                             placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
+            const Vec3 local{
+                placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
+                placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
+                placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
             facingTriangles(torus.mesh.indices, torus.faceNormals, torus.faceCorners, local,
                             parallelView, /*front=*/true, shownIndices);
             drawPlaced(torus.mesh, torus.vertices, placement, shownIndices);
@@ -677,12 +691,10 @@ struct DrawPrimitives::Cache {
         if (capture)
             capturePlaced(*capture, mesh.positions, mesh.normals, *indices, placement, colour);
         const auto [low, high] = vertexRange(*indices);
-        glDrawRangeElements(GL_TRIANGLES, low, high,
-                            static_cast<GLsizei>(indices->size()), GL_UNSIGNED_INT,
-                            indices->data());
+        glDrawRangeElements(GL_TRIANGLES, low, high, static_cast<GLsizei>(indices->size()),
+                            GL_UNSIGNED_INT, indices->data());
         glPopMatrix();
     }
-
 
     // The cosines and sines of `segments` equal steps around a ring.
     void fillRing(int segments) {
@@ -730,12 +742,12 @@ struct DrawPrimitives::Cache {
     Vec3 depthAxis{0, 0, 1}; // world direction of eye-space z
     double depthOffset = 0.0;
     double nearDistance = 0.0;
-    std::vector<Vec3> placed;    // scratch: a mesh's vertices in the scene
-    std::vector<unsigned> outside; // scratch: a mesh vertex's outcode
-    unsigned meshOutside = 0;      // the outcode bits all of them share
+    std::vector<Vec3> placed;       // scratch: a mesh's vertices in the scene
+    std::vector<unsigned> outside;  // scratch: a mesh vertex's outcode
+    unsigned meshOutside = 0;       // the outcode bits all of them share
     std::vector<signed char> sides; // scratch: a mesh triangle's facing
     bool sidesKnown = false;
-    std::vector<GLuint> remap;   // scratch: mesh vertex → batch vertex
+    std::vector<GLuint> remap;        // scratch: mesh vertex → batch vertex
     std::vector<GLuint> remapFlipped; // scratch: mesh vertex → its reversed-normal batch copy
     static constexpr GLuint NOT_IN_BATCH = ~GLuint{0};
 
@@ -746,9 +758,9 @@ struct DrawPrimitives::Cache {
         // World to eye is R·w + t with R's rows (m0 m4 m8), (m1 m5 m9), (m2 m6 m10).
         const Vec3 translation{m[12], m[13], m[14]};
         const Vec3 rows[3] = {{m[0], m[4], m[8]}, {m[1], m[5], m[9]}, {m[2], m[6], m[10]}};
-        eye = -1.0 * Vec3{dot({m[0], m[1], m[2]}, translation),
-                          dot({m[4], m[5], m[6]}, translation),
-                          dot({m[8], m[9], m[10]}, translation)};
+        eye =
+            -1.0 * Vec3{dot({m[0], m[1], m[2]}, translation), dot({m[4], m[5], m[6]}, translation),
+                        dot({m[8], m[9], m[10]}, translation)};
         towardsViewer = rows[2];
         depthAxis = rows[2];
         depthOffset = m[14];
@@ -780,8 +792,8 @@ struct DrawPrimitives::Cache {
         const double z = c[2] * v.x + c[6] * v.y + c[10] * v.z + c[14];
         const double w = c[3] * v.x + c[7] * v.y + c[11] * v.z + c[15];
         const double ws = SIDE_MARGIN * w, wd = DEPTH_MARGIN * w;
-        return (x < -ws ? 1u : 0u) | (x > ws ? 2u : 0u) | (y < -ws ? 4u : 0u) |
-               (y > ws ? 8u : 0u) | (z < -wd ? 16u : 0u) | (z > wd ? 32u : 0u);
+        return (x < -ws ? 1u : 0u) | (x > ws ? 2u : 0u) | (y < -ws ? 4u : 0u) | (y > ws ? 8u : 0u) |
+               (z < -wd ? 16u : 0u) | (z > wd ? 32u : 0u);
     }
 
     // Whether a ball lies wholly beyond the near plane, so that nothing of a closed mesh
@@ -933,10 +945,10 @@ struct DrawPrimitives::Cache {
             sides.resize(mesh.indices.size() / 3);
             for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
                 const GLuint a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
-                sides[k / 3] = static_cast<signed char>(
-                    (outside[a] & outside[b] & outside[c]) != 0
-                        ? 0
-                        : facing(placed[a], placed[b], placed[c]));
+                sides[k / 3] =
+                    static_cast<signed char>((outside[a] & outside[b] & outside[c]) != 0
+                                                 ? 0
+                                                 : facing(placed[a], placed[b], placed[c]));
             }
             sidesKnown = true;
         }
@@ -956,12 +968,11 @@ struct DrawPrimitives::Cache {
     }
 
     void push(Vec3 p, Vec3 n) {
-        batch.push_back({{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y),
-                          static_cast<GLfloat>(p.z)},
-                         {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y),
-                          static_cast<GLfloat>(n.z)},
-                         {colour[0], colour[1], colour[2], colour[3]},
-                         fogCoordinate(p)});
+        batch.push_back(
+            {{static_cast<GLfloat>(p.x), static_cast<GLfloat>(p.y), static_cast<GLfloat>(p.z)},
+             {static_cast<GLfloat>(n.x), static_cast<GLfloat>(n.y), static_cast<GLfloat>(n.z)},
+             {colour[0], colour[1], colour[2], colour[3]},
+             fogCoordinate(p)});
     }
 
     // The faces of a closed opaque mesh within `radius` of `centre` that can show: its back
@@ -984,11 +995,17 @@ struct DrawPrimitives::Cache {
 namespace {
 
 // GLU tessellator callbacks; the polygon data is the primitives' cache.
-void tessBegin(GLenum mode) { glBegin(mode); }
-void tessEnd() { glEnd(); }
-void tessVertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void tessCombine(GLdouble coords[3], void* /*vertexData*/[4], GLfloat /*weight*/[4],
-                 void** outData, void* polygonData) {
+void tessBegin(GLenum mode) {
+    glBegin(mode);
+}
+void tessEnd() {
+    glEnd();
+}
+void tessVertex(void* data) {
+    glVertex3dv(static_cast<const GLdouble*>(data));
+}
+void tessCombine(GLdouble coords[3], void* /*vertexData*/[4], GLfloat /*weight*/[4], void** outData,
+                 void* polygonData) {
     auto* cache = static_cast<DrawPrimitives::Cache*>(polygonData);
     cache->combinedVertices.push_back({coords[0], coords[1], coords[2]});
     *outData = cache->combinedVertices.back().data();
@@ -1004,7 +1021,9 @@ using GluCallback = void (*)();
 DrawPrimitives::DrawPrimitives() : cache_(std::make_unique<Cache>()) {}
 DrawPrimitives::~DrawPrimitives() = default;
 
-bool DrawPrimitives::initialized() const { return cache_->ready; }
+bool DrawPrimitives::initialized() const {
+    return cache_->ready;
+}
 
 void DrawPrimitives::initialize() {
     Cache& c = *cache_;
@@ -1118,10 +1137,11 @@ void DrawPrimitives::applyState() {
         glFogCoordf(0.0f);
 }
 
-void DrawPrimitives::setTriangleCapture(TriangleCapture* capture) { cache_->capture = capture; }
+void DrawPrimitives::setTriangleCapture(TriangleCapture* capture) {
+    cache_->capture = capture;
+}
 
-void DrawPrimitives::setTessellationErrorHandler(
-    std::function<void(const std::string&)> handler) {
+void DrawPrimitives::setTessellationErrorHandler(std::function<void(const std::string&)> handler) {
     cache_->errorHandler = std::move(handler);
 }
 
@@ -1229,14 +1249,14 @@ void DrawPrimitives::drawSegment(Vec3 a, Vec3 b, uint32_t colour, int sizeIndex,
     fogOff();
 }
 
-void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIndex,
-                               int shapeIndex, int projection, double axesLength) {
+void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIndex, int shapeIndex,
+                               int projection, double axesLength) {
     Cache& c = *cache_;
     fogOn(projection);
     c.setColour(colour);
     const bool axis = sizeIndex == -1;
     const bool flat = !axis && shapeIndex == 1;
-    const double shaft = axis ? axesLength * 0.02
+    const double shaft = axis   ? axesLength * 0.02
                          : flat ? flatLineWidth(sizeIndex)
                                 : solidTubeRadius(sizeIndex);
     if (flat && shaft > 0.0) {
@@ -1279,10 +1299,10 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
             Vec3 from = at.origin, to = head - headLength * u;
             if (c.detail.clipSegment(from, to, shaft)) {
                 c.want.twoSided = false;
-                c.drawPlaced(c.tubeMesh(polygonSidesFor(
-                                 shaft * c.detail.segmentScale(from, to, shaft),
-                                 TUBE_MINIMUM_SLICES, TUBE_SLICES)),
-                             at);
+                c.drawPlaced(
+                    c.tubeMesh(polygonSidesFor(shaft * c.detail.segmentScale(from, to, shaft),
+                                               TUBE_MINIMUM_SLICES, TUBE_SLICES)),
+                    at);
             }
         }
     }
@@ -1318,15 +1338,20 @@ void DrawPrimitives::drawAxes(bool arrowStyle, double axesLength, int projection
     glEnd();
 
     // Arrow tips and the letters X, Y and Z, in units of the axes length.
-    static constexpr double X_MARKS[][6] = {
-        {1.1, 0.05, 0, 1.2, -0.05, 0}, {1.2, 0.05, 0, 1.1, -0.05, 0},
-        {1, 0, 0, 0.9, 0.1, 0},        {1, 0, 0, 0.9, -0.1, 0}};
-    static constexpr double Y_MARKS[][6] = {
-        {-0.05, 1.2, 0, 0, 1.15, 0}, {0.05, 1.2, 0, 0, 1.15, 0}, {0, 1.15, 0, 0, 1.1, 0},
-        {0, 1, 0, 0.1, 0.9, 0},      {0, 1, 0, -0.1, 0.9, 0}};
-    static constexpr double Z_MARKS[][6] = {
-        {0, -0.05, 1.2, 0, 0.05, 1.2}, {0, 0.05, 1.2, 0, -0.05, 1.1}, {0, -0.05, 1.1, 0, 0.05, 1.1},
-        {0, 0, 1, 0, 0.1, 0.9},        {0, 0, 1, 0, -0.1, 0.9}};
+    static constexpr double X_MARKS[][6] = {{1.1, 0.05, 0, 1.2, -0.05, 0},
+                                            {1.2, 0.05, 0, 1.1, -0.05, 0},
+                                            {1, 0, 0, 0.9, 0.1, 0},
+                                            {1, 0, 0, 0.9, -0.1, 0}};
+    static constexpr double Y_MARKS[][6] = {{-0.05, 1.2, 0, 0, 1.15, 0},
+                                            {0.05, 1.2, 0, 0, 1.15, 0},
+                                            {0, 1.15, 0, 0, 1.1, 0},
+                                            {0, 1, 0, 0.1, 0.9, 0},
+                                            {0, 1, 0, -0.1, 0.9, 0}};
+    static constexpr double Z_MARKS[][6] = {{0, -0.05, 1.2, 0, 0.05, 1.2},
+                                            {0, 0.05, 1.2, 0, -0.05, 1.1},
+                                            {0, -0.05, 1.1, 0, 0.05, 1.1},
+                                            {0, 0, 1, 0, 0.1, 0.9},
+                                            {0, 0, 1, 0, -0.1, 0.9}};
     auto marks = [l](std::span<const double[6]> lines) {
         for (const auto& m : lines) {
             glVertex3d(m[0] * l, m[1] * l, m[2] * l);
@@ -1366,7 +1391,8 @@ void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array
     if (vertices.empty())
         return;
     auto keep = [&out](Vec3 v) {
-        out.push_back({truncateTo8Decimals(v.x), truncateTo8Decimals(v.y), truncateTo8Decimals(v.z)});
+        out.push_back(
+            {truncateTo8Decimals(v.x), truncateTo8Decimals(v.y), truncateTo8Decimals(v.z)});
     };
     keep(vertices[0]);
     for (std::size_t j = 1; j < vertices.size(); ++j)
@@ -1418,13 +1444,14 @@ void DrawPrimitives::drawSphere(Vec3 centre, double radius, uint32_t colour) {
         if (!c.detail.ballInView(centre, radius)) {
             // Nothing of it shows.
         } else if (c.beyondNearPlane(centre, radius) &&
-                   radius * scale * meshStray({SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS}) <=
+                   radius * scale *
+                           meshStray({SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS}) <=
                        SILHOUETTE_TOLERANCE_PIXELS) {
             c.drawViewerSphere(centre, radius, scale);
         } else {
             const SphereDivisions fixed{SURFACE_SPHERE_DIVISIONS, SURFACE_SPHERE_DIVISIONS};
-            const GpuMesh& mesh = c.sphereMesh(
-                sphereDivisionsFor(radius * scale, SURFACE_SPHERE_MINIMUM, fixed));
+            const GpuMesh& mesh =
+                c.sphereMesh(sphereDivisionsFor(radius * scale, SURFACE_SPHERE_MINIMUM, fixed));
             Placement at;
             at.origin = centre;
             at.scale = {radius, radius, radius};
@@ -1497,10 +1524,9 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
             const Placement at = alongDirection(centre, unitNormal);
             // The quad strips of a tube of radius 0 and one side, drawn as outlines: the
             // circle itself.
-            const double m[16] = {at.r[0][0], at.r[1][0], at.r[2][0], 0,
-                                  at.r[0][1], at.r[1][1], at.r[2][1], 0,
-                                  at.r[0][2], at.r[1][2], at.r[2][2], 0,
-                                  centre.x,   centre.y,   centre.z,   1};
+            const double m[16] = {
+                at.r[0][0], at.r[1][0], at.r[2][0], 0, at.r[0][1], at.r[1][1], at.r[2][1], 0,
+                at.r[0][2], at.r[1][2], at.r[2][2], 0, centre.x,   centre.y,   centre.z,   1};
             glPushMatrix();
             glMultMatrixd(m);
             drawTorus(0.0, 1, radius, segments);
@@ -1575,9 +1601,9 @@ void DrawPrimitives::drawArc(Vec3 start, Vec3 axis1, Vec3 axis2, double angle, u
     for (int i = 0; i < chords; ++i) {
         Vec3 next = current;
         rotateAboutAxis(axis1, axis2, current, step, next);
-        const Vec3 end = i < chords - 1
-                             ? pointAlong(current, next, ARC_CHORD_OVERLAP * distance(next, current))
-                             : next;
+        const Vec3 end =
+            i < chords - 1 ? pointAlong(current, next, ARC_CHORD_OVERLAP * distance(next, current))
+                           : next;
         drawSegment(current, end, colour, sizeIndex, shapeIndex, projection);
         current = next;
     }
@@ -1585,8 +1611,8 @@ void DrawPrimitives::drawArc(Vec3 start, Vec3 axis1, Vec3 axis2, double angle, u
 
 // ---- Sampled loci ---------------------------------------------------------------------------
 
-void DrawPrimitives::drawTrace(std::span<const LocusSample> samples, uint32_t colour,
-                               int sizeIndex, int shapeIndex, int projection) {
+void DrawPrimitives::drawTrace(std::span<const LocusSample> samples, uint32_t colour, int sizeIndex,
+                               int shapeIndex, int projection) {
     if (shapeIndex != 0 && shapeIndex != 1)
         return;
     for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -1594,10 +1620,11 @@ void DrawPrimitives::drawTrace(std::span<const LocusSample> samples, uint32_t co
         const LocusSample& current = samples[i];
         if (!locusPointsJoined(previous.defined, current.defined, previous.first, current.first))
             continue;
-        const Vec3 end = shapeIndex == 0
-                             ? pointAlong(previous.first, current.first,
-                                          TRACE_STEP_OVERLAP * distance(previous.first, current.first))
-                             : current.first;
+        const Vec3 end =
+            shapeIndex == 0
+                ? pointAlong(previous.first, current.first,
+                             TRACE_STEP_OVERLAP * distance(previous.first, current.first))
+                : current.first;
         drawSegment(previous.first, end, colour, sizeIndex, shapeIndex, projection);
     }
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/elements/loci.h"
 #include "geometry/vec3.h"
+#include "model/elements/loci.h"
 #include "scene/camera.h"
 #include "scene/drawn_geometry.h"
 
@@ -71,7 +71,7 @@ struct TriangleCapture {
 };
 
 class DrawPrimitives {
-public:
+  public:
     DrawPrimitives();
     ~DrawPrimitives();
     DrawPrimitives(const DrawPrimitives&) = delete;
@@ -132,8 +132,7 @@ public:
     void drawSweptSegments(std::span<const LocusSample> samples, uint32_t colour);
     void drawSweptCircles(std::span<const LocusRing> rings, std::span<const LocusSample> samples,
                           uint32_t colour);
-    void drawSurfaceGrid(int rows, int columns, std::span<const SurfaceCell> grid,
-                         uint32_t colour);
+    void drawSurfaceGrid(int rows, int columns, std::span<const SurfaceCell> grid, uint32_t colour);
 
     // The marker of the 3D cursor: the lines from its feet on the three coordinate planes,
     // stippled where its coordinate is negative.
@@ -142,7 +141,7 @@ public:
     // The per-context state: tessellator, unit meshes, the batch and scratch buffers.
     struct Cache;
 
-private:
+  private:
     std::unique_ptr<Cache> cache_;
 };
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "expr/number_format.h"
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"
@@ -14,7 +15,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "geometry/vector_math.h"
 #include "scene/drawn_geometry.h"
 #include "scene/projection.h"
 
@@ -30,7 +30,9 @@ constexpr double NO_PULL = -1.0;
 // A sphere's label floats this far above its top.
 constexpr double SPHERE_LABEL_LIFT = 0.1;
 
-bool hasName(const Element& e) { return e.name.has_value() && !e.name->empty(); }
+bool hasName(const Element& e) {
+    return e.name.has_value() && !e.name->empty();
+}
 
 std::string shownName(const Element& e) {
     return e.showLabel && hasName(e) ? *e.name : std::string();
@@ -61,8 +63,8 @@ void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
 void drawCoordinates(CoordinatesElement& display, uint32_t colour, ElementDrawContext& c) {
     const std::string text = coordinatesLabelText(display, c.invalidValueText);
     LabelRect& r = display.labelRect;
-    const TextSize size = c.text.drawScreenText(text, r.left, r.top, display.font, colour,
-                                                OVERLAY_DEPTH_COORDINATES);
+    const TextSize size =
+        c.text.drawScreenText(text, r.left, r.top, display.font, colour, OVERLAY_DEPTH_COORDINATES);
     r.right = r.left + size.width;
     r.bottom = r.top + size.height;
 
@@ -112,7 +114,9 @@ void copySelectionToSubElements(Element& owner) {
         e->selected = owner.selected;
 }
 
-bool isCompoundOwner(int kind) { return kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON; }
+bool isCompoundOwner(int kind) {
+    return kind == EK_REGULAR_POLYGON || kind == EK_POLYHEDRON;
+}
 
 } // namespace
 
@@ -176,8 +180,8 @@ void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
     }
     case EK_CIRCLE: {
         const auto& circle = static_cast<const CircleElement&>(e);
-        p.drawCircle(circle.centre, circle.radius, unitVector(circle.axis.end - circle.axis.start).end,
-                     colour, e.size, e.shape);
+        p.drawCircle(circle.centre, circle.radius,
+                     unitVector(circle.axis.end - circle.axis.start).end, colour, e.size, e.shape);
         break;
     }
     case EK_ARC: {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/elements/numbers.h"
 #include "model/element_list.h"
+#include "model/elements/numbers.h"
 #include "model/font_record.h"
 #include "scene/camera.h"
 #include "view/draw_primitives.h"

@@ -15,7 +15,7 @@
 namespace kaln {
 
 class OffscreenRenderer {
-public:
+  public:
     OffscreenRenderer();
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
@@ -34,7 +34,7 @@ public:
     // The scene renderer behind the frames (its tessellation error handler, for one).
     SceneRenderer& sceneRenderer() { return renderer_; }
 
-private:
+  private:
     struct Context;
     std::unique_ptr<Context> context_;
     SceneRenderer renderer_;

@@ -216,14 +216,14 @@ struct GroupState {
 };
 
 class RtfReader {
-public:
+  public:
     // pixelsPerPoint 0 keeps sizes in points; otherwise they become pixel sizes.
     RtfReader(std::string_view source, QTextDocument& document, double pixelsPerPoint)
         : source_(source), cursor_(&document), pixelsPerPoint_(pixelsPerPoint) {}
 
     void read();
 
-private:
+  private:
     void openGroup();
     void closeGroup();
     void controlSequence();
@@ -743,11 +743,11 @@ std::string hexEscape(int code) {
 }
 
 class RtfWriter {
-public:
+  public:
     explicit RtfWriter(const QTextDocument& document) : document_(document) {}
     std::string write();
 
-private:
+  private:
     int fontNumber(const QString& family);
     int colourNumber(const QTextCharFormat& format);
     CharacterState characterOf(const QTextCharFormat& format);

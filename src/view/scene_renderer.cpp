@@ -5,10 +5,10 @@
 #include <GL/gl.h>
 
 #include "model/elements/numbers.h"
+#include "scene/projection.h"
 #include "view/camera_gl.h"
 #include "view/draw_primitives.h"
 #include "view/element_drawing.h"
-#include "scene/projection.h"
 #include "view/scene_text.h"
 
 namespace kaln {
@@ -138,8 +138,12 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     glPushMatrix();
     applyCamera(view);
 
-    ElementDrawContext context{primitives, text, transform, view.projection,
-                               inputs.invalidValueText, inputs.screenPixelsPerInch};
+    ElementDrawContext context{primitives,
+                               text,
+                               transform,
+                               view.projection,
+                               inputs.invalidValueText,
+                               inputs.screenPixelsPerInch};
 
     if (view.axesShown)
         primitives.drawAxes(view.axesArrows != 0, view.axesLength, view.projection);
@@ -178,8 +182,8 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     if (inputs.showVariableLetters || editingCalculation) {
         std::span<Element* const> variables = inputs.variables;
         if (editingCalculation)
-            variables = std::span<Element* const>(underEdit->parents.data(),
-                                                  underEdit->parents.size());
+            variables =
+                std::span<Element* const>(underEdit->parents.data(), underEdit->parents.size());
         const std::size_t count = std::min(variables.size(), VARIABLE_LETTERS.size());
         for (std::size_t i = 0; i < count; ++i) {
             Element* variable = variables[i];
@@ -194,7 +198,8 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
                 drawElement(*shownBy, construction.hiddenColour, context);
             const LabelRect& r = static_cast<const NumberElement*>(variable)->labelRect;
             const int x = coordinate ? r.left + (r.right - r.left) / 3 : r.right;
-            const int y = coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
+            const int y =
+                coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
             text.drawScreenText(VARIABLE_LETTERS.substr(i, 1), x, y, inputs.variableLetterFont,
                                 construction.selectionColour, OVERLAY_DEPTH_MESSAGE);
         }

@@ -19,30 +19,30 @@ namespace kaln {
 struct TriangleCapture;
 
 struct FrameInputs {
-    bool showHidden = false;                 // the application's "view hidden elements" switch
-    std::span<Element* const> picks;         // the current tool's picks, drawn in the selection colour
-    std::optional<Vec3> cursorMarker;        // where the 3D cursor's marker is drawn, if it is
-    int mouseX = 0;                          // window pixels, y downwards
+    bool showHidden = false;          // the application's "view hidden elements" switch
+    std::span<Element* const> picks;  // the current tool's picks, drawn in the selection colour
+    std::optional<Vec3> cursorMarker; // where the 3D cursor's marker is drawn, if it is
+    int mouseX = 0;                   // window pixels, y downwards
     int mouseY = 0;
-    std::string cursorMessage;               // drawn next to the mouse when not empty
+    std::string cursorMessage; // drawn next to the mouse when not empty
     uint32_t cursorMessageColour = 0;
-    FontRecord cursorMessageFont;            // the "FontMC" font
-    bool constructionCursor = false;         // the construction cursor is up: message nearer the mouse
-    bool showVariableLetters = false;        // calculator or parameter tool active
-    std::span<Element* const> variables;     // the calculator's variables, A first
-    Element* underEdit = nullptr;            // the element an editor has open (a calculated
-                                             // number's variables are lettered)
+    FontRecord cursorMessageFont;        // the "FontMC" font
+    bool constructionCursor = false;     // the construction cursor is up: message nearer the mouse
+    bool showVariableLetters = false;    // calculator or parameter tool active
+    std::span<Element* const> variables; // the calculator's variables, A first
+    Element* underEdit = nullptr;        // the element an editor has open (a calculated
+                                         // number's variables are lettered)
     FontRecord variableLetterFont = DocumentDefaults::defaultLabelFont(); // the "Font_nom" font
-    std::string invalidValueText;            // shown by numbers without a valid value
-    bool glyphLabels = false;                // name labels as letters only, without a box
-    int screenPixelsPerInch = 96;            // vertical resolution rich texts are scaled to
-    double pixelRatio = 1.0;                 // device pixels per pixel: texts, flat points and
-                                             // line widths grow with it
-    bool fullDetail = false;                 // fixed subdivisions, not fitted to the size on screen
+    std::string invalidValueText; // shown by numbers without a valid value
+    bool glyphLabels = false;     // name labels as letters only, without a box
+    int screenPixelsPerInch = 96; // vertical resolution rich texts are scaled to
+    double pixelRatio = 1.0;      // device pixels per pixel: texts, flat points and
+                                  // line widths grow with it
+    bool fullDetail = false;      // fixed subdivisions, not fitted to the size on screen
 };
 
 class SceneRenderer {
-public:
+  public:
     SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
@@ -65,7 +65,7 @@ public:
     // While set, adaptive frames also add the triangles of their meshes to `capture`.
     void setTriangleCapture(TriangleCapture* capture);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_; // the per-context caches (primitives, text blocks)
 };

@@ -14,8 +14,8 @@
 #include <QPainter>
 #include <QString>
 
-#include "view/draw_primitives.h"
 #include "scene/projection.h"
+#include "view/draw_primitives.h"
 #include "view/rich_text.h"
 
 namespace kaln {
@@ -147,7 +147,7 @@ struct SceneText::Impl {
             primitives->applyState();
     }
     std::vector<CachedFont> fonts;
-    std::unordered_map<std::string, QImage> richTexts;   // natural extents
+    std::unordered_map<std::string, QImage> richTexts;     // natural extents
     std::unordered_map<std::string, QImage> richTextBoxes; // finished boxes, bottom row first
 
     const CachedFont& font(const FontRecord& record) {
@@ -366,8 +366,8 @@ struct SceneText::Impl {
             painter.drawImage(0, 0, text);
         if (frameColour != NO_COLOUR) {
             painter.setPen(QPen(qcolourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
-            const QPoint frame[] = {{1, 1}, {width - 1, 1}, {width - 1, height - 1},
-                                    {1, height - 1}, {1, 1}};
+            const QPoint frame[] = {
+                {1, 1}, {width - 1, 1}, {width - 1, height - 1}, {1, height - 1}, {1, 1}};
             painter.drawPolyline(frame, 5);
         }
         painter.end();
@@ -392,7 +392,9 @@ void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour
         layer.blocks.clear();
 }
 
-void SceneText::endFrame() { impl_->drawLayers(); }
+void SceneText::endFrame() {
+    impl_->drawLayers();
+}
 
 void SceneText::clearCaches() {
     impl_->fonts.clear();
@@ -453,9 +455,8 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
 
     // The box is scaled to this screen, and so are the letters: they are laid out at the
     // screen's resolution, not the one the text was composed on.
-    const QImage& box = impl_->richTextBox(rtf, width, height,
-                                           screenPixelsPerInch > 0 ? screenPixelsPerInch : 96,
-                                           frameColour);
+    const QImage& box = impl_->richTextBox(
+        rtf, width, height, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96, frameColour);
     const int viewportHeight = impl_->transform.viewport[3];
     impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 // The core headers come before Qt's: Qt's keyword macros would break their member names.
-#include "model/elements/numbers.h"
 #include "geometry/vec3.h"
+#include "model/elements/numbers.h"
 #include "model/font_record.h"
 #include "scene/camera.h"
 
@@ -44,7 +44,7 @@ uint32_t colourOfQColor(const QColor& colour);
 std::string cursorMessageName(std::string_view name);
 
 class SceneText {
-public:
+  public:
     SceneText();
     ~SceneText();
     SceneText(const SceneText&) = delete;
@@ -84,7 +84,7 @@ public:
     // Drops the cached fonts and laid-out rich texts.
     void clearCaches();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -17,8 +17,8 @@ struct RunResult {
 // is told no platform plug-in, so a window could not open.
 RunResult runWithoutDisplay(const std::string& arguments) {
     const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
-        KALN3D_EXECUTABLE + "' " + arguments + " 2>&1";
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") + KALN3D_EXECUTABLE +
+        "' " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -53,8 +53,8 @@ TEST(CommandLine, WindowProgramWithoutDisplaySaysSoInOneLineAndExitsWithOne) {
 }
 
 TEST(CommandLine, OptionsAfterAFileOrTwoFilesAreUsageErrors) {
-    for (const char* arguments : {"a.k3d b.k3d --dump", "a.k3d --dump", "a.k3d b.k3d",
-                                  "a.k3d --help"}) {
+    for (const char* arguments :
+         {"a.k3d b.k3d --dump", "a.k3d --dump", "a.k3d b.k3d", "a.k3d --help"}) {
         SCOPED_TRACE(arguments);
         const RunResult r = runWithoutDisplay(arguments);
         EXPECT_EQ(r.exitCode, 2);

@@ -17,9 +17,9 @@
 #include <variant>
 #include <vector>
 
-#include "model/elements/points.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
+#include "model/elements/points.h"
 #include "model/example_constructions.h"
 #include "support/scratch_folder.h"
 

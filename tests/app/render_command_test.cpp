@@ -14,10 +14,10 @@
 #include <QImage>
 #include <QString>
 
-#include "model/elements/compounds.h"
 #include "model/catalogue.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
+#include "model/elements/compounds.h"
 #include "support/builder.h"
 #include "support/scratch_folder.h"
 

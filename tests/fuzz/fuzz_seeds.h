@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "model/construction_file.h"
+#include "model/element_list.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/polygons.h"
-#include "model/construction_file.h"
-#include "model/element_list.h"
 
 namespace kaln::fuzz_seeds {
 

@@ -502,7 +502,7 @@ TEST(VectorMathLines, FootOnLine) {
         const Vec3 x = rnd.next(), a = rnd.next(), b = rnd.next();
         ASSERT_EQ(footOnLine(x, a, b, foot, dist), 1);
         EXPECT_NEAR(lengthOf(crossOf(foot - a, b - a)) / lengthOf(b - a), 0.0, 1e-9); // on the line
-        EXPECT_NEAR(dotOf(x - foot, b - a) / lengthOf(b - a), 0.0, 1e-9);      // perpendicular
+        EXPECT_NEAR(dotOf(x - foot, b - a) / lengthOf(b - a), 0.0, 1e-9); // perpendicular
         EXPECT_NEAR(dist, lengthOf(x - foot), 1e-12);
     }
 
@@ -1268,8 +1268,7 @@ TEST(VectorMathPolygons, RegularPolygonIsRegularAndPerpendicularToItsAxis) {
     const Vec3 axis = n - m;
     Vec3 v[7];
     ASSERT_EQ(regularPolygonVertices(7, o, p, m, n, v), 1);
-    const double radius =
-        lengthOf(p - o - (dotOf(p - o, axis) / dotOf(axis, axis)) * axis);
+    const double radius = lengthOf(p - o - (dotOf(p - o, axis) / dotOf(axis, axis)) * axis);
     const double side = 2 * radius * std::sin(PI / 7);
     for (int i = 0; i < 7; ++i) {
         EXPECT_NEAR(dotOf(v[i] - p, axis), 0.0, 1e-9);

@@ -35,8 +35,8 @@ TEST(CatalogueTest, CodesOutsideTheCatalogue) {
 }
 
 TEST(CatalogueTest, ImagesFollowTheCodeRule) {
-    const char* objects[] = {"POINT", "SEGMENT", "VECTOR", "LINE", "RAY",
-                             "CIRCLE", "PLANE", "POLYGON", "SPHERE", "ARC"};
+    const char* objects[] = {"POINT",  "SEGMENT", "VECTOR",  "LINE",   "RAY",
+                             "CIRCLE", "PLANE",   "POLYGON", "SPHERE", "ARC"};
     const int kinds[] = {1, 3, 2, 4, 5, 6, 8, 9, 12, 7};
     const char* transforms[] = {"CENTRAL_SYMMETRY", "AXIAL_SYMMETRY", "PLANE_SYMMETRY",
                                 "TRANSLATION", "ROTATION"};
@@ -82,13 +82,13 @@ TEST(CatalogueTest, Predicates) {
         bool straight, round, flat, surface, annotation, shape, size, font;
     };
     const Row rows[] = {
-        {EK_POINT, 0, 0, 0, 0, 0, 1, 1, 0},           {EK_VECTOR, 1, 0, 0, 0, 0, 1, 1, 0},
-        {EK_RAY, 1, 0, 0, 0, 0, 1, 1, 0},             {EK_CIRCLE, 0, 1, 0, 0, 0, 1, 1, 0},
-        {EK_ARC, 0, 1, 0, 0, 0, 1, 1, 0},             {EK_PLANE, 0, 0, 1, 1, 0, 0, 1, 0},
-        {EK_POLYGON, 0, 0, 1, 1, 0, 0, 0, 0},         {EK_REGULAR_POLYGON, 0, 0, 0, 1, 0, 0, 0, 0},
-        {EK_POLYHEDRON, 0, 0, 0, 1, 0, 0, 0, 0},      {EK_SPHERE, 0, 0, 0, 1, 0, 0, 0, 0},
-        {EK_LOCUS_CURVE, 0, 0, 0, 0, 0, 1, 1, 0},     {EK_LOCUS_SURFACE, 0, 0, 0, 1, 0, 0, 0, 0},
-        {EK_NUMBER, 0, 0, 0, 0, 1, 0, 0, 1},          {EK_COORDINATES, 0, 0, 0, 0, 1, 0, 0, 1},
+        {EK_POINT, 0, 0, 0, 0, 0, 1, 1, 0},       {EK_VECTOR, 1, 0, 0, 0, 0, 1, 1, 0},
+        {EK_RAY, 1, 0, 0, 0, 0, 1, 1, 0},         {EK_CIRCLE, 0, 1, 0, 0, 0, 1, 1, 0},
+        {EK_ARC, 0, 1, 0, 0, 0, 1, 1, 0},         {EK_PLANE, 0, 0, 1, 1, 0, 0, 1, 0},
+        {EK_POLYGON, 0, 0, 1, 1, 0, 0, 0, 0},     {EK_REGULAR_POLYGON, 0, 0, 0, 1, 0, 0, 0, 0},
+        {EK_POLYHEDRON, 0, 0, 0, 1, 0, 0, 0, 0},  {EK_SPHERE, 0, 0, 0, 1, 0, 0, 0, 0},
+        {EK_LOCUS_CURVE, 0, 0, 0, 0, 0, 1, 1, 0}, {EK_LOCUS_SURFACE, 0, 0, 0, 1, 0, 0, 0, 0},
+        {EK_NUMBER, 0, 0, 0, 0, 1, 0, 0, 1},      {EK_COORDINATES, 0, 0, 0, 0, 1, 0, 0, 1},
         {EK_TEXT, 0, 0, 0, 0, 1, 0, 0, 0},
     };
     for (const Row& r : rows) {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "expr/expression.h"
+#include "model/byte_io.h"
+#include "model/construction.h"
+#include "model/construction_file.h"
 #include "model/elements/compounds.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
@@ -21,9 +24,6 @@
 #include "model/elements/regular_polygons.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/byte_io.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
 #include "model/example_constructions.h"
 #include "support/scratch_folder.h"
 

@@ -67,8 +67,8 @@ TEST(ConstructionPath, TitleIsTheFileNameWithoutFolderAndExtension) {
 }
 
 TEST(ConstructionPath, SameFileFollowsTheFileSystem) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kaln_same_file_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kaln_same_file_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string lower = (dir / "figure.k3d").string();
     const std::string upper = (dir / "FIGURE.k3d").string();

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/elements/element.h"
 #include "model/element_fields.h"
+#include "model/elements/element.h"
 
 namespace kaln {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "model/element_list.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/polygons.h"
 #include "model/elements/regular_polygons.h"
-#include "model/element_list.h"
 #include "model/list_edits.h"
 #include "support/builder.h"
 #include "support/geometry_checks.h"
@@ -18,7 +18,7 @@ using test::Builder;
 
 // An element whose computation only counts its calls and reports a chosen outcome.
 class Probe : public Element {
-public:
+  public:
     Probe(int32_t type, int32_t parents, int outcome) : Element(type, parents), outcome(outcome) {}
     std::unique_ptr<Element> clone() const override { return std::make_unique<Probe>(*this); }
     void compute(ElementList&, AngleUnit) override {
@@ -371,8 +371,8 @@ TEST(ListEditsTest, AddingNewElementsPutsTemporariesFirstAndLeavesTheCurrentList
     created.push_back(std::move(seg));
 
     Element* added = nullptr;
-    ElementList next = addNewElements(b.list, std::move(temporaries), std::move(created), Degrees,
-                                      &added);
+    ElementList next =
+        addNewElements(b.list, std::move(temporaries), std::move(created), Degrees, &added);
     EXPECT_EQ(b.list.countAll(), 1);
     EXPECT_EQ(b.list.tail(), a);
     EXPECT_EQ(typesOf(next), (std::vector<int32_t>{ET_FREE_POINT, ET_FREE_POINT, ET_SEGMENT}));

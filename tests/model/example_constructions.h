@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "expr/expression.h"
+#include "model/construction.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/compounds.h"
@@ -22,7 +23,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/construction.h"
 
 namespace kaln::examples {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/elements/points.h"
 #include "model/construction.h"
+#include "model/elements/points.h"
 #include "model/list_edits.h"
 #include "model/undo_history.h"
 

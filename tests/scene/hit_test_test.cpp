@@ -5,6 +5,7 @@
 #include <numbers>
 #include <random>
 
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/compounds.h"
@@ -17,10 +18,9 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "geometry/vector_math.h"
-#include "support/builder.h"
 #include "scene/drawn_geometry.h"
 #include "scene/hit_test.h"
+#include "support/builder.h"
 
 namespace kaln {
 namespace {

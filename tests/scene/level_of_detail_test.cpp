@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "scene/camera.h"
-#include "scene/projection.h"
 #include "scene/level_of_detail.h"
+#include "scene/projection.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@ namespace {
 
 constexpr double PI = 3.141592653589793;
 
-double polygonStray(double r, int n) { return r * (1.0 - std::cos(PI / n)); }
+double polygonStray(double r, int n) {
+    return r * (1.0 - std::cos(PI / n));
+}
 double sphereStray(double r, SphereDivisions d) {
     return r * (1.0 - std::cos(PI / d.slices) * std::cos(PI / (2.0 * d.stacks)));
 }
@@ -36,11 +38,11 @@ TEST(LevelOfDetail, NeverMoreThanTheFixedCountsNorFewerThanTheFloor) {
         double radius;
         int expected;
     } cases[] = {
-        {0.0, 4},        // nothing to see: the floor
-        {1.0, 4},        // the rule allows 3
-        {5.0, 7},        // 5 (1 − cos(π/6)) > 0.5 ≥ 5 (1 − cos(π/7))
-        {1000.0, 18},    // the rule wants 100: the fixed mesh stays
-        {INFINITY, 18},  // reaches the eye: the fixed mesh
+        {0.0, 4},       // nothing to see: the floor
+        {1.0, 4},       // the rule allows 3
+        {5.0, 7},       // 5 (1 − cos(π/6)) > 0.5 ≥ 5 (1 − cos(π/7))
+        {1000.0, 18},   // the rule wants 100: the fixed mesh stays
+        {INFINITY, 18}, // reaches the eye: the fixed mesh
     };
     for (const Case& c : cases)
         EXPECT_EQ(polygonSidesFor(c.radius, 4, 18), c.expected) << c.radius;
@@ -92,7 +94,8 @@ TEST(DetailScale, BoundsTheScreenMotionOfDisplacementsOnABall) {
         ASSERT_TRUE(scale.ballInView(c, radius));
         const double bound = scale.ballScale(c, radius);
         double largest = 0.0;
-        for (const Vec3 onBall : {c + Vec3{radius, 0, 0}, c - Vec3{0, radius, 0}, c + Vec3{0, 0, radius}})
+        for (const Vec3 onBall :
+             {c + Vec3{radius, 0, 0}, c - Vec3{0, radius, 0}, c + Vec3{0, 0, radius}})
             for (const Vec3 d : {Vec3{step, 0, 0}, Vec3{0, step, 0}, Vec3{0, 0, step}}) {
                 WindowPoint a, b;
                 ASSERT_TRUE(projectPoint(t, onBall, a));

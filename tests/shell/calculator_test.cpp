@@ -124,10 +124,10 @@ TEST_F(CalculatorTest, BadExpressionsGiveTheirMessagesAndChangeNothing) {
         const char* shown;
     };
     const Case cases[] = {
-        {"a+b+c", 20610, false, ""},                 // c is no picked number
-        {std::string(101, '1'), 20600, false, ""},   // over-long
-        {"  a*b  ", 0, true, "6.0000"},              // blanks at the ends are trimmed
-        {"1/0", 0, true, nullptr},                   // undefined: shown as such
+        {"a+b+c", 20610, false, ""},               // c is no picked number
+        {std::string(101, '1'), 20600, false, ""}, // over-long
+        {"  a*b  ", 0, true, "6.0000"},            // blanks at the ends are trimmed
+        {"1/0", 0, true, nullptr},                 // undefined: shown as such
         {"sqr(-a)", 0, true, nullptr},
         {"sin(", 20610, false, ""},
         {"", 0, false, ""},

@@ -1,8 +1,8 @@
 #include "shell/shell_fixture.h"
 
 #include <QAction>
-#include <QFocusEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QSurfaceFormat>

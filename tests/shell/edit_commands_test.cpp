@@ -8,12 +8,11 @@
 #include <QListWidget>
 #include <QMdiArea>
 
-
 #include "../../bench/mixed_construction.h"
 #include "app/list_pane.h"
 #include "app/tool_dialogs.h"
-#include "model/elements/points.h"
 #include "geometry/vector_math.h"
+#include "model/elements/points.h"
 #include "scene/projection.h"
 
 namespace kaln::test {

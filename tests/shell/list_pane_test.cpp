@@ -11,9 +11,9 @@
 
 #include "app/language_table.h"
 #include "app/list_pane.h"
+#include "model/construction.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
-#include "model/construction.h"
 #include "support/builder.h"
 #include "support/clipboard_lock.h"
 
@@ -22,7 +22,9 @@ namespace {
 
 using test::Builder;
 
-void named(Element* e, const char* name) { e->name = std::string(name); }
+void named(Element* e, const char* name) {
+    e->name = std::string(name);
+}
 
 void defineAll(ElementList& list) {
     for (Element* e = list.head(); e; e = e->next())
@@ -165,8 +167,8 @@ class ListPaneWidgetTest : public ListPaneTest {
         QListWidget* box = pane.listBox();
         const QPoint p = box->visualItemRect(box->item(row)).center();
         auto send = [&](QEvent::Type t, Qt::MouseButtons held) {
-            QMouseEvent e(t, QPointF(p), box->viewport()->mapToGlobal(QPointF(p)),
-                          Qt::LeftButton, held, Qt::NoModifier);
+            QMouseEvent e(t, QPointF(p), box->viewport()->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                          held, Qt::NoModifier);
             QApplication::sendEvent(box->viewport(), &e);
         };
         send(QEvent::MouseButtonPress, Qt::LeftButton);

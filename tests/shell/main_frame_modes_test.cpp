@@ -6,10 +6,10 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QUrl>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/commands.h"
 #include "app/list_pane.h"

@@ -86,10 +86,10 @@ TEST_F(MainFrameTest, ButtonsOfCommandsStillToComeAreDisabled) {
     // The edit commands wait for a selection or a clipboard; the others are still to come.
     for (int command : {cmd::CUT, cmd::COPY, cmd::PASTE, cmd::DELETE_SELECTION})
         EXPECT_FALSE(action(command)->isEnabled()) << command;
-    for (int command : {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::OPTIONS, cmd::HELP,
-                        cmd::AUTO_ROTATE, cmd::AXES, toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM),
-                        toolCommand(TOOL_ROTATE_VIEW), cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST,
-                        cmd::STEP_BY_STEP, 5200, 5205, 5900})
+    for (int command :
+         {cmd::NEW, cmd::OPEN, cmd::SAVE, cmd::PRINT, cmd::OPTIONS, cmd::HELP, cmd::AUTO_ROTATE,
+          cmd::AXES, toolCommand(TOOL_PAN), toolCommand(TOOL_ZOOM), toolCommand(TOOL_ROTATE_VIEW),
+          cmd::SHOW_HIDDEN, cmd::CONSTRUCTION_LIST, cmd::STEP_BY_STEP, 5200, 5205, 5900})
         EXPECT_TRUE(action(command)->isEnabled()) << command;
     QToolBar* bar = frame->menus().mainToolbar();
     auto* cut = qobject_cast<QToolButton*>(bar->widgetForAction(action(cmd::CUT)));

@@ -28,7 +28,12 @@ TEST(PrintSettingsDialog, AsksThroughTheMessageServiceAndStopsWhenCancelled) {
     PrintSettings settings;
     settings.printerInstalled = [] { return true; };
     int frames = 0;
-    EXPECT_FALSE(settings.print([&] { ++frames; return QImage(); }, "Cube"));
+    EXPECT_FALSE(settings.print(
+        [&] {
+            ++frames;
+            return QImage();
+        },
+        "Cube"));
     EXPECT_FALSE(settings.showPrintOptions());
     installMessageService(nullptr);
     EXPECT_EQ(answers.printDialogs, 1);
@@ -43,7 +48,12 @@ TEST(PrintSettingsDialog, NoPrinterIsToldAndNoDialogOpens) {
     PrintSettings settings;
     settings.printerInstalled = [] { return false; };
     int frames = 0;
-    EXPECT_FALSE(settings.print([&] { ++frames; return QImage(); }, "Cube"));
+    EXPECT_FALSE(settings.print(
+        [&] {
+            ++frames;
+            return QImage();
+        },
+        "Cube"));
     installMessageService(nullptr);
     EXPECT_EQ(answers.printDialogs, 0);
     EXPECT_EQ(frames, 0);

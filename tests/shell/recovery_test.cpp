@@ -49,8 +49,8 @@ class RecoveryTest : public ShellWindowTest {
             ASSERT_TRUE(writeSampleConstruction(file));
         else
             std::ofstream(file) << "not a construction";
-        std::ofstream(folder() / (std::to_string(pid) + "-1.txt")) << title << "\n/old/" << title
-                                                                 << ".k3d\n";
+        std::ofstream(folder() / (std::to_string(pid) + "-1.txt"))
+            << title << "\n/old/" << title << ".k3d\n";
     }
     // A process id no process has now.
     static long deadPid() {

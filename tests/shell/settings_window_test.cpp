@@ -7,19 +7,19 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QListWidget>
-#include <QPushButton>
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
 #include "app/application.h"
-#include "app/commands.h"
 #include "app/calculator.h"
+#include "app/commands.h"
 #include "app/list_pane.h"
 #include "app/message_service.h"
 #include "app/options_sheet.h"
@@ -119,8 +119,8 @@ namespace {
 
 // Names that are the same in every language: the coordinates of the point dialogs and the
 // calculator's keys, named by what they insert.
-const std::set<std::string> LANGUAGE_FREE = {"x",   "y",   "z",   "sin", "cos", "tan", "arc", "log",
-                                             "ln",  "sqr", "abs", "int", "pi",  "C"};
+const std::set<std::string> LANGUAGE_FREE = {"x",   "y",  "z",   "sin", "cos", "tan", "arc",
+                                             "log", "ln", "sqr", "abs", "int", "pi",  "C"};
 
 bool hasLetter(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
@@ -194,10 +194,10 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         TextEditorDialog editor(doc, nullptr, 0, 0, {}, SettingsValues::builtIn().textFont);
         expectCaptionsFromTheLanguage(editor);
         // Bold, italic and underline show the initial of their name in the language.
-        for (const auto& [command, key] : {std::pair{TextEditorDialog::BOLD, TXT_EDITOR_BOLD},
-                                           std::pair{TextEditorDialog::ITALIC, TXT_EDITOR_ITALIC},
-                                           std::pair{TextEditorDialog::UNDERLINE,
-                                                     TXT_EDITOR_UNDERLINE}}) {
+        for (const auto& [command, key] :
+             {std::pair{TextEditorDialog::BOLD, TXT_EDITOR_BOLD},
+              std::pair{TextEditorDialog::ITALIC, TXT_EDITOR_ITALIC},
+              std::pair{TextEditorDialog::UNDERLINE, TXT_EDITOR_UNDERLINE}}) {
             auto* a = editor.findChild<QAction*>(QString::number(command));
             ASSERT_NE(a, nullptr);
             EXPECT_EQ(a->toolTip().toStdString(), textOf(key));
@@ -209,9 +209,9 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         frame->calculator().hide();
 
         // The message boxes: the recovery question and About.
-        const auto question = makeMessageBox(MessageService::Icon::Question,
-                                             textOf(TXT_RECOVER_QUESTION),
-                                             MessageButtons::YesNoCancel);
+        const auto question =
+            makeMessageBox(MessageService::Icon::Question, textOf(TXT_RECOVER_QUESTION),
+                           MessageButtons::YesNoCancel);
         ASSERT_EQ(question->buttons().size(), 3);
         expectCaptionsFromTheLanguage(*question);
         EXPECT_EQ(question->button(QMessageBox::Yes)->text().toStdString(), textOf(TXT_YES));

@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,11 +19,11 @@
 
 #include "app/artwork.h"
 #include "app/calculator.h"
+#include "app/commands.h"
+#include "app/dialog_size.h"
 #include "app/help_window.h"
 #include "app/main_frame.h"
 #include "app/text_editor.h"
-#include "app/commands.h"
-#include "app/dialog_size.h"
 #include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
 #include "model/elements/numbers.h"

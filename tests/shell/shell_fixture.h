@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/elements/numbers.h"
 #include "model/construction.h"
 #include "model/construction_file.h"
+#include "model/elements/numbers.h"
 #include "support/builder.h"
 
 #include <QApplication>
@@ -88,7 +88,7 @@ class ScriptedMessages : public MessageService {
     int printDialogs = 0;
     int pageSetupDialogs = 0;
     std::vector<Shown> shown;
-    std::vector<std::string> questions;      // Yes / No / Cancel
+    std::vector<std::string> questions; // Yes / No / Cancel
     std::vector<std::string> yesNoQuestions;
     std::deque<Answer> answers;
     std::deque<std::string> openAnswers; // an empty answer cancels the dialog

@@ -9,8 +9,8 @@
 #include "app/commands.h"
 #include "app/language_table.h"
 #include "app/step_by_step.h"
-#include "model/elements/compounds.h"
 #include "model/construction.h"
+#include "model/elements/compounds.h"
 #include "shell_fixture.h"
 #include "support/builder.h"
 

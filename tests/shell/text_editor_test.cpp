@@ -173,7 +173,8 @@ TEST_F(TextEditorTest, ButtonsShowOnOffOrMixedForTheSelection) {
     // The Symbol toggle turns Latin codes into what the Symbol font shows, and back.
     select(d.editor(), 0, 2);
     d.runCommand(TextEditorDialog::SYMBOL);
-    EXPECT_EQ(d.editor()->toPlainText(), QString::fromUtf8("\xce\xb1\xce\xb2""cdef"));
+    EXPECT_EQ(d.editor()->toPlainText(), QString::fromUtf8("\xce\xb1\xce\xb2"
+                                                           "cdef"));
     EXPECT_EQ(d.state(TextEditorDialog::SYMBOL), TextEditorDialog::Toggle::On);
     d.runCommand(TextEditorDialog::SYMBOL);
     EXPECT_EQ(d.editor()->toPlainText(), QStringLiteral("abcdef"));
@@ -255,7 +256,8 @@ TEST_F(TextEditorTest, UnknownFormatsAndMissingFontsFallBackToReadableText) {
         const char* plain;
     };
     const Case cases[] = {
-        {"{\\rtf1\\ansi{\\*\\generator Other 1.0;}{\\*\\unknowngroup x}\\foo12\\bar hi\\par}", "hi"},
+        {"{\\rtf1\\ansi{\\*\\generator Other 1.0;}{\\*\\unknowngroup x}\\foo12\\bar hi\\par}",
+         "hi"},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0 No Such Font Anywhere;}}\\f0\\fs30 there}", "there"},
         {"{\\rtf1\\ansi{\\colortbl;\\red300\\green-4\\blue9;}\\cf7\\cf1 col}", "col"},
         {"{\\rtf1\\ansi\\fs999999999 big", "big"},

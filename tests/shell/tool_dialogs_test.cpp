@@ -15,10 +15,10 @@
 #include "app/tool_dialogs.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
+#include "model/construction.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
-#include "model/construction.h"
 #include "support/builder.h"
 #include "view/scene_text.h"
 
@@ -660,9 +660,9 @@ TEST_F(ToolDialogsTest, ParameterSliderRangeFollowsTypedBoundsAndEqualBoundsKeep
     };
     const Case cases[] = {
         {0, 10, nullptr, nullptr, 500, 10.0},
-        {10, 0, nullptr, nullptr, 100, 2.0},  // min above max: from the smaller end
-        {0, 10, "-10", "10", 250, 0.0},       // typed bounds count before OK
-        {3, 3, nullptr, nullptr, 400, 3.0},   // min = max: the value stays at min
+        {10, 0, nullptr, nullptr, 100, 2.0}, // min above max: from the smaller end
+        {0, 10, "-10", "10", 250, 0.0},      // typed bounds count before OK
+        {3, 3, nullptr, nullptr, 400, 3.0},  // min = max: the value stays at min
         {0, 10, "4", "4", 77, 4.0},
     };
     for (const Case& c : cases) {

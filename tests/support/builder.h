@@ -3,16 +3,16 @@
 #include <initializer_list>
 #include <memory>
 
-#include "model/elements/points.h"
-#include "model/elements/element.h"
 #include "model/element_list.h"
+#include "model/elements/element.h"
+#include "model/elements/points.h"
 
 namespace kaln::test {
 
 // Builds constructions in tests one element per line:
 //   Builder b;  auto* a = b.point(0, 0, 0);  auto* s = b.add(ET_SEGMENT, {a, c});
 class Builder {
-public:
+  public:
     ElementList list;
 
     PointElement* point(double x, double y, double z, int32_t type = ET_FREE_POINT) {
@@ -23,8 +23,7 @@ public:
 
     // Appends an element of `type` with the given parents (the variable types take their
     // count from the list). Returns it typed as T.
-    template <class T = Element>
-    T* add(int32_t type, std::initializer_list<Element*> parents) {
+    template <class T = Element> T* add(int32_t type, std::initializer_list<Element*> parents) {
         std::unique_ptr<Element> e =
             createElement(type, 0, 0, 0x0000FF, static_cast<int32_t>(parents.size()));
         int slot = 0;

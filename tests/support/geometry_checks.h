@@ -9,14 +9,14 @@
 #include <numbers>
 #include <vector>
 
-#include "model/elements/numbers.h"
-#include "model/elements/planes.h"
-#include "model/elements/spheres.h"
-#include "model/elements/straight.h"
 #include "geometry/vec3.h"
 #include "geometry/vector_math.h"
 #include "model/catalogue.h"
 #include "model/elements/element.h"
+#include "model/elements/numbers.h"
+#include "model/elements/planes.h"
+#include "model/elements/spheres.h"
+#include "model/elements/straight.h"
 #include "support/builder.h"
 
 namespace kaln::test {

@@ -29,6 +29,7 @@ inline std::vector<SceneTransform> transforms() {
             sceneTransform(turned, 640, 480), sceneTransform(turnedParallel, 333, 517)};
 }
 
-inline const Vec3 SCENE_POINTS[] = {{0, 0, 0}, {1, 2, 3}, {-2.5, 0.5, 1}, {3, -3, -1}, {0.1, 0.2, -4}};
+inline const Vec3 SCENE_POINTS[] = {
+    {0, 0, 0}, {1, 2, 3}, {-2.5, 0.5, 1}, {3, -3, -1}, {0.1, 0.2, -4}};
 
 } // namespace kaln::test

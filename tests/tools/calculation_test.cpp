@@ -28,9 +28,14 @@ TEST(Calculation, StatusFollowsTheTextAndTheVariables) {
     };
     using S = Calculation::Status;
     const Case cases[] = {
-        {"  sqr(a) * 2 ", S::Value, 4.0}, {"a+b", S::Value, 3.0},     {"a+c", S::NotCompiled, 0},
-        {"1/0", S::Undefined, 0},         {"sqr(b)", S::Undefined, 0}, {"a*", S::NotCompiled, 0},
-        {"   ", S::Empty, 0},             {"foo(a)", S::NotCompiled, 0},
+        {"  sqr(a) * 2 ", S::Value, 4.0},
+        {"a+b", S::Value, 3.0},
+        {"a+c", S::NotCompiled, 0},
+        {"1/0", S::Undefined, 0},
+        {"sqr(b)", S::Undefined, 0},
+        {"a*", S::NotCompiled, 0},
+        {"   ", S::Empty, 0},
+        {"foo(a)", S::NotCompiled, 0},
     };
     for (const Case& k : cases) {
         const Calculation r = calculate(k.text, {a, c}, Degrees);

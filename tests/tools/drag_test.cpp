@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "geometry/vector_math.h"
 #include "model/elements/circles.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/texts.h"
-#include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 
 namespace kaln {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "geometry/vector_math.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
-#include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 
 #include "../../bench/mixed_construction.h"
@@ -277,9 +277,9 @@ TEST_F(Hover, TheNarrowedIntersectionSearchFindsWhatTheFullOneFinds) {
         use(TOOL_SEGMENT);
         for (int y = 20; y < HEIGHT; y += 23)
             for (int x = 15; x < WIDTH; x += 29) {
-                SCOPED_TRACE(testing::Message() << "view turned " << view.turn << ", "
-                                                << view.viewDistance << " away, at " << x << ","
-                                                << y);
+                SCOPED_TRACE(testing::Message()
+                             << "view turned " << view.turn << ", " << view.viewDistance
+                             << " away, at " << x << "," << y);
                 const Found narrowed = search(x, y, true);
                 const Found full = search(x, y, false);
                 EXPECT_TRUE(narrowed == full);

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/vector_math.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/polygons.h"
 #include "model/elements/regular_polygons.h"
 #include "model/elements/texts.h"
-#include "geometry/vector_math.h"
 #include "tools/tool_fixture.h"
 
 namespace kaln {
@@ -643,8 +643,8 @@ TEST_F(ToolClicks, PerpendicularToALineIsAPlaneWithCtrlAndALineWithout) {
         {TOOL_PARALLEL, true, true, ET_PARALLEL_PLANE, EK_PLANE, true},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.tool << " " << r.directionFirst << " " << r.ctrl
-                                        << " " << r.ctrlOnFirstClick);
+        SCOPED_TRACE(testing::Message() << r.tool << " " << r.directionFirst << " " << r.ctrl << " "
+                                        << r.ctrlOnFirstClick);
         list().clear();
         PointElement* a = point(0, 0);
         PointElement* b = point(2, 0);

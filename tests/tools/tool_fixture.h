@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "model/construction.h"
 #include "model/elements/planes.h"
 #include "model/elements/points.h"
-#include "model/construction.h"
-#include "tools/construction_tools.h"
 #include "scene/camera.h"
 #include "scene/drawn_geometry.h"
 #include "scene/projection.h"
+#include "tools/construction_tools.h"
 
 namespace kaln::test {
 

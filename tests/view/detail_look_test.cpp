@@ -128,7 +128,7 @@ TEST(LookComparison, TellsSilhouetteShiftsFromChangesInside) {
 }
 
 class DetailLook : public OffscreenScene {
-protected:
+  protected:
     static LookDifference compare(Construction& c) {
         FrameInputs full;
         full.fullDetail = true;

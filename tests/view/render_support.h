@@ -10,10 +10,10 @@
 
 #include "geometry/vector_math.h"
 #include "model/construction.h"
-#include "support/builder.h"
 #include "scene/camera.h"
-#include "view/offscreen_renderer.h"
 #include "scene/projection.h"
+#include "support/builder.h"
+#include "view/offscreen_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline constexpr uint32_t MAGENTA = 0x00FF00FF;
 inline constexpr uint32_t WHITE = 0x00FFFFFF;
 
 class OffscreenScene : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         renderer_ = std::make_unique<OffscreenRenderer>();
         ready_ = renderer_->initialize(error_);
@@ -63,7 +63,8 @@ protected:
     static OffscreenRenderer& renderer() { return *renderer_; }
 
     // The image pixel a scene point projects to.
-    static QPoint pixelOf(const Construction& c, Vec3 p, int w = FRAME_WIDTH, int h = FRAME_HEIGHT) {
+    static QPoint pixelOf(const Construction& c, Vec3 p, int w = FRAME_WIDTH,
+                          int h = FRAME_HEIGHT) {
         const SceneTransform t = sceneTransform(c.view, w, h);
         WindowPoint wp;
         if (!projectPoint(t, p, wp))
@@ -101,9 +102,15 @@ inline bool close(QColor a, QColor b, int tolerance = 8) {
 }
 
 // Colour tests for lit and fogged pixels: one channel well above the other two.
-inline bool reddish(QColor c) { return c.red() > 100 && c.red() > c.green() + 60 && c.red() > c.blue() + 60; }
-inline bool greenish(QColor c) { return c.green() > 100 && c.green() > c.red() + 60 && c.green() > c.blue() + 60; }
-inline bool bluish(QColor c) { return c.blue() > 100 && c.blue() > c.red() + 60 && c.blue() > c.green() + 60; }
+inline bool reddish(QColor c) {
+    return c.red() > 100 && c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+inline bool greenish(QColor c) {
+    return c.green() > 100 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+}
+inline bool bluish(QColor c) {
+    return c.blue() > 100 && c.blue() > c.red() + 60 && c.blue() > c.green() + 60;
+}
 
 // Whether some pixel within `radius` of p satisfies `test`.
 inline bool anyNear(const QImage& image, QPoint p, int radius,

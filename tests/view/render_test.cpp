@@ -64,8 +64,8 @@ TEST_F(RenderFrame, RedPointAppearsWhereItProjects) {
         auto c = construction(b);
         const QImage image = render(*c);
         const QPoint at = pixelOf(*c, {1.5, -0.5, 1.0});
-        EXPECT_TRUE(reddish(pixel(image, at))) << "shape " << shape << " at " << at.x() << ","
-                                               << at.y();
+        EXPECT_TRUE(reddish(pixel(image, at)))
+            << "shape " << shape << " at " << at.x() << "," << at.y();
         // The picture is not upside down: the mirrored pixel shows background.
         const QPoint mirrored(at.x(), test::FRAME_HEIGHT - 1 - at.y());
         EXPECT_TRUE(close(pixel(image, mirrored), Qt::black)) << "shape " << shape;

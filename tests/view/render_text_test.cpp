@@ -25,9 +25,15 @@ using test::pixel;
 
 class RenderText : public test::OffscreenScene {};
 
-bool isRed(QColor q) { return q.red() > 150 && q.green() < 90 && q.blue() < 90; }
-bool isGreen(QColor q) { return q.green() > 150 && q.red() < 90 && q.blue() < 90; }
-bool isBlue(QColor q) { return q.blue() > 150 && q.red() < 90 && q.green() < 90; }
+bool isRed(QColor q) {
+    return q.red() > 150 && q.green() < 90 && q.blue() < 90;
+}
+bool isGreen(QColor q) {
+    return q.green() > 150 && q.red() < 90 && q.blue() < 90;
+}
+bool isBlue(QColor q) {
+    return q.blue() > 150 && q.red() < 90 && q.green() < 90;
+}
 
 int countIn(const QImage& image, QRect area, bool (*test)(QColor)) {
     int n = 0;
@@ -95,7 +101,8 @@ TEST_F(RenderText, TextIsNeverFogged) {
         const LabelRect& r = n->labelRect;
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
-                brightest[projection] = std::max(brightest[projection], image.pixelColor(x, y).red());
+                brightest[projection] =
+                    std::max(brightest[projection], image.pixelColor(x, y).red());
     }
     EXPECT_GT(brightest[1], 200);
     EXPECT_EQ(brightest[0], brightest[1]);
@@ -188,7 +195,8 @@ TEST_F(RenderText, ScreenTextIsCutAtTheBottomEdge) {
     const int shift = test::FRAME_HEIGHT - 6 - 100;
     for (int y = test::FRAME_HEIGHT - 6; y < test::FRAME_HEIGHT - 1; ++y)
         for (int x = 50; x < n->labelRect.right; ++x)
-            EXPECT_EQ(isRed(image.pixelColor(x, y)), isRed(referenceImage.pixelColor(x, y - shift)));
+            EXPECT_EQ(isRed(image.pixelColor(x, y)),
+                      isRed(referenceImage.pixelColor(x, y - shift)));
 }
 
 TEST_F(RenderText, NameLabelStandsBesideItsPoint) {
@@ -234,8 +242,9 @@ TEST_F(RenderText, GlyphLabelsLeaveTheSceneBetweenTheLetters) {
         const QImage image = render(*c, inputs);
         const QPoint at = pixelOf(*c, {0.5, 0.5, 0});
         // Hidden point shown in red; the label box, if any, is black (the background).
-        const int black = countIn(image, QRect(at.x() + 3, at.y() - 12, 20, 10),
-                                  [](QColor q) { return q.red() < 30 && q.green() < 30 && q.blue() < 30; });
+        const int black = countIn(image, QRect(at.x() + 3, at.y() - 12, 20, 10), [](QColor q) {
+            return q.red() < 30 && q.green() < 30 && q.blue() < 30;
+        });
         if (glyphs)
             EXPECT_EQ(black, 0);
         else
@@ -426,7 +435,8 @@ TEST_F(RenderText, CursorMessageStandsBelowRightOfTheMouse) {
         const TextSize extent = textExtent("Point A", inputs.cursorMessageFont);
         const QRect rect(100 + offsetX, 100 + offsetY, extent.width, extent.height);
         EXPECT_GT(countIn(image, rect, isRed), 10);
-        EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }), countIn(image, rect, isRed));
+        EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }),
+                  countIn(image, rect, isRed));
     }
 }
 

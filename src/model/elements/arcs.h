@@ -5,7 +5,7 @@
 namespace kaln {
 
 class ArcElement : public Element {
-public:
+  public:
     ArcElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
     std::unique_ptr<Element> clone() const override { return std::make_unique<ArcElement>(*this); }
     void compute(ElementList& list, AngleUnit unit) override;

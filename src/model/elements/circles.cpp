@@ -1,9 +1,9 @@
 #include "model/elements/circles.h"
 
+#include "geometry/vector_math.h"
 #include "model/elements/parents.h"
 #include "model/elements/spheres.h"
 #include "model/elements/transforms.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

@@ -21,7 +21,9 @@ PlanePoints Element::supportingPlane() const {
     return PlanePoints{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 }
 
-bool Element::pointParameters(Vec3, double&, double&) const { return false; }
+bool Element::pointParameters(Vec3, double&, double&) const {
+    return false;
+}
 
 Element* nth(Element* element, int k) {
     while (element && k-- > 0)

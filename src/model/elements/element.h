@@ -22,7 +22,7 @@ constexpr std::size_t MAX_NAME_LENGTH = 99;
 // numbers) lives in the derived classes of the geometry kernel; parents are plain
 // references into the same list, stored and copied as list positions.
 class Element {
-public:
+  public:
     Element(int32_t type, int32_t parentCount);
     virtual ~Element() = default;
     Element& operator=(const Element&) = delete;
@@ -63,10 +63,10 @@ public:
     int32_t showLabel = 1;
     Vec3 hitPoint;
 
-protected:
+  protected:
     Element(const Element& other);
 
-private:
+  private:
     friend class ElementList;
     // Maintained by the owning list: the following element and this element's position.
     Element* next_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
+#include "model/elements/element.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
@@ -12,7 +13,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/elements/element.h"
 
 namespace kaln {
 

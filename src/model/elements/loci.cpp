@@ -1,13 +1,13 @@
 #include "model/elements/loci.h"
 
+#include "geometry/vector_math.h"
+#include "model/element_list.h"
 #include "model/elements/circles.h"
 #include "model/elements/numbers.h"
 #include "model/elements/parents.h"
 #include "model/elements/points.h"
 #include "model/elements/polygons.h"
 #include "model/elements/straight.h"
-#include "geometry/vector_math.h"
-#include "model/element_list.h"
 
 namespace kaln {
 

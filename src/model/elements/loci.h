@@ -28,11 +28,13 @@ using LocusRing = std::array<Vec3, RING_POINTS>;
 
 // ET_LOCUS_OF_POINT, ET_LOCUS_OF_CIRCLE, ET_LOCUS_OF_SEGMENT.
 class LocusElement : public Element {
-public:
+  public:
     // With `allocate` clear (elements read from a file) the sample buffers are made by the
     // first computation, so a file cannot make the reader allocate far more than its size.
     LocusElement(int32_t type, int32_t parentCount, bool allocate = true);
-    std::unique_ptr<Element> clone() const override { return std::make_unique<LocusElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<LocusElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
     void allocateBuffers();
 
@@ -50,7 +52,7 @@ struct SurfaceCell {
 
 // ET_LOCUS_OF_POINT_ON_SURFACE: the traced point over a grid of driver positions.
 class SurfaceLocusElement : public Element {
-public:
+  public:
     SurfaceLocusElement(int32_t type, int32_t parentCount, bool allocate = true);
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<SurfaceLocusElement>(*this);

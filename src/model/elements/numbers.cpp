@@ -4,12 +4,12 @@
 
 #include "expr/expression.h"
 #include "expr/number_format.h"
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/parents.h"
 #include "model/elements/polygons.h"
 #include "model/elements/spheres.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

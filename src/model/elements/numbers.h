@@ -22,9 +22,11 @@ struct LabelRect {
 // Kind-15 numbers: the three coordinate numbers of a coordinates display, and the base of
 // measurements, parameters and calculated numbers.
 class NumberElement : public Element {
-public:
+  public:
     NumberElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
-    std::unique_ptr<Element> clone() const override { return std::make_unique<NumberElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<NumberElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
 
     LabelRect labelRect;
@@ -38,7 +40,7 @@ public:
 };
 
 class MeasurementElement : public NumberElement {
-public:
+  public:
     MeasurementElement(int32_t type, int32_t parentCount) : NumberElement(type, parentCount) {}
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<MeasurementElement>(*this);
@@ -49,7 +51,7 @@ public:
 };
 
 class ParameterElement : public NumberElement {
-public:
+  public:
     ParameterElement(int32_t type, int32_t parentCount) : NumberElement(type, parentCount) {}
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<ParameterElement>(*this);
@@ -64,23 +66,23 @@ public:
 
 // Its parents are the numbers its variable letters name: A is parent 0, B parent 1, ...
 class CalculatedNumberElement : public NumberElement {
-public:
+  public:
     CalculatedNumberElement(int32_t type, int32_t parentCount);
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<CalculatedNumberElement>(*this);
     }
     void compute(ElementList& list, AngleUnit unit) override;
 
-    std::string expression;      // as typed, without blanks, in lower case
-    std::vector<int32_t> codes;   // postfix token codes, including the terminating 0
-    std::vector<double> slots;    // result, one per variable, one per constant
+    std::string expression;     // as typed, without blanks, in lower case
+    std::vector<int32_t> codes; // postfix token codes, including the terminating 0
+    std::vector<double> slots;  // result, one per variable, one per constant
 
     CalculatedNumberElement(const CalculatedNumberElement&) = default;
 };
 
 // Shows a point's coordinates through the three numbers that follow it in the list.
 class CoordinatesElement : public Element {
-public:
+  public:
     CoordinatesElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<CoordinatesElement>(*this);

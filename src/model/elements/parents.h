@@ -3,10 +3,10 @@
 // How elements read the geometry of their parents. Each accessor expects a parent of the
 // family named; the catalogue's parent slots guarantee it.
 
+#include "model/elements/element.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/straight.h"
-#include "model/elements/element.h"
 
 namespace kaln {
 

@@ -7,9 +7,11 @@
 namespace kaln {
 
 class PlaneElement : public Element {
-public:
+  public:
     PlaneElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
-    std::unique_ptr<Element> clone() const override { return std::make_unique<PlaneElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<PlaneElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
     PlanePoints supportingPlane() const override { return planePoints; }
     bool pointParameters(Vec3 point, double& u, double& v) const override;

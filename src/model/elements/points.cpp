@@ -1,12 +1,12 @@
 #include "model/elements/points.h"
 
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/parents.h"
 #include "model/elements/polygons.h"
 #include "model/elements/spheres.h"
 #include "model/elements/transforms.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

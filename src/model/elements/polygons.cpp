@@ -1,9 +1,9 @@
 #include "model/elements/polygons.h"
 
+#include "geometry/vector_math.h"
 #include "model/elements/parents.h"
 #include "model/elements/planes.h"
 #include "model/elements/transforms.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

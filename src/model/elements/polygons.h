@@ -7,13 +7,15 @@
 namespace kaln {
 
 class PolygonElement : public Element {
-public:
+  public:
     // For ET_POLYGON the vertex count is the parent count; an image of a polygon takes its
     // source's count through setVertexCount when it is created.
     PolygonElement(int32_t type, int32_t parentCount)
         : Element(type, parentCount), vertexCount(type == ET_POLYGON ? parentCount : 0),
           vertices(static_cast<std::size_t>(vertexCount)) {}
-    std::unique_ptr<Element> clone() const override { return std::make_unique<PolygonElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<PolygonElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
     PlanePoints supportingPlane() const override { return planePoints; }
     bool pointParameters(Vec3 point, double& u, double& v) const override;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <span>
 
+#include "geometry/vector_math.h"
 #include "model/elements/compounds.h"
 #include "model/elements/parents.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

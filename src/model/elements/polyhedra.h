@@ -6,7 +6,7 @@ namespace kaln {
 
 // The five regular solids. Owns its generated vertices and faces, which follow it.
 class PolyhedronElement : public Element {
-public:
+  public:
     PolyhedronElement(int32_t type, int32_t parentCount);
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<PolyhedronElement>(*this);

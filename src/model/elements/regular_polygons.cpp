@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "geometry/vector_math.h"
 #include "model/elements/compounds.h"
 #include "model/elements/parents.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

@@ -6,7 +6,7 @@ namespace kaln {
 
 // Owns n-1 generated vertices and one polygon, which follow it in the list.
 class RegularPolygonElement : public Element {
-public:
+  public:
     RegularPolygonElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
     std::unique_ptr<Element> clone() const override {
         return std::make_unique<RegularPolygonElement>(*this);

@@ -5,9 +5,11 @@
 namespace kaln {
 
 class SphereElement : public Element {
-public:
+  public:
     SphereElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
-    std::unique_ptr<Element> clone() const override { return std::make_unique<SphereElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<SphereElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
     bool pointParameters(Vec3 point, double& u, double& v) const override;
 

@@ -1,8 +1,8 @@
 #include "model/elements/straight.h"
 
+#include "geometry/vector_math.h"
 #include "model/elements/parents.h"
 #include "model/elements/transforms.h"
-#include "geometry/vector_math.h"
 
 namespace kaln {
 

@@ -6,9 +6,11 @@ namespace kaln {
 
 // Vectors, segments, lines and rays (kinds 2-5).
 class StraightElement : public Element {
-public:
+  public:
     StraightElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
-    std::unique_ptr<Element> clone() const override { return std::make_unique<StraightElement>(*this); }
+    std::unique_ptr<Element> clone() const override {
+        return std::make_unique<StraightElement>(*this);
+    }
     void compute(ElementList& list, AngleUnit unit) override;
     bool pointParameters(Vec3 point, double& u, double& v) const override;
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "model/elements/numbers.h"
 #include "model/elements/element.h"
+#include "model/elements/numbers.h"
 
 namespace kaln {
 
 // A rich-text box anchored to the window.
 class TextElement : public Element {
-public:
+  public:
     TextElement(int32_t type, int32_t parentCount) : Element(type, parentCount) {}
     std::unique_ptr<Element> clone() const override { return std::make_unique<TextElement>(*this); }
     void compute(ElementList& list, AngleUnit unit) override;

@@ -1,8 +1,8 @@
 #include "model/elements/transforms.h"
 
 #include "expr/number_format.h"
-#include "model/elements/parents.h"
 #include "geometry/vector_math.h"
+#include "model/elements/parents.h"
 
 namespace kaln {
 
@@ -33,7 +33,8 @@ ResultCode transformPoint(const ImageTransform& t, Vec3 p, Vec3& out) {
     switch (t.transformation) {
     case TRANSFORM_CENTRAL_SYMMETRY: return reflectInPoint(p, t.a, out);
     case TRANSFORM_AXIAL_SYMMETRY: return reflectInLine(p, t.a, t.b, out);
-    case TRANSFORM_PLANE_SYMMETRY: return reflectInPlane(p, t.mirror.p0, t.mirror.p1, t.mirror.p2, out);
+    case TRANSFORM_PLANE_SYMMETRY:
+        return reflectInPlane(p, t.mirror.p0, t.mirror.p1, t.mirror.p2, out);
     case TRANSFORM_TRANSLATION: return translatePoint(p, t.a, t.b, out);
     case TRANSFORM_ROTATION: return rotateAboutAxis(t.a, t.b, p, t.angle, out);
     default: return 0;

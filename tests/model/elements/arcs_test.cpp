@@ -6,11 +6,11 @@
 #include <ostream>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "model/elements/arcs.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/straight.h"
-#include "geometry/vector_math.h"
 #include "support/builder.h"
 #include "support/geometry_checks.h"
 
@@ -25,9 +25,9 @@ constexpr double TOL = 1e-9;
 // Straight parents and planes (test::straight, test::plane) are filled in by hand, so these
 // tests only exercise the arc.
 ArcElement* arcThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
-    auto* a = b.add<ArcElement>(ET_ARC_3_POINTS, {b.point(p1.x, p1.y, p1.z),
-                                                  b.point(p2.x, p2.y, p2.z),
-                                                  b.point(p3.x, p3.y, p3.z)});
+    auto* a =
+        b.add<ArcElement>(ET_ARC_3_POINTS, {b.point(p1.x, p1.y, p1.z), b.point(p2.x, p2.y, p2.z),
+                                            b.point(p3.x, p3.y, p3.z)});
     a->compute(b.list, Radians);
     return a;
 }
@@ -37,7 +37,9 @@ ArcElement* addImage(Builder& b, int32_t type, const std::vector<Element*>& pare
 }
 
 // The point of the arc at fraction u of its sweep, as a point on the arc is placed.
-Vec3 pointAt(const ArcElement& a, double u) { return turnedFromStart(a, u * a.sweep); }
+Vec3 pointAt(const ArcElement& a, double u) {
+    return turnedFromStart(a, u * a.sweep);
+}
 
 TEST(ArcsThreePoints, HalfCircleCounterclockwise) {
     Builder b;
@@ -67,9 +69,9 @@ struct Triple {
 };
 
 void PrintTo(const Triple& t, std::ostream* os) {
-    *os << "(" << t.first.x << "," << t.first.y << "," << t.first.z << ")-(" << t.through.x
-        << "," << t.through.y << "," << t.through.z << ")-(" << t.last.x << "," << t.last.y
-        << "," << t.last.z << ")";
+    *os << "(" << t.first.x << "," << t.first.y << "," << t.first.z << ")-(" << t.through.x << ","
+        << t.through.y << "," << t.through.z << ")-(" << t.last.x << "," << t.last.y << ","
+        << t.last.z << ")";
 }
 
 class ArcsThreePointsGeneral : public ::testing::TestWithParam<Triple> {};
@@ -109,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Triple{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
                       Triple{{1, 0, 0}, {0, -1, 0}, {0, 1, 0}},
                       Triple{{1, 2, 3}, {-2, 0.5, 4}, {3, -1, -2}},
-                      Triple{{3, -1, -2}, {-2, 0.5, 4}, {1, 2, 3}},  // the same, reversed
-                      Triple{{0, 0, 0}, {1, 3e-3, 0}, {2, 0, 0}},    // very flat
+                      Triple{{3, -1, -2}, {-2, 0.5, 4}, {1, 2, 3}},          // the same, reversed
+                      Triple{{0, 0, 0}, {1, 3e-3, 0}, {2, 0, 0}},            // very flat
                       Triple{{1, 0, 0}, {-1, 1e-3, 0}, {0.99995, -0.01, 0}}, // nearly full
                       Triple{{0, 5, 1}, {0, 0, 6}, {0, -5, 1}}));
 
@@ -203,28 +205,38 @@ std::vector<ImageCase> imageCases() {
     return {
         {"central", ET_ARC_CENTRAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) { ps.push_back(b.point(1, -1, 2)); },
-         [](Vec3 p) { return Vec3{2 - p.x, -2 - p.y, 4 - p.z}; }},
+         [](Vec3 p) {
+             return Vec3{2 - p.x, -2 - p.y, 4 - p.z};
+         }},
         {"axial", ET_ARC_AXIAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_SEGMENT, {0, 1, 0}, {3, 1, 0}));
          },
-         [](Vec3 p) { return Vec3{p.x, 2 - p.y, -p.z}; }},
+         [](Vec3 p) {
+             return Vec3{p.x, 2 - p.y, -p.z};
+         }},
         {"plane", ET_ARC_PLANE_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(plane(b, {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
          },
-         [](Vec3 p) { return Vec3{-p.x, p.y, p.z}; }},
+         [](Vec3 p) {
+             return Vec3{-p.x, p.y, p.z};
+         }},
         {"translation", ET_ARC_TRANSLATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_VECTOR, {0, 0, 0}, {-1, 4, 0.5}));
          },
-         [](Vec3 p) { return p + Vec3{-1, 4, 0.5}; }},
+         [](Vec3 p) {
+             return p + Vec3{-1, 4, 0.5};
+         }},
         {"rotation", ET_ARC_ROTATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_LINE, {0, 0, 1}, {5, 0, 1}));
              ps.push_back(number(b, 180)); // degrees
          },
-         [](Vec3 p) { return Vec3{p.x, -p.y, 2 - p.z}; }},
+         [](Vec3 p) {
+             return Vec3{p.x, -p.y, 2 - p.z};
+         }},
     };
 }
 

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <ostream>
 
+#include "geometry/vector_math.h"
 #include "model/elements/circles.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
-#include "geometry/vector_math.h"
 #include "support/builder.h"
 #include "support/geometry_checks.h"
 
@@ -30,15 +30,17 @@ SphereElement* sphere(Builder& b, Vec3 centre, double radius) {
 }
 
 CircleElement* circleThrough(Builder& b, Vec3 p1, Vec3 p2, Vec3 p3) {
-    auto* c = b.add<CircleElement>(ET_CIRCLE_3_POINTS, {b.point(p1.x, p1.y, p1.z),
-                                                        b.point(p2.x, p2.y, p2.z),
-                                                        b.point(p3.x, p3.y, p3.z)});
+    auto* c = b.add<CircleElement>(
+        ET_CIRCLE_3_POINTS,
+        {b.point(p1.x, p1.y, p1.z), b.point(p2.x, p2.y, p2.z), b.point(p3.x, p3.y, p3.z)});
     c->compute(b.list, Radians);
     return c;
 }
 
 // The point of the circle at angle t from its start point, as a point on the circle is placed.
-Vec3 pointAt(const CircleElement& c, double t) { return turnedFromStart(c, t); }
+Vec3 pointAt(const CircleElement& c, double t) {
+    return turnedFromStart(c, t);
+}
 
 // ---- Circle through three points -----------------------------------------------------------
 
@@ -103,12 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CirclesThreePoints, DegenerateTriplesAreUndefinedAndKeepTheirData) {
     const Triple cases[] = {
-        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},        // collinear
-        {{0, 0, 0}, {3, 0, 0}, {-2, 0, 0}},       // collinear, outer points
-        {{1, 2, 3}, {1, 2, 3}, {4, 0, 0}},        // P1 = P2
-        {{1, 2, 3}, {4, 0, 0}, {4, 0, 5e-7}},     // P2 and P3 within the point tolerance
-        {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}},        // all three the same
-        {{0, 0, 0}, {1, 1e-3, 0}, {2, 0, 0}},     // within the parallel tolerance
+        {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}},    // collinear
+        {{0, 0, 0}, {3, 0, 0}, {-2, 0, 0}},   // collinear, outer points
+        {{1, 2, 3}, {1, 2, 3}, {4, 0, 0}},    // P1 = P2
+        {{1, 2, 3}, {4, 0, 0}, {4, 0, 5e-7}}, // P2 and P3 within the point tolerance
+        {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}},    // all three the same
+        {{0, 0, 0}, {1, 1e-3, 0}, {2, 0, 0}}, // within the parallel tolerance
     };
     for (const Triple& t : cases) {
         Builder b;
@@ -251,7 +253,7 @@ TEST(CirclesSpheresIntersection, CircleLiesOnBothSpheres) {
     };
     const Case cases[] = {
         {{1, 2, 3}, 2.0, {2, 0, 4}, 1.5},
-        {{0, 0, 0}, 5.0, {0, 0, 3}, 4.0},   // along z
+        {{0, 0, 0}, 5.0, {0, 0, 3}, 4.0},     // along z
         {{0, 0, 0}, 3.0, {0.5, 0.5, 0}, 2.5}, // small sphere inside cutting the big one
     };
     for (const Case& k : cases) {
@@ -344,8 +346,7 @@ TEST(CirclesPlaneSphereIntersection, DistanceFromTheCentreDecides) {
         {2.0 + 5e-7, 1, 0.0}, // touching within the tolerance: a point circle
         {2.0, 1, 0.0},        // tangent
         {2.0 + 2e-6, 0, 0.0}, // beyond the tolerance
-        {5.0, 0, 0.0},
-        {-1.0, 1, std::sqrt(3.0)},
+        {5.0, 0, 0.0},        {-1.0, 1, std::sqrt(3.0)},
     };
     for (const Case& k : cases) {
         Builder b;
@@ -378,28 +379,43 @@ std::vector<ImageCase> imageCases() {
     return {
         {"central", ET_CIRCLE_CENTRAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) { ps.push_back(b.point(1, -1, 2)); },
-         [](Vec3 p) { return Vec3{2 - p.x, -2 - p.y, 4 - p.z}; }, false},
+         [](Vec3 p) {
+             return Vec3{2 - p.x, -2 - p.y, 4 - p.z};
+         },
+         false},
         {"axial", ET_CIRCLE_AXIAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_LINE, {1, 0, 0}, {1, 0, 3}));
          },
-         [](Vec3 p) { return Vec3{2 - p.x, -p.y, p.z}; }, true},
+         [](Vec3 p) {
+             return Vec3{2 - p.x, -p.y, p.z};
+         },
+         true},
         {"plane", ET_CIRCLE_PLANE_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(plane(b, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}));
          },
-         [](Vec3 p) { return Vec3{p.x, p.y, 2 - p.z}; }, false},
+         [](Vec3 p) {
+             return Vec3{p.x, p.y, 2 - p.z};
+         },
+         false},
         {"translation", ET_CIRCLE_TRANSLATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_VECTOR, {1, 1, 1}, {2, 3, 4}));
          },
-         [](Vec3 p) { return p + Vec3{1, 2, 3}; }, true},
+         [](Vec3 p) {
+             return p + Vec3{1, 2, 3};
+         },
+         true},
         {"rotation", ET_CIRCLE_ROTATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_LINE, {0, 0, 0}, {0, 0, 2}));
              ps.push_back(number(b, 90)); // degrees
          },
-         [](Vec3 p) { return Vec3{-p.y, p.x, p.z}; }, true},
+         [](Vec3 p) {
+             return Vec3{-p.y, p.x, p.z};
+         },
+         true},
     };
 }
 

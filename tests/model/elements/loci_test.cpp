@@ -119,11 +119,12 @@ TEST(LociTest, WrongDriversLeaveTheLocusUndefinedAndTheDriverUntouched) {
     auto* d = b.point(0, 1, 0);
     auto* plane = b.add(ET_PLANE_3_POINTS, {a, c, d});
     auto* onPlane = pointOn(b, plane, 0.2, 0.3);
-    auto* byFree = b.add<LocusElement>(ET_LOCUS_OF_POINT, {c, a});          // free point
+    auto* byFree = b.add<LocusElement>(ET_LOCUS_OF_POINT, {c, a});              // free point
     auto* byPlane = b.add<LocusElement>(ET_LOCUS_OF_POINT, {onPlane, onPlane}); // plane carrier
     auto* triangle = b.add(ET_POLYGON, {a, c, d});
     auto* onTriangle = pointOn(b, triangle, 0.1, 0.1);
-    auto* surface = b.add<SurfaceLocusElement>(ET_LOCUS_OF_POINT_ON_SURFACE, {onTriangle, onTriangle});
+    auto* surface =
+        b.add<SurfaceLocusElement>(ET_LOCUS_OF_POINT_ON_SURFACE, {onTriangle, onTriangle});
     b.recompute();
     EXPECT_EQ(byFree->defined, 0);
     EXPECT_EQ(byPlane->defined, 0);

@@ -178,7 +178,8 @@ TEST(PlanesImages, EveryTransformationMovesTheThreePoints) {
         for (bool polygonMirror : {false, true}) {
             if (polygonMirror && t != TRANSFORM_PLANE_SYMMETRY)
                 continue;
-            SCOPED_TRACE(testing::Message() << "transformation " << t << (polygonMirror ? " (polygon)" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "transformation " << t << (polygonMirror ? " (polygon)" : ""));
             PlaneImageScene scene(t, polygonMirror);
             scene.b.recompute(Degrees);
             const PlaneElement& img = *scene.image;
@@ -218,8 +219,11 @@ TEST(PlanesParameters, ObliqueCoordinatesOfAnAxisAlignedPlane) {
         Vec3 x;
         double u, v;
     };
-    const Case cases[] = {{{1, 1, 0}, 1, 1}, {{-1, 0, 0}, -1, 0}, {{0, -2, 0}, 0, -2},
-                          {{0, 0, 0}, 0, 0}, {{3, -4, 0}, 3, -4}};
+    const Case cases[] = {{{1, 1, 0}, 1, 1},
+                          {{-1, 0, 0}, -1, 0},
+                          {{0, -2, 0}, 0, -2},
+                          {{0, 0, 0}, 0, 0},
+                          {{3, -4, 0}, 3, -4}};
     Builder b;
     auto* plane = planeThrough(b, {0, 0, 0}, {2, 0, 0}, {0, 3, 0});
     b.recompute();

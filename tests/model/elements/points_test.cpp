@@ -22,7 +22,9 @@ using namespace test;
 constexpr double PI = std::numbers::pi;
 
 // Distances checked against plain formulas, no use of the kernel's vector library.
-double distanceToLine(Vec3 p, Vec3 a, Vec3 b) { return distanceOf(p, projectOnLine(p, a, b)); }
+double distanceToLine(Vec3 p, Vec3 a, Vec3 b) {
+    return distanceOf(p, projectOnLine(p, a, b));
+}
 double distanceToPlane(Vec3 p, Vec3 p0, Vec3 p1, Vec3 p2) {
     return std::fabs(dotOf(p - p0, unitOf(crossOf(p1 - p0, p2 - p0))));
 }
@@ -37,9 +39,7 @@ struct Scene {
 
     PointElement* point(Vec3 p) { return b.point(p.x, p.y, p.z); }
 
-    NumberElement* number(double value, int32_t valid = 1) {
-        return test::number(b, value, valid);
-    }
+    NumberElement* number(double value, int32_t valid = 1) { return test::number(b, value, valid); }
 
     StraightElement* straight(int32_t type, Vec3 from, Vec3 to) {
         return test::straight(b, type, from, to);
@@ -179,7 +179,8 @@ TEST(PointsPlain, FromNumbersNeedsAllThreeValid) {
     struct Case {
         int32_t vx, vy, vz;
     };
-    for (const Case& c : {Case{1, 1, 1}, Case{0, 1, 1}, Case{1, 0, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
+    for (const Case& c :
+         {Case{1, 1, 1}, Case{0, 1, 1}, Case{1, 0, 1}, Case{1, 1, 0}, Case{0, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.vx << c.vy << c.vz);
         Scene s;
         auto* p = s.derived(ET_POINT_FROM_NUMBERS,
@@ -239,7 +240,8 @@ TEST(PointsPlain, PointByNumberIsUndefinedWithoutDirectionOrNumber) {
     };
     for (const Case& c : {Case{{1, 1, 1}, 1}, Case{{1, 1, 1 + 5e-7}, 1}, Case{{2, 0, 0}, 0}}) {
         Scene s;
-        auto* p = s.derived(ET_POINT_BY_NUMBER, {s.point({1, 1, 1}), s.point(c.b), s.number(2, c.valid)});
+        auto* p =
+            s.derived(ET_POINT_BY_NUMBER, {s.point({1, 1, 1}), s.point(c.b), s.number(2, c.valid)});
         EXPECT_TRUE(s.failsInPlace(p));
     }
 }
@@ -323,9 +325,9 @@ TEST(PointsImage, RotationConvertsTheAngleWithTheDocumentUnit) {
     const Vec3 a{1, 2, 0};
     const Vec3 c{2, 2, 3};
     const Vec3 p{4, -1, 1};
-    for (const Case k : {Case{90, Degrees, PI / 2}, Case{100, Grads, PI / 2},
-                         Case{PI / 2, Radians, PI / 2}, Case{-37, Degrees, -37 * PI / 180},
-                         Case{250, Grads, 250 * PI / 200}}) {
+    for (const Case k :
+         {Case{90, Degrees, PI / 2}, Case{100, Grads, PI / 2}, Case{PI / 2, Radians, PI / 2},
+          Case{-37, Degrees, -37 * PI / 180}, Case{250, Grads, 250 * PI / 200}}) {
         SCOPED_TRACE(testing::Message() << k.value << " unit " << k.unit);
         Scene s;
         auto* axis = s.straight(ET_LINE, a, c);
@@ -345,7 +347,8 @@ TEST(PointsImage, RotationIsUndefinedForAnInvalidAngleOrADegenerateAxis) {
     for (const Case& c : {Case{{0, 0, 1}, 0}, Case{{0, 0, 0}, 1}}) {
         Scene s;
         auto* axis = s.straight(ET_LINE, {0, 0, 0}, c.axisEnd);
-        auto* image = s.derived(ET_POINT_ROTATION, {s.point({1, 0, 0}), axis, s.number(30, c.valid)});
+        auto* image =
+            s.derived(ET_POINT_ROTATION, {s.point({1, 0, 0}), axis, s.number(30, c.valid)});
         EXPECT_TRUE(s.failsInPlace(image));
     }
 }
@@ -374,12 +377,10 @@ TEST(PointsIntersection, StraightMeetsFlatOnBothAndIsBoundedByTheStraightKind) {
         Vec3 from, to;
         int32_t defined;
     };
-    for (const Case& c : {Case{ET_LINE, {0, 0, -1}, {0, 0, 1}, 1},
-                         Case{ET_SEGMENT, {0, 0, -1}, {0, 0, 1}, 0},
-                         Case{ET_VECTOR, {0, 0, -1}, {0, 0, 1}, 0},
-                         Case{ET_SEGMENT, {0, 0, -1}, {0, 0, 5}, 1},
-                         Case{ET_RAY, {0, 0, -1}, {0, 0, 1}, 1},
-                         Case{ET_RAY, {0, 0, 1}, {0, 0, -1}, 0}}) {
+    for (const Case& c :
+         {Case{ET_LINE, {0, 0, -1}, {0, 0, 1}, 1}, Case{ET_SEGMENT, {0, 0, -1}, {0, 0, 1}, 0},
+          Case{ET_VECTOR, {0, 0, -1}, {0, 0, 1}, 0}, Case{ET_SEGMENT, {0, 0, -1}, {0, 0, 5}, 1},
+          Case{ET_RAY, {0, 0, -1}, {0, 0, 1}, 1}, Case{ET_RAY, {0, 0, 1}, {0, 0, -1}, 0}}) {
         SCOPED_TRACE(testing::Message() << c.type << " to z " << c.to.z);
         Scene s;
         auto* straight = s.straight(c.type, c.from, c.to);
@@ -409,9 +410,9 @@ TEST(PointsIntersection, StraightMeetsAnObliquePlaneOnBoth) {
 
 TEST(PointsIntersection, StraightParallelToTheFlatIsUndefinedAndKeepsItsPosition) {
     Scene s;
-    auto* x = s.intersection(ET_INTERSECTION_STRAIGHT_FLAT,
-                             {s.straight(ET_LINE, {0, 0, 1}, {1, 1, 1}),
-                              s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})});
+    auto* x =
+        s.intersection(ET_INTERSECTION_STRAIGHT_FLAT, {s.straight(ET_LINE, {0, 0, 1}, {1, 1, 1}),
+                                                       s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})});
     EXPECT_TRUE(s.failsInPlace(x));
 }
 
@@ -421,11 +422,12 @@ TEST(PointsIntersection, PolygonRejectsPointsOutsideButKeepsThePlanePoint) {
         int32_t defined;
     };
     for (const Case& c : {Case{{0.5, 0.5, 0}, 1}, Case{{0.2, 1.9, 0}, 1}, Case{{3, 1, 0}, 0},
-                         Case{{1.5, 1.5, 0}, 0} /* outside the notch of the L */}) {
+                          Case{{1.5, 1.5, 0}, 0} /* outside the notch of the L */}) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
         Scene s;
         // An L shape: the square (0,0)-(2,2) without its top right quarter.
-        auto* polygon = s.polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+        auto* polygon =
+            s.polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
         auto* line = s.straight(ET_LINE, c.at + Vec3{1, 0, 2}, c.at + Vec3{-1, 0, -2});
         auto* x = s.intersection(ET_INTERSECTION_STRAIGHT_FLAT, {line, polygon});
         s.compute(x);
@@ -483,10 +485,10 @@ TEST(PointsIntersection, TwoSolutionTypesThatMissAreUndefinedAndKeepTheirPositio
         Element* p1;
     };
     for (const Case& c : {Case{ET_INTERSECTION_STRAIGHT_SPHERE, line, sphere},
-                         Case{ET_INTERSECTION_STRAIGHT_ROUND, line, circle},
-                         Case{ET_INTERSECTION_ROUND_FLAT, circle, plane},
-                         Case{ET_INTERSECTION_ROUND_ROUND, circle, far},
-                         Case{ET_INTERSECTION_ROUND_SPHERE, far, sphere}}) {
+                          Case{ET_INTERSECTION_STRAIGHT_ROUND, line, circle},
+                          Case{ET_INTERSECTION_ROUND_FLAT, circle, plane},
+                          Case{ET_INTERSECTION_ROUND_ROUND, circle, far},
+                          Case{ET_INTERSECTION_ROUND_SPHERE, far, sphere}}) {
         for (int32_t solution : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.type << " solution " << solution);
             auto* x = s.intersection(c.type, {c.p0, c.p1}, solution);
@@ -563,10 +565,10 @@ TEST(PointsIntersection, EveryParentBoundsTheMeetingOfTwoStraights) {
         int32_t defined;
     };
     for (const Case& c : {Case{ET_SEGMENT, {-1, 0, 0}, ET_SEGMENT, {0, -1, 0}, 1},
-                         Case{ET_SEGMENT, {1, 0, 0}, ET_LINE, {0, -1, 0}, 0},
-                         Case{ET_LINE, {-1, 0, 0}, ET_SEGMENT, {0, 1, 0}, 0},
-                         Case{ET_LINE, {-1, 0, 0}, ET_RAY, {0, 1, 0}, 0},
-                         Case{ET_RAY, {-1, 0, 0}, ET_VECTOR, {0, -1, 0}, 1}}) {
+                          Case{ET_SEGMENT, {1, 0, 0}, ET_LINE, {0, -1, 0}, 0},
+                          Case{ET_LINE, {-1, 0, 0}, ET_SEGMENT, {0, 1, 0}, 0},
+                          Case{ET_LINE, {-1, 0, 0}, ET_RAY, {0, 1, 0}, 0},
+                          Case{ET_RAY, {-1, 0, 0}, ET_VECTOR, {0, -1, 0}, 1}}) {
         SCOPED_TRACE(testing::Message() << c.type0 << " " << c.type1);
         Scene s;
         auto* l0 = s.straight(c.type0, c.from0, {3, 0, 0});
@@ -620,7 +622,7 @@ TEST(PointsIntersection, ArcIsIntersectedAsItsWholeCircleThenBounded) {
         int32_t upper, lower;
     };
     for (const Case& c : {Case{0, PI, 1, 0}, Case{PI, PI, 0, 1}, Case{-PI / 4, PI / 2, 0, 0},
-                         Case{-PI, 1.9 * PI, 1, 1}}) {
+                          Case{-PI, 1.9 * PI, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << c.a0 << " sweep " << c.sweep);
         Scene s;
         auto* arc = s.arc({0, 0, 0}, 1, {0, 0, 1}, {1, 0, 0}, c.a0, c.sweep);
@@ -662,7 +664,7 @@ TEST(PointsIntersection, TwoCirclesMeetWhereTheSecondWasDrawnThroughTheFirst) {
     const Vec3 o1{0, 0, 0};
     const double r1 = 2;
     for (const Case& c : {Case{0.3, 2.0, {0, 0, 0}, 0.7}, Case{-1.0, 2.5, {0, 0, 0}, -1.5},
-                         Case{0.3, 2.0, {0.2, 0.5, 1}, 0.7}, Case{1.2, 4.0, {1, 0, 0.3}, 0}}) {
+                          Case{0.3, 2.0, {0.2, 0.5, 1}, 0.7}, Case{1.2, 4.0, {1, 0, 0.3}, 0}}) {
         SCOPED_TRACE(testing::Message() << c.a << "," << c.b);
         const Vec3 p{r1 * std::cos(c.a), r1 * std::sin(c.a), 0};
         const Vec3 q{r1 * std::cos(c.b), r1 * std::sin(c.b), 0};
@@ -771,10 +773,10 @@ TEST(PointsIntersection, ThreeFlatsBoundedByAPolygonParent) {
 
 TEST(PointsIntersection, ThreeFlatsWithTwoParallelIsUndefined) {
     Scene s;
-    auto* x = s.intersection(ET_INTERSECTION_THREE_FLATS,
-                             {s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
-                              s.plane({0, 0, 1}, {1, 0, 1}, {0, 1, 1}),
-                              s.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1})});
+    auto* x =
+        s.intersection(ET_INTERSECTION_THREE_FLATS, {s.plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+                                                     s.plane({0, 0, 1}, {1, 0, 1}, {0, 1, 1}),
+                                                     s.plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1})});
     EXPECT_TRUE(s.failsInPlace(x));
 }
 
@@ -836,8 +838,8 @@ TEST(PointsOnElement, ArcCarrierTakesTheFractionOfItsSweep) {
 TEST(PointsOnElement, PlaneCarrierUsesObliqueUnitDirections) {
     Scene s;
     const Vec3 p0{1, 1, 1};
-    const Vec3 p1{4, 1, 1};   // 3 along x
-    const Vec3 p2{2, 3, 1};   // not perpendicular to p1 − p0
+    const Vec3 p1{4, 1, 1}; // 3 along x
+    const Vec3 p2{2, 3, 1}; // not perpendicular to p1 − p0
     auto* plane = s.plane(p0, p1, p2);
     for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{2.0, 0.0}, std::pair{-1.5, 4.0}}) {
         SCOPED_TRACE(testing::Message() << u << "," << v);
@@ -854,11 +856,12 @@ TEST(PointsOnElement, PolygonCarrierFallsBackToItsFirstEdgeOutside) {
         bool inside;
     };
     for (const Case& c : {Case{1, 1, true}, Case{0.1, 1.8, true}, Case{3, 1, false},
-                         Case{1.5, 1.5, false}, Case{-0.5, 0.5, false}}) {
+                          Case{1.5, 1.5, false}, Case{-0.5, 0.5, false}}) {
         SCOPED_TRACE(testing::Message() << c.u << "," << c.v);
         Scene s;
         // An L shape lifted to z = 2, its first edge from (0,0) to (2,0).
-        auto* polygon = s.polygon({{0, 0, 2}, {2, 0, 2}, {2, 1, 2}, {1, 1, 2}, {1, 2, 2}, {0, 2, 2}});
+        auto* polygon =
+            s.polygon({{0, 0, 2}, {2, 0, 2}, {2, 1, 2}, {1, 1, 2}, {1, 2, 2}, {0, 2, 2}});
         auto* p = s.on(polygon, c.u, c.v);
         s.compute(p);
         EXPECT_EQ(p->defined, 1);
@@ -876,8 +879,8 @@ TEST(PointsOnElement, SphereCarrierTurnsAboutTheTwoFixedAxes) {
         Vec3 offset;
     };
     for (const Case& c : {Case{0, 0, {r, 0, 0}}, Case{PI / 2, 0, {0, 0, r}},
-                         Case{0, PI / 2, {0, r, 0}}, Case{PI / 2, 1.2, {0, 0, r}},
-                         Case{PI / 4, PI, {-r / std::sqrt(2.0), 0, r / std::sqrt(2.0)}}}) {
+                          Case{0, PI / 2, {0, r, 0}}, Case{PI / 2, 1.2, {0, 0, r}},
+                          Case{PI / 4, PI, {-r / std::sqrt(2.0), 0, r / std::sqrt(2.0)}}}) {
         SCOPED_TRACE(testing::Message() << c.u << "," << c.v);
         Scene s;
         auto* p = s.on(s.sphere(o, r), c.u, c.v);
@@ -908,10 +911,10 @@ TEST(PointsOnElement, PlacedFromItsParametersAPointStaysWhereItWasPut) {
     const Vec3 o{1, -2, 0.5};
     std::vector<std::pair<Element*, std::vector<Vec3>>> carriers;
     auto* sphere = s.sphere(o, 2);
-    carriers.push_back({sphere,
-                        {o + Vec3{0, 2, 0}, o + Vec3{0, 0, 2}, o + Vec3{0, 0, -2},
-                         o + 2.0 * unitOf({1, 1, 1}), o + 2.0 * unitOf({-3, 1, -2}),
-                         o + 2.0 * unitOf({0.2, -1, 0.4})}});
+    carriers.push_back(
+        {sphere,
+         {o + Vec3{0, 2, 0}, o + Vec3{0, 0, 2}, o + Vec3{0, 0, -2}, o + 2.0 * unitOf({1, 1, 1}),
+          o + 2.0 * unitOf({-3, 1, -2}), o + 2.0 * unitOf({0.2, -1, 0.4})}});
     auto* circle = s.circle(o, 3, {1, 2, 2}, o + 3.0 * unitOf(crossOf({1, 2, 2}, {0, 0, 1})));
     carriers.push_back({circle, {rotated(circle->startPoint, o, o + Vec3{1, 2, 2}, 2.0)}});
     auto* plane = s.plane({1, 1, 1}, {4, 1, 1}, {2, 3, 1});
@@ -919,8 +922,8 @@ TEST(PointsOnElement, PlacedFromItsParametersAPointStaysWhereItWasPut) {
     carriers.push_back({s.straight(ET_SEGMENT, {1, 2, -1}, {5, -2, 3}), {{2, 1, 0}}});
     for (const auto& [carrier, points] : carriers) {
         for (const Vec3& x : points) {
-            SCOPED_TRACE(testing::Message() << carrier->type << " at " << x.x << "," << x.y
-                                            << "," << x.z);
+            SCOPED_TRACE(testing::Message()
+                         << carrier->type << " at " << x.x << "," << x.y << "," << x.z);
             double u = 0, v = 0;
             ASSERT_TRUE(carrier->pointParameters(x, u, v));
             auto* p = s.on(carrier, u, v);

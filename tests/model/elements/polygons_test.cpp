@@ -137,9 +137,11 @@ TEST(PolygonsImages, EveryTransformationMovesEachVertexAndKeepsTheEdges) {
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_VEC_NEAR(img.vertices[i], scene.expected(src[i], t), 1e-7);
             const std::size_t j = (i + 1) % 5;
-            EXPECT_NEAR(lengthOf(img.vertices[j] - img.vertices[i]), lengthOf(src[j] - src[i]), 1e-7);
+            EXPECT_NEAR(lengthOf(img.vertices[j] - img.vertices[i]), lengthOf(src[j] - src[i]),
+                        1e-7);
         }
-        EXPECT_EQ(img.planePoints, (PlanePoints{img.vertices[0], img.vertices[1], img.vertices[2]}));
+        EXPECT_EQ(img.planePoints,
+                  (PlanePoints{img.vertices[0], img.vertices[1], img.vertices[2]}));
     }
 }
 
@@ -148,7 +150,8 @@ TEST(PolygonsImages, TranslationMovesEveryVertexByTheVector) {
     scene.b.recompute();
     ASSERT_EQ(scene.image->defined, 1);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_VEC_NEAR(scene.image->vertices[i] - scene.source->vertices[i], scene.vecB - scene.vecA, 1e-12);
+        EXPECT_VEC_NEAR(scene.image->vertices[i] - scene.source->vertices[i],
+                        scene.vecB - scene.vecA, 1e-12);
 }
 
 TEST(PolygonsImages, CentralSymmetryKeepsTheNormal) {

@@ -5,11 +5,11 @@
 #include <numbers>
 #include <vector>
 
+#include "geometry/vector_math.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
-#include "geometry/vector_math.h"
 #include "support/builder.h"
 #include "support/geometry_checks.h"
 
@@ -43,8 +43,7 @@ Angles anglesOf(const SphereElement& s, Vec3 x) {
 // Longitude from +x towards +y, latitude up from the horizontal plane through the centre.
 Vec3 pointAt(const SphereElement& s, double longitude, double latitude) {
     return s.centre + s.radius * Vec3{std::cos(latitude) * std::cos(longitude),
-                                      std::cos(latitude) * std::sin(longitude),
-                                      std::sin(latitude)};
+                                      std::cos(latitude) * std::sin(longitude), std::sin(latitude)};
 }
 
 TEST(SpheresCentreAndPoint, RadiusIsTheDistance) {
@@ -89,12 +88,8 @@ TEST(SpheresPointParameters, KnownPoints) {
     };
     const double h = std::sqrt(0.5);
     const Case cases[] = {
-        {{0, 2, 0}, PI / 2, 0},
-        {{0, 0, 2}, 0, PI / 2},
-        {{0, 0, -2}, 0, -PI / 2},
-        {{2 * h, 0, -2 * h}, 0, -PI / 4},
-        {{2, 0, 0}, 0, 0},
-        {{-2, 0, 0}, PI, 0},
+        {{0, 2, 0}, PI / 2, 0},           {{0, 0, 2}, 0, PI / 2}, {{0, 0, -2}, 0, -PI / 2},
+        {{2 * h, 0, -2 * h}, 0, -PI / 4}, {{2, 0, 0}, 0, 0},      {{-2, 0, 0}, PI, 0},
         {{0, -2, 0}, 3 * PI / 2, 0},
     };
     for (const Case& k : cases) {
@@ -132,28 +127,38 @@ std::vector<ImageCase> imageCases() {
     return {
         {"central", ET_SPHERE_CENTRAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) { ps.push_back(b.point(3, 0, -1)); },
-         [](Vec3 p) { return Vec3{6 - p.x, -p.y, -2 - p.z}; }},
+         [](Vec3 p) {
+             return Vec3{6 - p.x, -p.y, -2 - p.z};
+         }},
         {"axial", ET_SPHERE_AXIAL_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_RAY, {0, 0, 0}, {1, 1, 0}));
          },
-         [](Vec3 p) { return Vec3{p.y, p.x, -p.z}; }},
+         [](Vec3 p) {
+             return Vec3{p.y, p.x, -p.z};
+         }},
         {"plane", ET_SPHERE_PLANE_SYMMETRY,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(plane(b, {{0, 0, 0}, {1, 1, 0}, {0, 0, 1}}));
          },
-         [](Vec3 p) { return Vec3{p.y, p.x, p.z}; }},
+         [](Vec3 p) {
+             return Vec3{p.y, p.x, p.z};
+         }},
         {"translation", ET_SPHERE_TRANSLATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_VECTOR, {1, 1, 1}, {1, 1, 4}));
          },
-         [](Vec3 p) { return p + Vec3{0, 0, 3}; }},
+         [](Vec3 p) {
+             return p + Vec3{0, 0, 3};
+         }},
         {"rotation", ET_SPHERE_ROTATION,
          [](Builder& b, std::vector<Element*>& ps) {
              ps.push_back(straight(b, ET_LINE, {0, 0, 0}, {1, 0, 0}));
              ps.push_back(number(b, -90)); // degrees
          },
-         [](Vec3 p) { return Vec3{p.x, p.z, -p.y}; }},
+         [](Vec3 p) {
+             return Vec3{p.x, p.z, -p.y};
+         }},
     };
 }
 
@@ -228,8 +233,8 @@ TEST(SpheresImages, ImageOfAnImage) {
     SphereElement* src = sphere(b, {1, 0, 0}, {1, 0, 2});
     SphereElement* once = addImage(b, ET_SPHERE_CENTRAL_SYMMETRY, {src, b.point(0, 0, 0)});
     once->compute(b.list, Degrees);
-    SphereElement* twice = addImage(b, ET_SPHERE_TRANSLATION,
-                                    {once, straight(b, ET_VECTOR, {0, 0, 0}, {2, 0, 0})});
+    SphereElement* twice =
+        addImage(b, ET_SPHERE_TRANSLATION, {once, straight(b, ET_VECTOR, {0, 0, 0}, {2, 0, 0})});
     twice->compute(b.list, Degrees);
     ASSERT_EQ(twice->defined, 1);
     expectNear(twice->centre, {1, 0, 0});

@@ -290,8 +290,8 @@ TEST(StraightImages, RotationReadsTheAngleInTheDocumentUnit) {
         AngleUnit unit;
         double value;
     };
-    for (const Case c : {Case{Radians, std::numbers::pi / 2}, Case{Degrees, 90.0},
-                         Case{Grads, 100.0}}) {
+    for (const Case c :
+         {Case{Radians, std::numbers::pi / 2}, Case{Degrees, 90.0}, Case{Grads, 100.0}}) {
         SCOPED_TRACE(c.unit);
         Builder b;
         auto* ray = b.add<StraightElement>(ET_RAY, {b.point(1, 0, 0), b.point(2, 0, 0)});
