@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/byte_io.h"
+#include "model/field_description.h"
 
 namespace kaln {
 
@@ -122,50 +123,45 @@ void MemorySettingsStore::removeGroup(const std::string& group) {
 
 // ---- records
 
+namespace {
+
+// The font record's fields (model/field_description.h) to and from the settings' bytes.
+struct RecordWriter {
+    ByteWriter out;
+    void i32(auto, const int32_t& v) { out.i32(v); }
+    void u32(auto, const uint32_t& v) { out.u32(v); }
+    void u8(auto, const uint8_t& v) { out.u8(v); }
+    void faceName(auto, const std::array<char, 32>& name) { out.bytes(name.data(), name.size()); }
+};
+
+struct RecordReader {
+    ByteReader in;
+    void i32(auto, int32_t& v) { v = in.i32(); }
+    void u32(auto, uint32_t& v) { v = in.u32(); }
+    void u8(auto, uint8_t& v) { v = in.u8(); }
+    void faceName(auto, std::array<char, 32>& name) {
+        for (char& c : name)
+            c = static_cast<char>(in.u8());
+    }
+};
+
+} // namespace
+
 std::vector<uint8_t> encodeFontRecord(const ColouredFont& f) {
-    ByteWriter w;
-    w.i32(f.font.height);
-    w.i32(f.font.width);
-    w.i32(f.font.escapement);
-    w.i32(f.font.orientation);
-    w.i32(f.font.weight);
-    w.u8(f.font.italic);
-    w.u8(f.font.underline);
-    w.u8(f.font.strikeOut);
-    w.u8(f.font.charSet);
-    w.u8(f.font.outPrecision);
-    w.u8(f.font.clipPrecision);
-    w.u8(f.font.quality);
-    w.u8(f.font.pitchAndFamily);
-    w.bytes(f.font.faceName.data(), f.font.faceName.size());
-    w.u32(f.colour);
-    return w.take();
+    RecordWriter w;
+    fontFields(w, f.font, f.colour);
+    return w.out.take();
 }
 
 std::optional<ColouredFont> decodeFontRecord(std::span<const uint8_t> bytes) {
     if (bytes.size() != FONT_RECORD_SIZE)
         return std::nullopt;
-    ByteReader r(bytes);
+    RecordReader r{ByteReader(bytes)};
     ColouredFont f;
-    f.font.height = r.i32();
-    f.font.width = r.i32();
-    f.font.escapement = r.i32();
-    f.font.orientation = r.i32();
-    f.font.weight = r.i32();
-    f.font.italic = r.u8();
-    f.font.underline = r.u8();
-    f.font.strikeOut = r.u8();
-    f.font.charSet = r.u8();
-    f.font.outPrecision = r.u8();
-    f.font.clipPrecision = r.u8();
-    f.font.quality = r.u8();
-    f.font.pitchAndFamily = r.u8();
-    for (char& c : f.font.faceName)
-        c = static_cast<char>(r.u8());
+    fontFields(r, f.font, f.colour);
     // A face name without its zero would run into the colour.
     f.font.faceName.back() = '\0';
-    f.colour = r.u32();
-    if (!r.ok())
+    if (!r.in.ok())
         return std::nullopt;
     return f;
 }

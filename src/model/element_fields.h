@@ -16,7 +16,7 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/font_record.h"
+#include "model/field_description.h"
 
 // The fields of each element class, described once: the file reader and writer
 // (model/construction_file.cpp) and the JSON dump (kaln3d --dump) walk the same description.
@@ -33,38 +33,12 @@
 
 namespace kaln {
 
-// The name of a field that only the file holds.
-struct FileOnly {
-    std::string_view name;
-};
-constexpr FileOnly fileOnly(std::string_view name) {
-    return {name};
-}
-
 // Gives `T&` or `const T&` to match the constness of the element handed in.
 template <class T, class E> auto& as(E& e) {
     if constexpr (std::is_const_v<E>)
         return static_cast<const T&>(e);
     else
         return static_cast<T&>(e);
-}
-
-template <class Io> void fontFields(Io& io, auto& font, auto& colour) {
-    io.i32(fileOnly("height"), font.height);
-    io.i32(fileOnly("width"), font.width);
-    io.i32(fileOnly("escapement"), font.escapement);
-    io.i32(fileOnly("orientation"), font.orientation);
-    io.i32(fileOnly("weight"), font.weight);
-    io.u8(fileOnly("italic"), font.italic);
-    io.u8(fileOnly("underline"), font.underline);
-    io.u8(fileOnly("strikeOut"), font.strikeOut);
-    io.u8(fileOnly("charSet"), font.charSet);
-    io.u8(fileOnly("outPrecision"), font.outPrecision);
-    io.u8(fileOnly("clipPrecision"), font.clipPrecision);
-    io.u8(fileOnly("quality"), font.quality);
-    io.u8(fileOnly("pitchAndFamily"), font.pitchAndFamily);
-    io.faceName(fileOnly("faceName"), font.faceName);
-    io.u32(fileOnly("colour"), colour);
 }
 
 namespace element_fields {
