@@ -105,14 +105,8 @@ DetailScale::DetailScale(const SceneTransform& t) {
     near_ = parallel_ ? 0.0 : (p[10] != 1.0 ? p[14] / (p[10] - 1.0) : 0.0);
 
     // World to clip coordinates; each plane is w ± one clip coordinate ≥ 0.
-    double clip[16];
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k)
-                sum += p[k * 4 + row] * m[column * 4 + k];
-            clip[column * 4 + row] = sum;
-        }
+    const Matrix4 clipMatrix = t.projection * t.modelView;
+    const auto& clip = clipMatrix.m;
     auto row = [&clip](int r) {
         return std::array<double, 4>{clip[r], clip[4 + r], clip[8 + r], clip[12 + r]};
     };

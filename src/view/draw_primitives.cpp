@@ -764,20 +764,14 @@ struct DrawPrimitives::Cache {
         towardsViewer = rows[2];
         depthAxis = rows[2];
         depthOffset = m[14];
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row) {
-                double sum = 0.0;
-                for (int k = 0; k < 4; ++k)
-                    sum += p[k * 4 + row] * m[column * 4 + k];
-                clip[column * 4 + row] = sum;
-            }
+        clip = t.projection * t.modelView;
         nearDistance = parallelView ? (p[10] != 0.0 ? (p[14] + 1.0) / p[10] : 0.0)
                                     : (p[10] != 1.0 ? p[14] / (p[10] - 1.0) : 0.0);
         detail = DetailScale(t);
     }
 
     // World to clip coordinates, for the outcodes.
-    double clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    Matrix4 clip = Matrix4::identity();
 
     // Which sides of a slightly widened view volume a point lies beyond, one bit each. A
     // triangle whose three vertices share a bit lies wholly outside the view volume and
@@ -786,7 +780,7 @@ struct DrawPrimitives::Cache {
     unsigned outcode(Vec3 v) const {
         constexpr double SIDE_MARGIN = 1.02;
         constexpr double DEPTH_MARGIN = 1.001;
-        const double* c = clip;
+        const double* c = clip.m.data();
         const double x = c[0] * v.x + c[4] * v.y + c[8] * v.z + c[12];
         const double y = c[1] * v.x + c[5] * v.y + c[9] * v.z + c[13];
         const double z = c[2] * v.x + c[6] * v.y + c[10] * v.z + c[14];
