@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +20,7 @@
 #include "model/construction_file.h"
 #include "model/elements/points.h"
 #include "model/example_constructions.h"
+#include "support/run_program.h"
 #include "support/scratch_folder.h"
 
 namespace kaln {
@@ -211,17 +211,10 @@ RunResult dump(const std::filesystem::path& file) {
         std::filesystem::temp_directory_path() / ("kaln_dump_err_" + std::to_string(::getpid()));
     const std::string command = std::string("'") + KALN3D_EXECUTABLE + "' --dump '" +
                                 file.string() + "' 2>'" + errPath.string() + "'";
+    const test::ProgramRun run = test::runShell(command);
     RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status))
-        r.exitCode = WEXITSTATUS(status);
+    r.out = run.output;
+    r.exitCode = run.exitCode;
     r.err = slurp(errPath);
     std::filesystem::remove(errPath);
     return r;

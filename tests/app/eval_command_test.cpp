@@ -1,34 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <ostream>
 #include <string>
 
+#include "support/run_program.h"
+
 namespace {
 
-struct RunResult {
-    std::string output;
-    int exitCode = -1;
-};
+using kaln::test::ProgramRun;
+using kaln::test::runShell;
 
 // Runs the real program with the given (already shell-quoted) arguments; stderr is dropped.
-RunResult runProgram(const std::string& arguments) {
-    const std::string command =
-        std::string("'") + KALN3D_EXECUTABLE + "' " + arguments + " 2>/dev/null";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        result.output += buffer.data();
-    const int status = pclose(pipe);
-    if (WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    return result;
+ProgramRun runProgram(const std::string& arguments) {
+    return runShell(std::string("'") + KALN3D_EXECUTABLE + "' " + arguments + " 2>/dev/null");
 }
 
 struct EvalCase {
@@ -45,7 +29,7 @@ class EvalCommandTest : public testing::TestWithParam<EvalCase> {};
 
 TEST_P(EvalCommandTest, PrintsValueAndExitStatus) {
     const EvalCase& c = GetParam();
-    const RunResult result = runProgram(std::string("--eval ") + c.arguments);
+    const ProgramRun result = runProgram(std::string("--eval ") + c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
     EXPECT_EQ(result.output, c.output) << c.arguments;
 }
@@ -75,7 +59,7 @@ void PrintTo(const BadOptionCase& c, std::ostream* os) {
 class EvalCommandBadOptionTest : public testing::TestWithParam<BadOptionCase> {};
 
 TEST_P(EvalCommandBadOptionTest, ExitsWithTwoAndPrintsNothing) {
-    const RunResult result = runProgram(std::string("--eval ") + GetParam().arguments);
+    const ProgramRun result = runProgram(std::string("--eval ") + GetParam().arguments);
     EXPECT_EQ(result.exitCode, 2) << GetParam().arguments;
     EXPECT_EQ(result.output, "") << GetParam().arguments;
 }
@@ -88,15 +72,9 @@ INSTANTIATE_TEST_SUITE_P(EvalCommandCases, EvalCommandBadOptionTest,
                                          BadOptionCase{"'1+1' '2+2'"}));
 
 TEST(EvalCommandTest, BadOptionIsExplainedOnStandardError) {
-    const std::string command =
-        std::string("'") + KALN3D_EXECUTABLE + "' --eval 1 --unit turns 2>&1 >/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 256> buffer{};
-    std::string errors;
-    while (std::fgets(buffer.data(), buffer.size(), pipe))
-        errors += buffer.data();
-    pclose(pipe);
+    const std::string errors =
+        runShell(std::string("'") + KALN3D_EXECUTABLE + "' --eval 1 --unit turns 2>&1 >/dev/null")
+            .output;
     EXPECT_NE(errors.find("turns"), std::string::npos) << errors;
 }
 

@@ -19,33 +19,6 @@ namespace {
 
 using test::Builder;
 
-// Answers every Yes / No / Cancel question from a queue and records the questions.
-class QueuedAnswers final : public MessageService {
-  public:
-    std::vector<std::string> questions, shown;
-    std::vector<Answer> answers;
-    void show(const std::string& text, Icon) override { shown.push_back(text); }
-    Answer askYesNoCancel(const std::string& text) override {
-        questions.push_back(text);
-        if (answers.empty())
-            return Answer::Cancel;
-        const Answer a = answers.front();
-        answers.erase(answers.begin());
-        return a;
-    }
-    Answer askYesNo(const std::string&) override { return Answer::No; }
-    std::string chooseOpenFile(const std::string&, const std::string&,
-                               const std::string&) override {
-        return {};
-    }
-    std::string chooseSaveFile(const std::string&, const std::string&,
-                               const std::string&) override {
-        return {};
-    }
-    bool choosePrinter(QPrinter&) override { return false; }
-    bool choosePageSetup(QPrinter&) override { return false; }
-};
-
 std::vector<int32_t> typesOf(const ElementList& list) {
     std::vector<int32_t> types;
     for (const Element* e = list.head(); e; e = e->next())
@@ -85,7 +58,7 @@ class StepByStepTest : public ::testing::Test {
         steps = doc.history().count();
     }
 
-    QueuedAnswers messages;
+    test::ScriptedMessages messages;
     Construction doc;
     std::vector<int32_t> startTypes;
     std::size_t steps = 0;
