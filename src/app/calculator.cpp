@@ -46,7 +46,7 @@ constexpr ButtonRow BUTTONS[] = {
 
 CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("167"));
-    setWindowTitle(QString::fromStdString(textOf(TXT_CALCULATOR_TITLE)));
+    setWindowTitle(qtext(TXT_CALCULATOR_TITLE));
     auto* layout = new QVBoxLayout(this);
     const QFont big =
         calculatorFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")}, 14);
@@ -97,7 +97,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool) 
         case 1085: connect(b, &QPushButton::clicked, this, &CalculatorWindow::evaluate); break;
         case 1096:
             close_ = b;
-            b->setText(QString::fromStdString(textOf(TXT_OK)));
+            b->setText(qtext(TXT_OK));
             connect(b, &QPushButton::clicked, this, &CalculatorWindow::hideCalculator);
             break;
         default: break;
@@ -156,7 +156,7 @@ void CalculatorWindow::open(Construction& document, bool parameterMode, Element*
     setWindowTitle(QString::fromStdString(
         textOf(parameterMode ? TXT_NEW_PARAMETER_TITLE : TXT_CALCULATOR_TITLE)));
     // The one key with a word on it, in the language chosen since the window was made.
-    close_->setText(QString::fromStdString(textOf(TXT_OK)));
+    close_->setText(qtext(TXT_OK));
     edit_->clear();
     result_->setText(QString());
     hasResult_ = false;
@@ -301,7 +301,7 @@ void CalculatorWindow::evaluate() {
             messages().show(textOf(TXT_EXPRESSION_NOT_EVALUATED), MessageService::Icon::Warning);
             hasResult_ = false;
         } else {
-            result_->setText(QString::fromStdString(textOf(TXT_UNDEFINED)));
+            result_->setText(qtext(TXT_UNDEFINED));
             hasResult_ = true;
         }
         break;

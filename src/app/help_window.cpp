@@ -27,10 +27,6 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) {
-    return QString::fromStdString(textOf(key));
-}
-
 QString qpath(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
 }

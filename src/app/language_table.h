@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QString>
+
 // The numbered texts of one language file. Every text the user reads is looked up here by key
 // when it is shown; a key the file lacks gives an empty text.
 
@@ -101,6 +103,10 @@ std::filesystem::path applicationLanguagesFolder();
 LanguageTable& applicationLanguage();
 // Shorthand for applicationLanguage().textOf(key).
 std::string textOf(int32_t key);
+// The same text for a Qt widget.
+inline QString qtext(int32_t key) {
+    return QString::fromStdString(textOf(key));
+}
 
 // The key of a kind's name (kinds 1-17), 0 for any other number.
 int32_t kindNameKey(int32_t kind);

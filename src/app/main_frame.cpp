@@ -41,10 +41,6 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) {
-    return QString::fromStdString(textOf(key));
-}
-
 // A language's filter description, with the pattern the file dialog reads from it.
 std::string filterEntry(int32_t key, const std::string& pattern) {
     std::string text = textOf(key);

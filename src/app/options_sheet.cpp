@@ -27,10 +27,6 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) {
-    return QString::fromStdString(textOf(key));
-}
-
 template <class W> W* named(W* widget, int id) {
     widget->setObjectName(QString::number(id));
     return widget;

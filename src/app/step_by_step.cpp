@@ -9,6 +9,7 @@
 #include "app/language_table.h"
 #include "app/message_service.h"
 #include "app/text_keys.h"
+#include "app/working_copy.h"
 #include "model/construction.h"
 #include "model/undo_history.h"
 
@@ -43,26 +44,18 @@ StepByStepDialog::StepByStepDialog(Construction& document, bool showHidden, QWid
     layout->addLayout(buttons);
     auto* ends = new QHBoxLayout;
     ends->addStretch();
-    auto* ok = new QPushButton(QString::fromStdString(textOf(TXT_OK)), this);
+    auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &StepByStepDialog::accept);
-    auto* cancel = new QPushButton(QString::fromStdString(textOf(TXT_CANCEL)), this);
+    auto* cancel = new QPushButton(qtext(TXT_CANCEL), this);
     cancel->setObjectName(QStringLiteral("2"));
     connect(cancel, &QPushButton::clicked, this, &StepByStepDialog::reject);
     ends->addWidget(ok);
     ends->addWidget(cancel);
     layout->addLayout(ends);
 
-    // The starting list lives on in the undo history when it is the history's; otherwise a
-    // copy of it is kept to put back.
-    ElementList& current = document_.currentList();
-    start_ = &current;
-    const UndoRecord* record = document_.history().current();
-    startInHistory_ = record && record->list() == start_;
-    if (!startInHistory_)
-        backup_ = std::make_unique<ElementList>(ElementList::copyList(current));
-    document_.installList(ElementList::copyList(current));
+    working_ = std::make_unique<WorkingCopy>(document_);
 
     total_ = document_.currentList().countDefined(showHidden_);
     slider_->setRange(1, total_ > 0 ? total_ : 1);
@@ -106,9 +99,9 @@ void StepByStepDialog::showStep(int step) {
 
     QString caption = QString::fromStdString(typeName(applicationLanguage(), current_->type));
     if (step_ == 1)
-        caption += QStringLiteral(" (") + QString::fromStdString(textOf(TXT_FIRST_STEP)) + ')';
+        caption += QStringLiteral(" (") + qtext(TXT_FIRST_STEP) + ')';
     else if (step_ == total_)
-        caption += QStringLiteral(" (") + QString::fromStdString(textOf(TXT_LAST_STEP)) + ')';
+        caption += QStringLiteral(" (") + qtext(TXT_LAST_STEP) + ')';
     setWindowTitle(caption);
     // A longer caption widens the dialog rather than being cut.
     if (titleWidth(*this) > width()) {
@@ -137,7 +130,7 @@ void StepByStepDialog::accept() {
     reattachTail();
     if (resume)
         document_.currentList().truncateFrom(resume);
-    document_.recordStep(RECORD_LIST, true);
+    working_->keep();
     QDialog::accept();
 }
 
@@ -152,17 +145,7 @@ void StepByStepDialog::reject() {
 void StepByStepDialog::restoreStart() {
     reattachTail();
     current_ = nullptr;
-    if (startInHistory_ && document_.history().current() &&
-        document_.history().current()->list() == start_) {
-        // Back to the history's list without moving the camera.
-        const ViewState view = document_.view;
-        document_.applyRecord(*document_.history().current());
-        document_.view = view;
-    } else if (backup_) {
-        document_.installList(std::move(*backup_));
-        backup_.reset();
-    }
-    document_.notifyRedraw();
+    working_->restore();
 }
 
 } // namespace kaln

@@ -19,6 +19,7 @@ namespace kaln {
 
 class Construction;
 class Element;
+class WorkingCopy;
 
 class StepByStepDialog : public QDialog {
     Q_OBJECT
@@ -48,10 +49,8 @@ class StepByStepDialog : public QDialog {
     Element* current_ = nullptr;
     Element* cutAfter_ = nullptr; // E: the last element kept at this step
     ElementList tail_;            // everything after E while the step is shown
-    // The starting list: the history keeps it when it is the history's; otherwise a copy.
-    const ElementList* start_ = nullptr;
-    bool startInHistory_ = false;
-    std::unique_ptr<ElementList> backup_;
+    // The starting list, put back unless OK cuts the construction.
+    std::unique_ptr<WorkingCopy> working_;
     bool finished_ = false;
     QSlider* slider_ = nullptr;
 };

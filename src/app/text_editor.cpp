@@ -54,14 +54,6 @@ bool hasAttribute(int command, const QTextCharFormat& format) {
     }
 }
 
-int positionOf(const ElementList& list, const Element* element) {
-    int i = 0;
-    for (const Element* e = list.head(); e; e = e->next(), ++i)
-        if (e == element)
-            return i;
-    return -1;
-}
-
 // The button shows `glyph`, or the first letter of its command's name in the program's
 // language when there is none (B, I, U as the language says bold, italic, underline).
 struct ToolbarEntry {
@@ -105,7 +97,7 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
                                    QWidget* parent)
     : QDialog(parent), document_(document), x_(x), y_(y), style_(style) {
     setObjectName(QStringLiteral("149"));
-    setWindowTitle(QString::fromStdString(textOf(TXT_TOOL_TEXT)));
+    setWindowTitle(qtext(TXT_TOOL_TEXT));
     setSizeGripEnabled(true);
     pickColour = [](QColor current, QWidget* parent) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(current, parent);
@@ -152,9 +144,9 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(QString::fromStdString(textOf(TXT_OK)), this);
+    auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
-    auto* cancel = new QPushButton(QString::fromStdString(textOf(TXT_CANCEL)), this);
+    auto* cancel = new QPushButton(qtext(TXT_CANCEL), this);
     cancel->setObjectName(QStringLiteral("2"));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -165,7 +157,7 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
             &TextEditorDialog::showContextMenu);
 
     if (text && text->kind == EK_TEXT) {
-        position_ = positionOf(document_.currentList(), text);
+        position_ = document_.currentList().positionOf(text);
         original_ = static_cast<const TextElement*>(text)->content;
         readRichText(original_, *edit_->document());
         QTextCursor end(edit_->document());

@@ -42,10 +42,6 @@ namespace kaln {
 
 namespace {
 
-QString qtext(int32_t key) {
-    return QString::fromStdString(textOf(key));
-}
-
 // OK (1) and Cancel (2) wired to accept and reject.
 QPushButton* addOkCancel(QDialog* dialog, QBoxLayout* layout) {
     auto* row = new QHBoxLayout;
@@ -61,14 +57,6 @@ QPushButton* addOkCancel(QDialog* dialog, QBoxLayout* layout) {
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return ok;
-}
-
-int positionOf(const ElementList& list, const Element* element) {
-    int i = 0;
-    for (const Element* e = list.head(); e; e = e->next(), ++i)
-        if (e == element)
-            return i;
-    return -1;
 }
 
 QPixmap colourSwatch(uint32_t colour) {
@@ -253,7 +241,7 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
     connect(apply, &QPushButton::clicked, this, [this] { applyPoint(); });
 
     ElementList& current = document_.currentList();
-    const int position = editing_ ? positionOf(current, point) : -1;
+    const int position = editing_ ? current.positionOf(point) : -1;
     if (editing_) {
         const Vec3 p = static_cast<const PointElement*>(point)->position;
         const double v[3] = {p.x, p.y, p.z};
@@ -263,14 +251,7 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
     for (int i = 0; i < 3; ++i)
         startTexts_[i] = fields_[i]->text();
 
-    // The held list lives on in the undo history when it is the history's; otherwise a copy
-    // of it is kept to put back.
-    held_ = &current;
-    const UndoRecord* record = document_.history().current();
-    heldInHistory_ = record && record->list() == held_;
-    if (!heldInHistory_)
-        backup_ = std::make_unique<ElementList>(ElementList::copyList(current));
-    document_.installList(ElementList::copyList(current));
+    working_ = std::make_unique<WorkingCopy>(document_);
     if (editing_)
         workingPoint_ = document_.currentList().at(position);
     if (editing_ && !workingPoint_)
@@ -278,10 +259,8 @@ FixedPointsDialog::FixedPointsDialog(Construction& document, Element* point,
     document_.notifyRedraw();
 }
 
-FixedPointsDialog::~FixedPointsDialog() {
-    if (!finished_)
-        restoreHeld();
-}
+// Without accept() the working copy's destructor puts the held list back.
+FixedPointsDialog::~FixedPointsDialog() = default;
 
 bool FixedPointsDialog::applyPoint() {
     double v[3];
@@ -324,32 +303,17 @@ void FixedPointsDialog::accept() {
         return;
     }
     finished_ = true;
-    document_.recordStep(RECORD_LIST, true);
+    working_->keep();
     QDialog::accept();
 }
 
 void FixedPointsDialog::reject() {
     if (!finished_) {
         finished_ = true;
-        restoreHeld();
+        workingPoint_ = nullptr;
+        working_->restore();
     }
     QDialog::reject();
-}
-
-void FixedPointsDialog::restoreHeld() {
-    workingPoint_ = nullptr;
-    if (heldInHistory_ && document_.history().current() &&
-        document_.history().current()->list() == held_) {
-        // Back to the history's list without moving the camera.
-        const ViewState view = document_.view;
-        document_.applyRecord(*document_.history().current());
-        document_.view = view;
-        document_.notifyRedraw();
-    } else if (backup_) {
-        document_.installList(std::move(*backup_));
-        backup_.reset();
-        document_.notifyRedraw();
-    }
 }
 
 // ---- properties dialog ----------------------------------------------------------------------
@@ -363,7 +327,7 @@ PropertiesDialog::PropertiesDialog(Construction& document, Element& element, QWi
     ElementList& list = document_.currentList();
     list.setSelectionAll(false, ListScope::AllElements);
     element_.selected = 1;
-    position_ = positionOf(list, &element_);
+    position_ = list.positionOf(&element_);
     document_.notifyRedraw();
 
     const int32_t kind = element_.kind;
@@ -564,49 +528,6 @@ void PropertiesDialog::reject() {
     QDialog::reject();
 }
 
-// ---- working copy ---------------------------------------------------------------------------
-
-WorkingCopy::WorkingCopy(Construction& document) : document_(document) {
-    // The held list lives on in the undo history when it is the history's; otherwise a copy
-    // of it is kept to put back.
-    ElementList& current = document_.currentList();
-    held_ = &current;
-    const UndoRecord* record = document_.history().current();
-    heldInHistory_ = record && record->list() == held_;
-    if (!heldInHistory_)
-        backup_ = std::make_unique<ElementList>(ElementList::copyList(current));
-    document_.installList(ElementList::copyList(current));
-}
-
-WorkingCopy::~WorkingCopy() {
-    if (!finished_)
-        restore();
-}
-
-void WorkingCopy::keep() {
-    if (finished_)
-        return;
-    finished_ = true;
-    document_.recordStep(RECORD_LIST, true);
-}
-
-void WorkingCopy::restore() {
-    if (finished_)
-        return;
-    finished_ = true;
-    if (heldInHistory_ && document_.history().current() &&
-        document_.history().current()->list() == held_) {
-        // Back to the history's list without moving the camera.
-        const ViewState view = document_.view;
-        document_.applyRecord(*document_.history().current());
-        document_.view = view;
-    } else if (backup_) {
-        document_.installList(std::move(*backup_));
-        backup_.reset();
-    }
-    document_.notifyRedraw();
-}
-
 // ---- parameter dialog -----------------------------------------------------------------------
 
 namespace {
@@ -646,7 +567,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     setObjectName(QStringLiteral("166"));
     ElementList& list = document_.currentList();
     list.setSelectionAll(false, ListScope::AllElements);
-    const int position = positionOf(list, &parameter);
+    const int position = list.positionOf(&parameter);
     document_.notifyRedraw();
 
     setWindowTitle(qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +

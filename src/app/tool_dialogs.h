@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/dialog_size.h"
+#include "app/working_copy.h"
 #include "model/element_list.h"
 #include "model/font_record.h"
 #include "tools/tool_services.h"
@@ -100,16 +101,12 @@ class FixedPointsDialog : public QDialog {
     void reject() override;
 
   private:
-    void restoreHeld();
-
     Construction& document_;
     ElementStyle pointStyle_;
     bool editing_ = false;
     bool finished_ = false;
     bool pointAdded_ = false;
-    ElementList* held_ = nullptr;
-    bool heldInHistory_ = false;
-    std::unique_ptr<ElementList> backup_;
+    std::unique_ptr<WorkingCopy> working_;
     Element* workingPoint_ = nullptr;
     QLineEdit* fields_[3];
     QString startTexts_[3];
@@ -168,27 +165,6 @@ class PropertiesDialog : public QDialog {
     QComboBox* shapeList_;
     QLineEdit* name_;
     QCheckBox* showName_;
-};
-
-// A working copy of the document's list shown while a dialog runs: the constructor installs
-// it; keep() makes it one undo step, and without keep() the destructor (or restore()) puts
-// the list held before back, leaving no trace.
-class WorkingCopy {
-  public:
-    explicit WorkingCopy(Construction& document);
-    ~WorkingCopy();
-    WorkingCopy(const WorkingCopy&) = delete;
-    WorkingCopy& operator=(const WorkingCopy&) = delete;
-
-    void keep();
-    void restore();
-
-  private:
-    Construction& document_;
-    ElementList* held_ = nullptr;
-    bool heldInHistory_ = false;
-    bool finished_ = false;
-    std::unique_ptr<ElementList> backup_;
 };
 
 // The parameter dialog (IDD 166): value, min and max fields that take expressions, and a

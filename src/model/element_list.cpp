@@ -90,6 +90,10 @@ void ElementList::clear() {
     items_.clear();
 }
 
+int ElementList::positionOf(const Element* element) const {
+    return owns(element) ? element->slot_ : -1;
+}
+
 Element* ElementList::predecessor(const Element* element) const {
     return owns(element) ? at(element->slot_ - 1) : nullptr;
 }

@@ -38,6 +38,8 @@ class ElementList {
     Element* at(int i) const {
         return i >= 0 && i < size() ? items_[static_cast<std::size_t>(i)].get() : nullptr;
     }
+    // The list position of `element`, -1 when it is not in this list.
+    int positionOf(const Element* element) const;
     void reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
 
     // Structure.

@@ -54,6 +54,24 @@ RegularPolygonElement* addRegularPolygon(Builder& b, Element* vertex, Element* a
     return owner;
 }
 
+// Positions follow the list through removals and moves; an element of another list has none.
+TEST(ElementListTest, PositionOfFollowsRemovalsAndMoves) {
+    Builder b;
+    auto* a = b.point(0, 0, 0);
+    auto* c = b.point(1, 0, 0);
+    auto* d = b.point(2, 0, 0);
+    EXPECT_EQ(b.list.positionOf(d), 2);
+    b.list.removeElement(a, false);
+    EXPECT_EQ(b.list.positionOf(c), 0);
+    EXPECT_EQ(b.list.positionOf(d), 1);
+    b.list.moveToEnd(c);
+    EXPECT_EQ(b.list.positionOf(c), 1);
+    EXPECT_EQ(b.list.positionOf(d), 0);
+    Builder other;
+    EXPECT_EQ(b.list.positionOf(other.point(0, 0, 0)), -1);
+    EXPECT_EQ(b.list.positionOf(nullptr), -1);
+}
+
 TEST(ElementListTest, AppendLinksAndCounts) {
     Builder b;
     auto* a = b.point(0, 0, 0);
