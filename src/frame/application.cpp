@@ -1,0 +1,104 @@
+#include "frame/application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include "dialogs/message_service.h"
+#include "frame/child_frame.h"
+#include "frame/main_frame.h"
+#include "frame/startup_picture.h"
+#include "model/construction.h"
+#include "model/recent_files.h"
+#include "services/artwork.h"
+#include "services/language_table.h"
+#include "services/settings_store.h"
+#include "view/gl_format.h"
+
+namespace kaln {
+
+namespace {
+
+// Resource text 108: shown when no language file can give the program its texts.
+constexpr char NO_LANGUAGE_FILES[] = "No language files found";
+
+} // namespace
+
+QRect normalRectangle(const WindowPlacement& p) {
+    return QRect(p.left, p.top, p.right - p.left, p.bottom - p.top);
+}
+
+void placeMainFrame(CMainFrame& frame, const SettingsValues& settings) {
+    if (!settings.barState.empty())
+        frame.restoreState(QByteArray(reinterpret_cast<const char*>(settings.barState.data()),
+                                      static_cast<qsizetype>(settings.barState.size())));
+    frame.setGeometry(normalRectangle(settings.window));
+    if (settings.window.showState == 3)
+        frame.setWindowState(Qt::WindowMaximized);
+}
+
+std::string commandLineFile(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].empty() && arguments[i].front() != '-')
+            return arguments[i];
+    return {};
+}
+
+int runApplication(int argc, char** argv) {
+    prepareOpenGlFormat();
+    QApplication app(argc, argv);
+    // The desktop entry's name ties the windows to it and to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaln3d"));
+    QApplication::setWindowIcon(desktopIcon());
+
+    // QApplication has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    for (const QString& a : QApplication::arguments())
+        arguments.push_back(a.toStdString());
+    std::string file = commandLineFile(arguments);
+    if (!file.empty()) {
+        // Named relative to the folder the program started in, before the stored folder
+        // becomes current.
+        file = fullPath(file);
+    }
+
+    QtSettingsStore store;
+    AppSettings settings;
+    settings.load(store);
+    if (!settings.current().lastDirectory.empty())
+        QDir::setCurrent(QString::fromStdString(settings.current().lastDirectory));
+
+    // Without texts the program ends here, before any window of its own has opened.
+    if (!applicationLanguage().loadAtStartup(settings.current().language)) {
+        messages().show(NO_LANGUAGE_FILES, MessageService::Icon::Error);
+        return 1;
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    StartupPicture picture;
+    picture.show();
+
+    CMainFrame frame(std::move(settings));
+    QObject::connect(&frame, &CMainFrame::shuttingDown, &frame, [&] {
+        frame.settingsForExit().save(store);
+        store.sync();
+    });
+
+    placeMainFrame(frame, frame.settings());
+    // The first document is open before the window shows, so that a message about the file
+    // comes before the main window, and the window comes up at its final size.
+    frame.openAtStartup(file);
+    frame.show();
+    // Crash safety; what a program that did not end normally left is offered once the
+    // start-up picture has gone.
+    frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder(),
+                                                         QCoreApplication::applicationPid()));
+    picture.mainWindowShown(frame, [&frame] {
+        QApplication::restoreOverrideCursor();
+        if (CChildFrame* child = frame.activeChild())
+            child->view().update();
+        QTimer::singleShot(0, &frame, [&frame] { frame.offerRecovery(); });
+    });
+    return app.exec();
+}
+
+} // namespace kaln
