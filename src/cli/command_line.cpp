@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 #include "services/data_folders.h"
 
 namespace kaln {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "model/construction_file.h"
-#include "model/element_fields.h"
+#include "document/construction_file.h"
+#include "document/element_fields.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"

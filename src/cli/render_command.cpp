@@ -17,8 +17,8 @@
 #include <QtGlobal>
 
 #include "cli/command_line.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "services/language_table.h"
 #include "services/settings_store.h"
 #include "services/text_keys.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "dialogs/message_service.h"
+#include "document/construction.h"
 #include "expr/number_format.h"
-#include "model/construction.h"
 #include "model/element_list.h"
 #include "model/elements/element.h"
 #include "model/elements/numbers.h"

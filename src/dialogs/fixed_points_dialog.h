@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "dialogs/working_copy.h"
+#include "document/construction.h"
 #include "expr/expression.h"
-#include "model/construction.h"
 #include "model/elements/compounds.h"
 #include "model/elements/element.h"
 #include "model/elements/points.h"

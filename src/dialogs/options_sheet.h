@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/app_settings.h"
-#include "model/view_state.h"
+#include "document/app_settings.h"
+#include "document/view_state.h"
 
 // The options sheet (command 32778): three pages, each with a working copy of what it edits,
 // filled when the page first shows and written back on OK. Some controls edit the settings,

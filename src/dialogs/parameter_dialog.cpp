@@ -16,10 +16,10 @@
 #include <string>
 
 #include "dialogs/working_copy.h"
+#include "document/construction.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
 #include "model/catalogue.h"
-#include "model/construction.h"
 #include "model/elements/element.h"
 #include "model/elements/numbers.h"
 #include "services/language_table.h"

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "dialogs/dialog_controls.h"
+#include "document/construction.h"
 #include "model/catalogue.h"
-#include "model/construction.h"
 #include "model/elements/element.h"
 #include "model/elements/numbers.h"
 #include "services/language_table.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/element.h"
 
 class QCheckBox;

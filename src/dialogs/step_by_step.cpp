@@ -8,8 +8,8 @@
 #include "dialogs/dialog_size.h"
 #include "dialogs/message_service.h"
 #include "dialogs/working_copy.h"
-#include "model/construction.h"
-#include "model/undo_history.h"
+#include "document/construction.h"
+#include "document/undo_history.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 

@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/texts.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"

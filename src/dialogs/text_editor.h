@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 #include "model/elements/compounds.h"
 
 // The text editor (window 149): a rich-text control (1026) with toolbar 150 (bold, italic,

@@ -1,6 +1,6 @@
 #include "dialogs/working_copy.h"
 
-#include "model/construction.h"
+#include "document/construction.h"
 
 namespace kaln {
 

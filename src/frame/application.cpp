@@ -5,11 +5,11 @@
 #include <QTimer>
 
 #include "dialogs/message_service.h"
+#include "document/construction.h"
+#include "document/recent_files.h"
 #include "frame/child_frame.h"
 #include "frame/main_frame.h"
 #include "frame/startup_picture.h"
-#include "model/construction.h"
-#include "model/recent_files.h"
 #include "services/artwork.h"
 #include "services/language_table.h"
 #include "services/settings_store.h"

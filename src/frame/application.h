@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 
 // The desktop program's start and end: the settings read at start and written at exit, the
 // language, the main frame and the first document.

@@ -4,8 +4,8 @@
 
 #include <utility>
 
+#include "document/construction.h"
 #include "frame/document_view.h"
-#include "model/construction.h"
 
 namespace kaln {
 

@@ -1,6 +1,6 @@
 #include "frame/document_view.h"
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 
 #include <QCursor>
 #include <QFocusEvent>
@@ -13,9 +13,9 @@
 #include <GL/gl.h>
 
 #include "dialogs/message_service.h"
+#include "document/construction.h"
 #include "frame/child_frame.h"
 #include "frame/menus.h"
-#include "model/construction.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 #include "tools/construction_tools.h"

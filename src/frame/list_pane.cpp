@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QShowEvent>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/element_list.h"
 #include "model/elements/element.h"
 #include "model/elements/numbers.h"

@@ -29,12 +29,12 @@
 #include "dialogs/message_service.h"
 #include "dialogs/print_settings.h"
 #include "dialogs/tool_dialogs.h"
+#include "document/construction_file.h"
 #include "frame/child_frame.h"
 #include "frame/commands.h"
 #include "frame/list_pane.h"
 #include "frame/menus.h"
 #include "frame/tools_toolbar.h"
-#include "model/construction_file.h"
 #include "services/language_table.h"
 #include "view/image_export.h"
 

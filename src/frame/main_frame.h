@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "dialogs/options_sheet.h"
+#include "document/app_settings.h"
+#include "document/construction.h"
+#include "document/recent_files.h"
 #include "frame/document_view.h"
-#include "model/app_settings.h"
-#include "model/construction.h"
 #include "model/font_record.h"
 #include "model/list_edits.h"
-#include "model/recent_files.h"
 #include "services/recovery.h"
 #include "tools/construction_tools.h"
 #include "tools/pick_state.h"

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
+#include "document/recent_files.h"
 #include "frame/tools_toolbar.h"
-#include "model/recent_files.h"
 #include "services/artwork.h"
 #include "services/language_table.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 
 namespace kaln {
 

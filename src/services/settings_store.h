@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 
 // The settings store of the desktop program: QSettings under "KALN/KALN 3D 2", or a file of
 // that format for tests.

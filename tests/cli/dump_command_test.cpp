@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "model/elements/points.h"
 #include "model/example_constructions.h"
 #include "support/run_program.h"

@@ -14,9 +14,9 @@
 #include <QImage>
 #include <QString>
 
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "model/catalogue.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
 #include "model/elements/compounds.h"
 #include "support/builder.h"
 #include "support/scratch_folder.h"

@@ -16,9 +16,9 @@
 #include "dialogs/options_sheet.h"
 #include "dialogs/text_editor.h"
 #include "dialogs/tool_dialogs.h"
+#include "document/app_settings.h"
 #include "frame/commands.h"
 #include "frame/list_pane.h"
-#include "model/app_settings.h"
 #include "model/elements/numbers.h"
 #include "view/element_drawing.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogs/step_by_step.h"
+#include "document/construction.h"
 #include "frame/commands.h"
-#include "model/construction.h"
 #include "model/elements/compounds.h"
 #include "services/language_table.h"
 #include "support/builder.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/construction.h"
 #include "frame/list_pane.h"
-#include "model/construction.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "services/language_table.h"

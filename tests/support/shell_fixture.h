@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "model/elements/numbers.h"
 #include "support/builder.h"
 

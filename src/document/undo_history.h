@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "document/history_snapshots.h"
+#include "document/view_state.h"
 #include "expr/angle_unit.h"
 #include "model/element_list.h"
-#include "model/history_snapshots.h"
-#include "model/view_state.h"
 
 namespace kaln {
 

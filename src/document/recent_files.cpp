@@ -1,8 +1,8 @@
-#include "model/recent_files.h"
+#include "document/recent_files.h"
 
 #include <algorithm>
 
-#include "model/construction.h"
+#include "document/construction.h"
 
 namespace kaln {
 

@@ -1,4 +1,4 @@
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 
 #include <array>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "model/byte_io.h"
-#include "model/construction.h"
-#include "model/element_fields.h"
+#include "document/byte_io.h"
+#include "document/construction.h"
+#include "document/element_fields.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"

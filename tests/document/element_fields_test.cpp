@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/element_fields.h"
+#include "document/element_fields.h"
 #include "model/elements/element.h"
 
 namespace kaln {

@@ -1,11 +1,11 @@
-#include "model/construction.h"
+#include "document/construction.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "model/recent_files.h"
+#include "document/recent_files.h"
 
 namespace kaln {
 

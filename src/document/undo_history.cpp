@@ -1,4 +1,4 @@
-#include "model/undo_history.h"
+#include "document/undo_history.h"
 
 #include <algorithm>
 #include <set>

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/compounds.h"
 #include "model/font_record.h"
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "document/field_description.h"
 #include "model/catalogue.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
@@ -16,7 +17,6 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
-#include "model/field_description.h"
 
 // The fields of each element class, described once: the file reader and writer
 // (model/construction_file.cpp) and the JSON dump (kaln3d --dump) walk the same description.

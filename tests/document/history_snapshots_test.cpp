@@ -12,14 +12,14 @@
 
 #include "mixed_construction.h"
 
+#include "document/construction.h"
+#include "document/construction_file.h"
+#include "document/history_snapshots.h"
 #include "expr/expression.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 #include "model/elements/points.h"
 #include "model/example_constructions.h"
-#include "model/history_snapshots.h"
 #include "model/list_edits.h"
 
 namespace kaln {

@@ -1,4 +1,4 @@
-#include "model/file_access.h"
+#include "document/file_access.h"
 
 #include <algorithm>
 #include <string>

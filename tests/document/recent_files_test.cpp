@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/recent_files.h"
+#include "document/recent_files.h"
 
 namespace kaln {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "document/byte_io.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "expr/expression.h"
-#include "model/byte_io.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
 #include "model/elements/compounds.h"
 #include "model/elements/loci.h"
 #include "model/elements/numbers.h"

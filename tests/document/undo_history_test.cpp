@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "model/construction.h"
+#include "document/construction.h"
+#include "document/undo_history.h"
 #include "model/elements/points.h"
 #include "model/list_edits.h"
-#include "model/undo_history.h"
 
 namespace kaln {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 
 namespace kaln {
 namespace {

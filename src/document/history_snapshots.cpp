@@ -1,4 +1,4 @@
-#include "model/history_snapshots.h"
+#include "document/history_snapshots.h"
 
 #include <zstd.h>
 
@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <utility>
 
-#include "model/byte_io.h"
-#include "model/construction_file.h"
+#include "document/byte_io.h"
+#include "document/construction_file.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
 

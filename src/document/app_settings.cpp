@@ -1,11 +1,11 @@
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "model/byte_io.h"
-#include "model/field_description.h"
+#include "document/byte_io.h"
+#include "document/field_description.h"
 
 namespace kaln {
 

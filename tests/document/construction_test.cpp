@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "model/construction.h"
-#include "model/construction_file.h"
-#include "model/recent_files.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
+#include "document/recent_files.h"
 #include "support/scratch_folder.h"
 
 namespace kaln {

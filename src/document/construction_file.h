@@ -5,11 +5,11 @@
 #include <span>
 #include <vector>
 
+#include "document/file_access.h"
+#include "document/view_state.h"
 #include "expr/angle_unit.h"
 #include "model/element_list.h"
-#include "model/file_access.h"
 #include "model/font_record.h"
-#include "model/view_state.h"
 
 // The ".k3d" construction file: a header with the construction's display settings and camera,
 // the label font, then every element record in list order with parents as list positions.

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "document/construction_file.h"
+#include "document/undo_history.h"
+#include "document/view_state.h"
 #include "expr/angle_unit.h"
-#include "model/construction_file.h"
 #include "model/element_list.h"
 #include "model/font_record.h"
-#include "model/undo_history.h"
-#include "model/view_state.h"
 
 namespace kaln {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "model/construction.h"
-#include "model/construction_file.h"
-#include "model/file_access.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
+#include "document/file_access.h"
 #include "support/scratch_folder.h"
 
 namespace kaln {
