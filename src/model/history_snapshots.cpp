@@ -20,9 +20,6 @@ namespace kaln {
 
 namespace {
 
-// Level 3 finds the unchanged runs of a 1 MB image in about 1.5 ms; the faster levels miss
-// most of them and leave differences six times larger.
-constexpr int COMPRESSION_LEVEL = 3;
 // A difference above a quarter of its anchor's size makes the list a new anchor: the
 // differences from one anchor grow as the figure drifts away from it.
 constexpr std::size_t DIFFERENCE_SHARE = 4;
@@ -101,6 +98,10 @@ bool readExtras(ByteReader& in, ElementList& list) {
 #ifndef KALN_SNAPSHOTS_UNCOMPRESSED
 
 // ---- zstd -------------------------------------------------------------------------------------
+
+// Level 3 finds the unchanged runs of a 1 MB image in about 1.5 ms; the faster levels miss
+// most of them and leave differences six times larger.
+constexpr int COMPRESSION_LEVEL = 3;
 
 struct FreeCompressor {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -283,9 +284,12 @@ std::optional<PackedList> SnapshotStore::pack(ElementList& list, AngleUnit unit)
     ElementList again;
     if (!listFromSnapshot(raw, unit, again) || again.size() != list.size())
         return std::nullopt;
-    for (int i = 0; i < list.size(); ++i)
-        if (typeid(*list.at(i)) != typeid(*again.at(i)))
+    for (int i = 0; i < list.size(); ++i) {
+        const Element& mine = *list.at(i);
+        const Element& read = *again.at(i);
+        if (typeid(mine) != typeid(read))
             return std::nullopt;
+    }
     if (snapshotBytes(again) != raw)
         return std::nullopt;
 
