@@ -42,17 +42,22 @@ class FileAccess : public testing::Test {
 // Each would keep the reader busy for ever: /dev/zero never ends, and opening a pipe waits
 // for a writer. The test returning at all is half the check.
 TEST_F(FileAccess, OnlyRegularFilesAreRead) {
-    ASSERT_EQ(::mkfifo((dir / "pipe.k3d").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir / "folder.k3d");
     struct Case {
         std::filesystem::path path;
         FileReadStatus status;
     };
-    for (const Case& c : {Case{"/dev/zero", FileReadStatus::NotRegular},
-                          Case{"/dev/null", FileReadStatus::NotRegular},
-                          Case{dir / "pipe.k3d", FileReadStatus::NotRegular},
-                          Case{dir / "folder.k3d", FileReadStatus::NotRegular},
-                          Case{dir / "missing.k3d", FileReadStatus::CannotOpen}}) {
+    std::vector<Case> cases = {Case{"/dev/zero", FileReadStatus::NotRegular},
+                               Case{"/dev/null", FileReadStatus::NotRegular},
+                               Case{dir / "folder.k3d", FileReadStatus::NotRegular},
+                               Case{dir / "missing.k3d", FileReadStatus::CannotOpen}};
+    std::filesystem::create_directory(dir / "folder.k3d");
+#ifndef __EMSCRIPTEN__
+    // Node's file system, which the web build's tests run on, makes no named pipes: its
+    // mkfifo leaves a regular file.
+    ASSERT_EQ(::mkfifo((dir / "pipe.k3d").c_str(), 0600), 0);
+    cases.push_back({dir / "pipe.k3d", FileReadStatus::NotRegular});
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         Bytes bytes{1, 2, 3};
         EXPECT_EQ(readRegularFile(c.path, bytes), c.status);

@@ -189,7 +189,9 @@ TEST_F(PackedHistory, ThreeListsStayInMemoryAndTheRestCostLittle) {
         states.push_back(current());
         EXPECT_LE(doc.history().liveLists(), 2u); // the new list and the one before it
     }
-    EXPECT_LT(doc.history().packedBytes(), 60 * whole / 20);
+    // Compressed, 60 steps cost less than three whole images; as plain runs of changed
+    // bytes (the web build) about five.
+    EXPECT_LT(doc.history().packedBytes(), 60 * whole / (SNAPSHOTS_COMPRESSED ? 20 : 8));
     for (std::size_t i = states.size(); i-- > 1;) {
         ASSERT_TRUE(doc.canUndo());
         doc.undo();

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -233,8 +234,9 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     EXPECT_NE(&doc.currentList(), before);
     EXPECT_EQ(trackedId(), 1);
     EXPECT_TRUE(doc.currentList().head()->defined);
-    // Every list the history owned is gone: the initial one, list 1 and list 2.
-    EXPECT_EQ(freed, (std::vector<int>{1, 2}));
+    // Every list the history owned is gone: the initial one, list 1 and list 2 (in whatever
+    // order the standard library's vector destroys them).
+    EXPECT_THAT(freed, testing::UnorderedElementsAre(1, 2));
 }
 
 // A view step taken while an installed list waits for its list step must not leave the

@@ -15,7 +15,6 @@ function screenScale() {
   return (h * (window.devicePixelRatio || 1)) / 600;
 }
 
-const READ_MESSAGES = { 2: TEXT.CANNOT_OPEN, 3: TEXT.NEWER_VERSION, 4: TEXT.NOT_CONSTRUCTION };
 
 export class KalnPage {
   // core: the module's construction (core.js); options: { fileName, fixedSize: {width, height} }
@@ -27,6 +26,11 @@ export class KalnPage {
     root.classList.add('kaln3d');
     this.viewElement = document.createElement('div');
     this.viewElement.className = 'kaln3d-view';
+    if (options.fixedSize) {
+      this.viewElement.style.flex = 'none';
+      this.viewElement.style.width = `${options.fixedSize.width}px`;
+      this.viewElement.style.height = `${options.fixedSize.height}px`;
+    }
     root.appendChild(this.viewElement);
     this.canvas = document.createElement('canvas');
     this.canvas.className = 'kaln3d-canvas';
@@ -81,9 +85,9 @@ export class KalnPage {
   // Opens a construction from its bytes; a file that cannot be read leaves the figure shown
   // as it was and says why.
   openBytes(bytes, name) {
-    const result = this.core.open(bytes);
-    if (result !== 0) {
-      this.controls.showMessage(this.text(READ_MESSAGES[result] ?? TEXT.CANNOT_OPEN));
+    const messageKey = this.core.open(bytes);
+    if (messageKey !== 0) {
+      this.controls.showMessage(this.text(messageKey));
       return false;
     }
     if (name) this.fileName = name;

@@ -1,0 +1,141 @@
+// What the page's picture of a construction must share with the desktop's (`kaln3d
+// --render`) at the same size and camera. The two shade differently (fixed-function OpenGL
+// with GLU's meshes against WebGL with the page's), so the measure is:
+//
+// - coverage: a pixel is covered when it differs from the background by more than
+//   COVER_THRESHOLD in some channel. Every covered pixel of one picture must have a covered
+//   pixel of the other within EDGE_TOLERANCE pixels (both ways); at most STRAY_PIXELS may
+//   fail, fewer than the smallest label or point shows, so a missing, added or misplaced
+//   element, label or edge fails;
+// - colour: where both pictures are covered all around (EDGE_TOLERANCE pixels away from any
+//   edge of either), the colours must lie within COLOUR_DISTANCE (Euclidean, 0-255 per
+//   channel) of each other; at most COLOUR_STRAY_FRACTION of those pixels may not, so an
+//   element in another colour, or a camera that shows other faces, fails.
+
+export const COVER_THRESHOLD = 40;
+export const EDGE_TOLERANCE = 2;
+export const STRAY_PIXELS = 25;
+export const COLOUR_DISTANCE = 48;
+export const COLOUR_STRAY_FRACTION = 0.01;
+
+function coverage(image, background) {
+  const { width, height, pixels } = image;
+  const covered = new Uint8Array(width * height);
+  for (let i = 0; i < width * height; ++i) {
+    const o = i * 4;
+    const d = Math.max(
+      Math.abs(pixels[o] - background[0]),
+      Math.abs(pixels[o + 1] - background[1]),
+      Math.abs(pixels[o + 2] - background[2]),
+    );
+    covered[i] = d > COVER_THRESHOLD ? 1 : 0;
+  }
+  return covered;
+}
+
+// Pixels within r of a covered pixel (a square neighbourhood), as a mask.
+function dilate(mask, width, height, r) {
+  const rows = new Uint8Array(mask.length);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      let on = 0;
+      for (let dx = -r; dx <= r && !on; ++dx) {
+        const xx = x + dx;
+        if (xx >= 0 && xx < width && mask[y * width + xx]) on = 1;
+      }
+      rows[y * width + x] = on;
+    }
+  }
+  const out = new Uint8Array(mask.length);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      let on = 0;
+      for (let dy = -r; dy <= r && !on; ++dy) {
+        const yy = y + dy;
+        if (yy >= 0 && yy < height && rows[yy * width + x]) on = 1;
+      }
+      out[y * width + x] = on;
+    }
+  }
+  return out;
+}
+
+// Pixels whose whole neighbourhood of r is covered.
+function erode(mask, width, height, r) {
+  const inverse = mask.map((v) => 1 - v);
+  return dilate(inverse, width, height, r).map((v) => 1 - v);
+}
+
+export function backgroundOf(colour) {
+  return [colour & 0xff, (colour >>> 8) & 0xff, (colour >>> 16) & 0xff];
+}
+
+// Compares `page` with `desktop` (decoded pictures of the same size) on `background`
+// ([r, g, b]). Returns the counts and whether they pass, and a picture of the differences:
+// red where only the desktop covers, green where only the page does, yellow for colours
+// that differ.
+export function comparePictures(desktop, page, background) {
+  if (desktop.width !== page.width || desktop.height !== page.height)
+    return { ok: false, reason: `sizes differ: ${desktop.width}x${desktop.height} and ${page.width}x${page.height}` };
+  const { width, height } = desktop;
+  const a = coverage(desktop, background);
+  const b = coverage(page, background);
+  const nearA = dilate(a, width, height, EDGE_TOLERANCE);
+  const nearB = dilate(b, width, height, EDGE_TOLERANCE);
+  const insideA = erode(a, width, height, EDGE_TOLERANCE);
+  const insideB = erode(b, width, height, EDGE_TOLERANCE);
+  const diff = new Uint8Array(width * height * 4);
+  let missing = 0;
+  let extra = 0;
+  let coveredA = 0;
+  let coveredB = 0;
+  let interior = 0;
+  let colourStray = 0;
+  let worstColour = 0;
+  for (let i = 0; i < width * height; ++i) {
+    const o = i * 4;
+    const grey = Math.round((desktop.pixels[o] + desktop.pixels[o + 1] + desktop.pixels[o + 2]) / 12);
+    diff[o] = diff[o + 1] = diff[o + 2] = grey;
+    diff[o + 3] = 255;
+    coveredA += a[i];
+    coveredB += b[i];
+    if (a[i] && !nearB[i]) {
+      missing++;
+      diff[o] = 255;
+      diff[o + 1] = diff[o + 2] = 0;
+    }
+    if (b[i] && !nearA[i]) {
+      extra++;
+      diff[o + 1] = 255;
+      diff[o] = diff[o + 2] = 0;
+    }
+    if (insideA[i] && insideB[i]) {
+      interior++;
+      const d = Math.hypot(
+        desktop.pixels[o] - page.pixels[o],
+        desktop.pixels[o + 1] - page.pixels[o + 1],
+        desktop.pixels[o + 2] - page.pixels[o + 2],
+      );
+      worstColour = Math.max(worstColour, d);
+      if (d > COLOUR_DISTANCE) {
+        colourStray++;
+        diff[o] = diff[o + 1] = 255;
+        diff[o + 2] = 0;
+      }
+    }
+  }
+  const colourStrayLimit = Math.floor(interior * COLOUR_STRAY_FRACTION);
+  const ok = missing <= STRAY_PIXELS && extra <= STRAY_PIXELS && colourStray <= colourStrayLimit;
+  return {
+    ok,
+    missing,
+    extra,
+    coveredDesktop: coveredA,
+    coveredPage: coveredB,
+    interior,
+    colourStray,
+    colourStrayLimit,
+    worstColour: Math.round(worstColour),
+    diff: { width, height, pixels: diff },
+  };
+}
