@@ -40,6 +40,7 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void exportWebPage(CMainFrame& f, int32_t) { f.exportWebPage(child(f)); }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -270,6 +271,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::EXPORT_WEB_PAGE,   TXT_EXPORT_WEB_PAGE,     {},           nullptr, {},   {},  Document,  H::exportWebPage),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -440,6 +442,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
         item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::EXPORT_WEB_PAGE),
         separator(),
         item(cmd::CLOSE),
         separator(),

@@ -28,6 +28,7 @@ inline constexpr int CLOSE = 57602;
 inline constexpr int SAVE = 57603;
 inline constexpr int SAVE_AS = 32781;
 inline constexpr int SAVE_AS_BITMAP = 32782;
+inline constexpr int EXPORT_WEB_PAGE = 32775;
 inline constexpr int PRINT = 57607;
 inline constexpr int PRINT_OPTIONS = 32783;
 inline constexpr int OPTIONS = 32778;

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "expr/number_format.h"
 #include "document/construction.h"
-#include "model/construction_dump.h"
 #include "document/construction_file.h"
+#include "expr/number_format.h"
+#include "model/construction_dump.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/texts.h"

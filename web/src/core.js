@@ -6,6 +6,8 @@ import englishTexts from '../../Languages/English.lng';
 import spanishTexts from '../../Languages/Spanish.lng';
 
 const ET_PARAMETER = 10550;
+// The element number of the axes' lines in the drawn geometry.
+const AXES_ELEMENT = -1;
 // The cursor message of an element names its kind: the kind-name texts, indexed by kind
 // 1-17, and the text of an offered intersection.
 const KIND_NAME_KEYS = [
@@ -234,6 +236,7 @@ export class Core {
         headLength: g.lines.heads[2 * i],
         headRadius: g.lines.heads[2 * i + 1],
         fogged: g.lines.fogged[i] !== 0,
+        lit: g.lines.elements[i] === AXES_ELEMENT,
       });
     }
     const count = g.triangles.elements.length;
@@ -248,21 +251,24 @@ export class Core {
       elements: g.triangles.elements,
     };
     const labels = [];
+    const background = doc.backgroundColour();
     for (const l of g.labels) {
-      const font = { height: l.fontHeight, weight: l.fontWeight };
-      const lines = l.kind === 'text' ? textLines(l.text) : [l.text];
+      const text = l.kind === 'text' ? richText(l.text, background) : null;
+      const font = text ? text.font : { height: l.fontHeight, weight: l.fontWeight };
+      const lines = text ? text.lines : [l.text];
       labels.push({
         kind: l.kind,
         lines,
         x: l.x,
         y: l.y,
         depth: l.depth,
-        colour: l.colour,
+        colour: text ? text.colour : l.colour,
         font,
         // Name labels, numbers and displays sit on a box of the background colour, as on the
-        // desktop's document windows and pictures; a text shows its frame.
+        // desktop's document windows and pictures; a text has a frame in its own colour,
+        // when it has one.
         box: true,
-        frame: l.kind === 'text' ? l.colour : undefined,
+        frame: text && l.colour >>> 0 !== NO_COLOUR ? l.colour : undefined,
         element: l.element,
       });
       if (l.kind !== 'name' && measure) {
@@ -305,18 +311,57 @@ export class Core {
   }
 }
 
-// A text element's rich text as lines of plain text: its paragraphs without the markup.
-export function textLines(source) {
+// The colour of a text without one of its own: black on a light background, white on a dark
+// one (relative luminance, the middle grey counting as light).
+export function automaticTextColour(background) {
+  const r = (background & 0xff) / 255;
+  const g = ((background >>> 8) & 0xff) / 255;
+  const b = ((background >>> 16) & 0xff) / 255;
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b >= 0.45 ? 0x000000 : 0xffffff;
+}
+
+// A text element's rich text as the page shows it: its paragraphs as lines of plain text,
+// in the first size, weight, slant and colour the text sets (12 points, the automatic
+// colour, when it sets none), at 96 pixels per inch.
+export function richText(source, background) {
   const s = String(source);
-  if (!s.startsWith('{\\rtf')) return s.split(/\r?\n/);
-  const text = s
+  const automatic = automaticTextColour(background);
+  if (!s.startsWith('{\\rtf')) return { lines: s.split(/\r?\n/), font: { height: -16, weight: 400 }, colour: automatic };
+  const colours = [];
+  const table = /\{\\colortbl\s*;?([^}]*)\}/.exec(s);
+  if (table) {
+    for (const entry of table[1].split(';')) {
+      const m = /\\red(\d+)\\green(\d+)\\blue(\d+)/.exec(entry);
+      colours.push(m ? Number(m[1]) | (Number(m[2]) << 8) | (Number(m[3]) << 16) : null);
+    }
+  }
+  const body = s
+    .replace(/\{\\fonttbl(?:[^{}]|\{[^{}]*\})*\}/g, '')
+    .replace(/\{\\colortbl[^}]*\}/g, '')
+    .replace(/\{\\\*(?:[^{}]|\{[^{}]*\})*\}/g, '');
+  const size = /\\fs(\d+)/.exec(body);
+  const colourIndex = /\\cf(\d+)/.exec(body);
+  const halfPoints = size ? Number(size[1]) : 24;
+  const colour = colourIndex && colours[Number(colourIndex[1]) - 1] != null ? colours[Number(colourIndex[1]) - 1] : automatic;
+  const text = body
     .replace(/\\par[d]?\b ?/g, '\n')
-    .replace(/\{\\\*[^{}]*\}/g, '')
-    .replace(/\{\\(fonttbl|colortbl|stylesheet)[^]*?\}\}?/g, '')
     .replace(/\\'([0-9a-f]{2})/gi, (_, h) => String.fromCharCode(parseInt(h, 16)))
+    .replace(/\\u(-?\d+) ?\??/g, (_, n) => String.fromCharCode(Number(n) < 0 ? Number(n) + 65536 : Number(n)))
+    .replace(/\\([{}\\])/g, (_, c) => `\u0000${c.charCodeAt(0)}\u0000`)
     .replace(/\\[a-z]+-?\d* ?/gi, '')
-    .replace(/[{}]/g, '');
-  return text.split('\n').map((l) => l.replace(/\r/g, '')).filter((l, i, a) => i < a.length - 1 || l !== '');
+    .replace(/[{}]/g, '')
+    .replace(/\u0000(\d+)\u0000/g, (_, c) => String.fromCharCode(Number(c)));
+  const lines = text.split('\n').map((l) => l.replace(/\r/g, ''));
+  while (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+  return {
+    lines,
+    font: {
+      height: -Math.max(1, Math.round((halfPoints / 2) * (96 / 72))),
+      weight: /\\b(?![a-z])(?!0)/.test(body) ? 700 : 400,
+      italic: /\\i(?![a-z])(?!0)/.test(body),
+    },
+    colour,
+  };
 }
 
 // Loads the module from its JavaScript factory and the .wasm bytes.

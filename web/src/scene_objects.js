@@ -157,15 +157,18 @@ const QUADRIC_FRAGMENT = `
 `;
 
 // Flat lines: each segment a quad spread across the line by half its width in pixels on
-// either side, its outer pixel blended as OpenGL's smooth lines are. Lit as the desktop's
-// lines are: their normal is the current one, facing the viewer.
+// either side, its outer pixel blended as OpenGL's smooth lines are. Flat straight elements
+// are unlit; the line axes keep the lighting on with the frame's first normal, the world's
+// z axis.
 const LINE_VERTEX = `
   attribute vec3 from;
   attribute vec3 to;
   attribute vec4 colour;
   attribute float width;
   attribute float fog;
+  attribute float lit;
   uniform vec2 viewport;
+  uniform float smoothLines;
   varying vec4 vColour;
   varying float vAcross;
   varying float vHalf;
@@ -189,15 +192,17 @@ const LINE_VERTEX = `
     float len = length(along);
     vec2 dir = len > 1e-6 ? along / len : vec2(1.0, 0.0);
     vec2 across = vec2(-dir.y, dir.x);
-    float halfWidth = max(width, 1.0) * 0.5 + 0.5;
+    // Smooth lines blend over one more pixel on each side; aliased ones cover their width.
+    float halfWidth = max(width, 1.0) * 0.5 + (smoothLines > 0.5 ? 0.5 : 0.0);
     bool atStart = position.x < 0.5;
     vec4 clip = atStart ? clipA : clipB;
     vec2 offset = across * position.y * halfWidth;
     clip.xy += offset / (viewport * 0.5) * clip.w;
     gl_Position = clip;
-    vColour = vec4(litColour(colour.rgb / 255.0, vec3(0.0, 0.0, 1.0)), 1.0);
+    vColour = lit > 0.5 ? vec4(litColour(colour.rgb / 255.0, normalize(normalMatrix * vec3(0.0, 0.0, 1.0))), 1.0)
+                        : colour / 255.0;
     vAcross = position.y * halfWidth;
-    vHalf = max(width, 1.0) * 0.5;
+    vHalf = smoothLines > 0.5 ? max(width, 1.0) * 0.5 : 1e6;
     vEyeDistance = abs((atStart ? eyeA : eyeB).z);
     vFog = fog;
   }
@@ -218,7 +223,8 @@ const LINE_FRAGMENT = `
 `;
 
 // Flat points: squares of their pixel size, round with a blended edge when the construction
-// is antialiased, as OpenGL's smooth points are. Lighting stays on for them on the desktop.
+// is antialiased, as OpenGL's smooth points are. Lighting stays on for them on the desktop,
+// with the world's z axis as normal.
 const POINT_VERTEX = `
   attribute vec4 colour;
   attribute float size;
@@ -230,7 +236,7 @@ const POINT_VERTEX = `
     gl_Position = projectionMatrix * modelViewMatrix * vec4(position, 1.0);
     vSize = max(size, 1.0);
     gl_PointSize = round > 0.5 ? vSize + 1.0 : vSize;
-    vColour = vec4(litColour(colour.rgb / 255.0, vec3(0.0, 0.0, 1.0)), 1.0);
+    vColour = vec4(litColour(colour.rgb / 255.0, normalize(normalMatrix * vec3(0.0, 0.0, 1.0))), 1.0);
   }
 `;
 
@@ -561,11 +567,22 @@ export class SceneObjects {
       material(QUADRIC_VERTEX, QUADRIC_FRAGMENT, { ...this.fogUniforms, kind: { value: kind } }, { blending: NoBlending }),
     );
     this.quadrics = { sphere: new QuadricBatch(), tube: new QuadricBatch(), cone: new QuadricBatch() };
-    this.lineMaterial = material(LINE_VERTEX, LINE_FRAGMENT, { ...this.fogUniforms, viewport: this.viewport });
+    this.smoothLines = { value: 0 };
+    this.lineMaterial = material(LINE_VERTEX, LINE_FRAGMENT, {
+      ...this.fogUniforms,
+      viewport: this.viewport,
+      smoothLines: this.smoothLines,
+    });
     this.roundPoints = { value: 1 };
     this.pointMaterial = material(POINT_VERTEX, POINT_FRAGMENT, { round: this.roundPoints });
+    // A surface wins over the lines lying in it (the axes in the plane z = 0 under a polygon),
+    // as it does on the desktop, rather than either showing in stripes.
     this.triangleMaterials = [0, 1, 2].map((side) =>
-      material(TRIANGLE_VERTEX, TRIANGLE_FRAGMENT, { showSide: { value: side } }),
+      material(TRIANGLE_VERTEX, TRIANGLE_FRAGMENT, { showSide: { value: side } }, {
+        polygonOffset: true,
+        polygonOffsetFactor: 0,
+        polygonOffsetUnits: -4,
+      }),
     );
     this.textMaterial = material(TEXT_VERTEX, TEXT_FRAGMENT, {
       viewport: this.viewport,
@@ -612,6 +629,7 @@ export class SceneObjects {
     this.fogUniforms.fogColour.value = [(bg & 0xff) / 255, ((bg >>> 8) & 0xff) / 255, ((bg >>> 16) & 0xff) / 255];
     this.viewport.value = [frame.width, frame.height];
     this.roundPoints.value = frame.antialiasing ? 1 : 0;
+    this.smoothLines.value = frame.antialiasing ? 1 : 0;
 
     this.addPointsAndLines(frame);
     // Name labels are drawn with the elements, before the surfaces; numbers, coordinates
@@ -642,6 +660,7 @@ export class SceneObjects {
     const lineColours = new Bytes();
     const lineWidths = new Floats();
     const lineFog = new Floats();
+    const lineLit = new Floats();
     for (const l of frame.lines) {
       let to = l.to;
       let base = l.to;
@@ -662,6 +681,7 @@ export class SceneObjects {
         lineColours.pushColour(l.colour, 255);
         lineWidths.push1(l.width);
         lineFog.push1(l.fogged ? 1 : 0);
+        lineLit.push1(l.lit ? 1 : 0);
       } else if (l.width > 0) {
         q.tube.add(l.from, to, l.width, l.colour, l.fogged);
       }
@@ -691,6 +711,7 @@ export class SceneObjects {
       attribute(g, 'colour', lineColours.view(), 4, true);
       attribute(g, 'width', lineWidths.view(), 1, true);
       attribute(g, 'fog', lineFog.view(), 1, true);
+      attribute(g, 'lit', lineLit.view(), 1, true);
       g.instanceCount = lineWidths.length;
       this.add(new Mesh(g, this.lineMaterial));
     }

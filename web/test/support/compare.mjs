@@ -7,16 +7,22 @@
 //   pixel of the other within EDGE_TOLERANCE pixels (both ways); at most STRAY_PIXELS may
 //   fail, fewer than the smallest label or point shows, so a missing, added or misplaced
 //   element, label or edge fails;
-// - colour: where both pictures are covered all around (EDGE_TOLERANCE pixels away from any
-//   edge of either), the colours must lie within COLOUR_DISTANCE (Euclidean, 0-255 per
-//   channel) of each other; at most COLOUR_STRAY_FRACTION of those pixels may not, so an
-//   element in another colour, or a camera that shows other faces, fails.
+// - colour: every covered pixel of one picture must find a pixel of the same colour within
+//   COLOUR_DISTANCE (Euclidean, 0-255 per channel) in the other, within EDGE_TOLERANCE
+//   pixels (both ways). Glyph edges and the rims of lines and tubes differ in shade between
+//   the two, here and there; an element in another colour differs all over itself. So the
+//   pixels that find no such colour are counted in blocks of BLOCK × BLOCK pixels, and no
+//   block may have more than BLOCK_STRAY_FRACTION of its covered pixels (and more than
+//   BLOCK_STRAY_PIXELS) among them: an element, a line or a label in another colour, or a
+//   camera that shows other faces, fails.
 
 export const COVER_THRESHOLD = 40;
 export const EDGE_TOLERANCE = 2;
 export const STRAY_PIXELS = 25;
 export const COLOUR_DISTANCE = 48;
-export const COLOUR_STRAY_FRACTION = 0.01;
+export const BLOCK = 12;
+export const BLOCK_STRAY_FRACTION = 0.5;
+export const BLOCK_STRAY_PIXELS = 6;
 
 function coverage(image, background) {
   const { width, height, pixels } = image;
@@ -82,17 +88,41 @@ export function comparePictures(desktop, page, background) {
   const b = coverage(page, background);
   const nearA = dilate(a, width, height, EDGE_TOLERANCE);
   const nearB = dilate(b, width, height, EDGE_TOLERANCE);
-  const insideA = erode(a, width, height, EDGE_TOLERANCE);
-  const insideB = erode(b, width, height, EDGE_TOLERANCE);
   const diff = new Uint8Array(width * height * 4);
   let missing = 0;
   let extra = 0;
   let coveredA = 0;
   let coveredB = 0;
-  let interior = 0;
   let colourStray = 0;
   let worstColour = 0;
+  // The nearest colour to pixel i of `from` among the pixels of `to` around it.
+  const r = EDGE_TOLERANCE;
+  const nearestColour = (from, to, i) => {
+    const x = i % width;
+    const y = (i - x) / width;
+    const o = i * 4;
+    let best = Infinity;
+    for (let dy = -r; dy <= r; ++dy) {
+      const yy = y + dy;
+      if (yy < 0 || yy >= height) continue;
+      for (let dx = -r; dx <= r; ++dx) {
+        const xx = x + dx;
+        if (xx < 0 || xx >= width) continue;
+        const p = (yy * width + xx) * 4;
+        const d =
+          (from[o] - to[p]) ** 2 + (from[o + 1] - to[p + 1]) ** 2 + (from[o + 2] - to[p + 2]) ** 2;
+        if (d < best) best = d;
+      }
+    }
+    return Math.sqrt(best);
+  };
+  const blocksX = Math.ceil(width / BLOCK);
+  const blocksY = Math.ceil(height / BLOCK);
+  const blockOf = (i) => Math.floor(Math.floor(i / width) / BLOCK) * blocksX + Math.floor((i % width) / BLOCK);
+  const blockStray = new Uint32Array(blocksX * blocksY);
+  const blockCovered = new Uint32Array(blocksX * blocksY);
   for (let i = 0; i < width * height; ++i) {
+    if (a[i] || b[i]) blockCovered[blockOf(i)]++;
     const o = i * 4;
     const grey = Math.round((desktop.pixels[o] + desktop.pixels[o + 1] + desktop.pixels[o + 2]) / 12);
     diff[o] = diff[o + 1] = diff[o + 2] = grey;
@@ -103,38 +133,44 @@ export function comparePictures(desktop, page, background) {
       missing++;
       diff[o] = 255;
       diff[o + 1] = diff[o + 2] = 0;
+      continue;
     }
     if (b[i] && !nearA[i]) {
       extra++;
       diff[o + 1] = 255;
       diff[o] = diff[o + 2] = 0;
+      continue;
     }
-    if (insideA[i] && insideB[i]) {
-      interior++;
-      const d = Math.hypot(
-        desktop.pixels[o] - page.pixels[o],
-        desktop.pixels[o + 1] - page.pixels[o + 1],
-        desktop.pixels[o + 2] - page.pixels[o + 2],
-      );
-      worstColour = Math.max(worstColour, d);
-      if (d > COLOUR_DISTANCE) {
-        colourStray++;
-        diff[o] = diff[o + 1] = 255;
-        diff[o + 2] = 0;
-      }
+    let d = 0;
+    if (a[i]) d = nearestColour(desktop.pixels, page.pixels, i);
+    if (b[i]) d = Math.max(d, nearestColour(page.pixels, desktop.pixels, i));
+    worstColour = Math.max(worstColour, d);
+    if (d > COLOUR_DISTANCE) {
+      colourStray++;
+      blockStray[blockOf(i)]++;
+      diff[o] = diff[o + 1] = 255;
+      diff[o + 2] = 0;
     }
   }
-  const colourStrayLimit = Math.floor(interior * COLOUR_STRAY_FRACTION);
-  const ok = missing <= STRAY_PIXELS && extra <= STRAY_PIXELS && colourStray <= colourStrayLimit;
+  // The worst block: the largest share of stray pixels among those with enough of them.
+  let worstBlock = 0;
+  let badBlocks = 0;
+  for (let k = 0; k < blockStray.length; ++k) {
+    if (blockStray[k] <= BLOCK_STRAY_PIXELS) continue;
+    const share = blockStray[k] / blockCovered[k];
+    worstBlock = Math.max(worstBlock, share);
+    if (share > BLOCK_STRAY_FRACTION) badBlocks++;
+  }
+  const ok = missing <= STRAY_PIXELS && extra <= STRAY_PIXELS && badBlocks === 0;
   return {
     ok,
     missing,
     extra,
     coveredDesktop: coveredA,
     coveredPage: coveredB,
-    interior,
     colourStray,
-    colourStrayLimit,
+    worstBlock: Math.round(worstBlock * 100) / 100,
+    badBlocks,
     worstColour: Math.round(worstColour),
     diff: { width, height, pixels: diff },
   };
