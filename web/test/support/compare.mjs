@@ -5,22 +5,22 @@
 // - coverage: a pixel is covered when it differs from the background by more than
 //   COVER_THRESHOLD in some channel. Every covered pixel of one picture must have a covered
 //   pixel of the other within EDGE_TOLERANCE pixels (both ways); at most STRAY_PIXELS may
-//   fail, fewer than the smallest label or point shows, so a missing, added or misplaced
-//   element, label or edge fails;
+//   fail, fewer than the smallest point shows, so a missing, added or misplaced element,
+//   label or edge fails where it shows against the background;
 // - colour: every covered pixel of one picture must find a pixel of the same colour within
 //   COLOUR_DISTANCE (Euclidean, 0-255 per channel) in the other, within EDGE_TOLERANCE
 //   pixels (both ways). Glyph edges and the rims of lines and tubes differ in shade between
 //   the two, here and there; an element in another colour differs all over itself. So the
-//   pixels that find no such colour are counted in blocks of BLOCK × BLOCK pixels, and no
-//   block may have more than BLOCK_STRAY_FRACTION of its covered pixels (and more than
-//   BLOCK_STRAY_PIXELS) among them: an element, a line or a label in another colour, or a
-//   camera that shows other faces, fails.
+//   pixels that find no such colour are counted in windows of BLOCK × BLOCK pixels (one at
+//   every half window), and no window with more than BLOCK_STRAY_PIXELS of them may have
+//   more than BLOCK_STRAY_FRACTION of its covered pixels among them: an element, a line or a
+//   label in another colour, or a camera that shows other faces, fails.
 
 export const COVER_THRESHOLD = 40;
 export const EDGE_TOLERANCE = 2;
-export const STRAY_PIXELS = 25;
+export const STRAY_PIXELS = 3;
 export const COLOUR_DISTANCE = 48;
-export const BLOCK = 12;
+export const BLOCK = 16;
 export const BLOCK_STRAY_FRACTION = 0.5;
 export const BLOCK_STRAY_PIXELS = 6;
 
@@ -116,13 +116,8 @@ export function comparePictures(desktop, page, background) {
     }
     return Math.sqrt(best);
   };
-  const blocksX = Math.ceil(width / BLOCK);
-  const blocksY = Math.ceil(height / BLOCK);
-  const blockOf = (i) => Math.floor(Math.floor(i / width) / BLOCK) * blocksX + Math.floor((i % width) / BLOCK);
-  const blockStray = new Uint32Array(blocksX * blocksY);
-  const blockCovered = new Uint32Array(blocksX * blocksY);
+  const strayMask = new Uint8Array(width * height);
   for (let i = 0; i < width * height; ++i) {
-    if (a[i] || b[i]) blockCovered[blockOf(i)]++;
     const o = i * 4;
     const grey = Math.round((desktop.pixels[o] + desktop.pixels[o + 1] + desktop.pixels[o + 2]) / 12);
     diff[o] = diff[o + 1] = diff[o + 2] = grey;
@@ -147,19 +142,36 @@ export function comparePictures(desktop, page, background) {
     worstColour = Math.max(worstColour, d);
     if (d > COLOUR_DISTANCE) {
       colourStray++;
-      blockStray[blockOf(i)]++;
+      strayMask[i] = 1;
       diff[o] = diff[o + 1] = 255;
       diff[o + 2] = 0;
     }
   }
-  // The worst block: the largest share of stray pixels among those with enough of them.
+  // The worst window: the largest share of stray pixels among the covered ones of any
+  // BLOCK × BLOCK window (at every half block), counting windows with enough strays.
+  const sums = (mask) => {
+    const w = width + 1;
+    const t = new Uint32Array(w * (height + 1));
+    for (let y = 0; y < height; ++y)
+      for (let x = 0; x < width; ++x)
+        t[(y + 1) * w + x + 1] = mask(y * width + x) + t[y * w + x + 1] + t[(y + 1) * w + x] - t[y * w + x];
+    return (x0, y0, x1, y1) => t[y1 * w + x1] - t[y0 * w + x1] - t[y1 * w + x0] + t[y0 * w + x0];
+  };
+  const strays = sums((i) => strayMask[i]);
+  const coveredSums = sums((i) => a[i] | b[i]);
   let worstBlock = 0;
   let badBlocks = 0;
-  for (let k = 0; k < blockStray.length; ++k) {
-    if (blockStray[k] <= BLOCK_STRAY_PIXELS) continue;
-    const share = blockStray[k] / blockCovered[k];
-    worstBlock = Math.max(worstBlock, share);
-    if (share > BLOCK_STRAY_FRACTION) badBlocks++;
+  const step = Math.max(1, BLOCK >> 1);
+  for (let y = 0; y < height; y += step) {
+    for (let x = 0; x < width; x += step) {
+      const x1 = Math.min(width, x + BLOCK);
+      const y1 = Math.min(height, y + BLOCK);
+      const n = strays(x, y, x1, y1);
+      if (n <= BLOCK_STRAY_PIXELS) continue;
+      const share = n / coveredSums(x, y, x1, y1);
+      worstBlock = Math.max(worstBlock, share);
+      if (share > BLOCK_STRAY_FRACTION) badBlocks++;
+    }
   }
   const ok = missing <= STRAY_PIXELS && extra <= STRAY_PIXELS && badBlocks === 0;
   return {
