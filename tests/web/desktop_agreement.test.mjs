@@ -5,7 +5,7 @@
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { loadModule, SOURCE_DIR } from './load_module.mjs';
@@ -24,6 +24,7 @@ let scratch;
 let seedFiles;
 
 before(async () => {
+  assert.ok(existsSync(KALN3D), `${KALN3D} is missing: build the desktop first (./test.sh does)`);
   kaln = await loadModule();
   scratch = mkdtempSync(path.join(os.tmpdir(), 'kaln-web-'));
   const made = spawnSync(path.join(DESKTOP_DIR, 'make_fuzz_seeds'), [path.join(scratch, 'seeds')]);
