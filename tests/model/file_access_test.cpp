@@ -177,7 +177,6 @@ TEST_F(FileAccess, SavingThroughALinkReplacesItsTarget) {
     EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"link.k3d", "real.k3d"}));
 }
 
-
 // A modified document with two steps in its history, as a save finds it.
 void modifyTwice(Construction& doc) {
     doc.recordStep(RECORD_INITIAL, true);

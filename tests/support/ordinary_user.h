@@ -36,9 +36,8 @@ inline bool giveToOrdinaryUser(const std::filesystem::path& path) {
 inline int runAsOrdinaryUser(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryGroupId()) != 0 ||
-             ::setuid(ordinaryUserId()) != 0 || ::geteuid() == 0))
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryGroupId()) != 0 ||
+                                 ::setuid(ordinaryUserId()) != 0 || ::geteuid() == 0))
             ::_exit(125);
         ::_exit(body());
     }

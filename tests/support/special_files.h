@@ -62,7 +62,8 @@ inline bool makeSpecialFile(SpecialFile kind, const std::filesystem::path& path)
         std::filesystem::create_symlink(path.parent_path() / "nothing-here", path, error);
         return !error;
     case SpecialFile::LinkToPipe: {
-        const std::filesystem::path pipe = path.parent_path() / (path.filename().string() + "-pipe");
+        const std::filesystem::path pipe =
+            path.parent_path() / (path.filename().string() + "-pipe");
         if (::mkfifo(pipe.c_str(), 0666) != 0)
             return false;
         std::filesystem::create_symlink(pipe, path, error);
