@@ -90,8 +90,7 @@ int runApplication(int argc, char** argv) {
     frame.show();
     // Crash safety; what a program that did not end normally left is offered once the
     // start-up picture has gone.
-    frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder(),
-                                                         QCoreApplication::applicationPid()));
+    frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder()));
     picture.mainWindowShown(frame, [&frame] {
         QApplication::restoreOverrideCursor();
         if (CChildFrame* child = frame.activeChild())

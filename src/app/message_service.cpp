@@ -2,6 +2,7 @@
 
 #include "app/language_table.h"
 #include "app/print_settings.h"
+#include "app/recovery_dialog.h"
 #include "app/text_keys.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,11 @@ void MessageService::showCalculator(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+std::vector<MessageService::RecoveryAction>
+MessageService::chooseRecovery(const std::vector<RecoveryOffer>& offers) {
+    return std::vector<RecoveryAction>(offers.size(), RecoveryAction::Keep);
 }
 
 namespace {
@@ -123,6 +129,12 @@ class DialogMessageService final : public MessageService {
     bool choosePageSetup(QPrinter& printer) override {
         QPageSetupDialog dialog(&printer, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::vector<RecoveryAction> chooseRecovery(const std::vector<RecoveryOffer>& offers) override {
+        RecoveryDialog dialog(offers, QApplication::activeWindow());
+        dialog.exec();
+        return dialog.actions();
     }
 
   private:

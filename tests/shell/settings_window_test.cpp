@@ -23,6 +23,7 @@
 #include "app/list_pane.h"
 #include "app/message_service.h"
 #include "app/options_sheet.h"
+#include "app/recovery_dialog.h"
 #include "app/step_by_step.h"
 #include "app/text_editor.h"
 #include "app/text_keys.h"
@@ -208,9 +209,13 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         expectCaptionsFromTheLanguage(frame->calculator());
         frame->calculator().hide();
 
-        // The message boxes: the recovery question and About.
+        // The recovery question after a crash.
+        RecoveryDialog recovery({{"drawing", "2024-05-06 07:08", "/old/drawing.k3d"}}, nullptr);
+        expectCaptionsFromTheLanguage(recovery);
+
+        // The message boxes: a question and About.
         const auto question =
-            makeMessageBox(MessageService::Icon::Question, textOf(TXT_RECOVER_QUESTION),
+            makeMessageBox(MessageService::Icon::Question, textOf(TXT_SAVE_CHANGES_TO),
                            MessageButtons::YesNoCancel);
         ASSERT_EQ(question->buttons().size(), 3);
         expectCaptionsFromTheLanguage(*question);
