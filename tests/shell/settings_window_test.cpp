@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -235,6 +236,30 @@ TEST_F(SettingsWindowTest, TooltipsShowNoMnemonicAmpersand) {
         const QString tip = b.action->toolTip();
         EXPECT_EQ(tip.count(QLatin1Char('&')), tip.count(QStringLiteral("&&")) * 2)
             << b.command << " " << tip.toStdString();
+    }
+}
+
+// A rectangle stored for another screen (mwLeft = mwTop = 3000, or mwRight = 2147483647)
+// comes back on this one.
+TEST_F(SettingsWindowTest, AStoredRectangleOffTheScreenIsBroughtBack) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WindowPlacement& stored : {WindowPlacement{3000, 3000, 3600, 3800, 1},
+                                          WindowPlacement{10, 10, 500, 2147483647, 1}}) {
+        MemorySettingsStore store;
+        AppSettings written;
+        written.current().window = stored;
+        written.save(store);
+        AppSettings read;
+        read.load(store);
+        ASSERT_EQ(read.current().window, stored);
+        CMainFrame placed(read);
+        placeMainFrame(placed, placed.settings());
+        SCOPED_TRACE(stored.right);
+        EXPECT_TRUE(available.contains(placed.geometry()))
+            << placed.geometry().x() << ", " << placed.geometry().y();
+        // Its own size where that fits, else the default.
+        const QSize size = stored.right == 2147483647 ? QSize(690, 490) : QSize(800, 600);
+        EXPECT_EQ(placed.geometry().size(), size);
     }
 }
 
