@@ -209,6 +209,9 @@ TEST_F(FileAccess, ASaveRefusesWhatIsNoRegularFile) {
         EXPECT_EQ(test::entryType(path), before); // still the pipe, the socket, the link
         EXPECT_EQ(scratch.entries(), entries);    // and no file beside it
     }
+    // Devices are only asked about here: a faulty save would replace the machine's own.
+    EXPECT_EQ(checkSaveTarget("/dev/null"), SaveTarget::NotRegular);
+    EXPECT_EQ(checkSaveTarget("/dev/full"), SaveTarget::NotRegular);
     EXPECT_EQ(checkSaveTarget(dir / "danglingLink.k3d"), SaveTarget::DanglingLink);
     EXPECT_EQ(checkSaveTarget(dir / "pipe.k3d"), SaveTarget::NotRegular);
     EXPECT_EQ(checkSaveTarget(dir / "linkToPipe.k3d"), SaveTarget::NotRegular);
