@@ -6,6 +6,7 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #define KALN_POSIX_FILES 1
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #else
 #include <cstdio>
 #include <fstream>
@@ -104,28 +106,29 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
     const std::string prefix = name + TEMPORARY_INFIX;
     constexpr std::size_t RANDOM_PART = 6; // mkostemp's XXXXXX
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error)
+    // Read with the descriptor's own calls: a home folder of ten thousand files is looked
+    // through on every save, and most names are turned away by their length alone.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
         return;
-    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
-        if (error)
-            return;
-        const std::string entry = it->path().filename().string();
-        if (entry.size() != prefix.size() + RANDOM_PART || !entry.starts_with(prefix))
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + RANDOM_PART || !entryName.starts_with(prefix))
             continue;
-        const std::filesystem::path leftover = folder / entry;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
         // Never through a link, and never waiting on a pipe that happens to bear the name.
-        FileDescriptor fd(
-            ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        FileDescriptor fd(::openat(::dirfd(dir.get()), entry->d_name,
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat held {};
         if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode))
             continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue; // being written
         struct stat named {};
-        if (::lstat(leftover.c_str(), &named) == 0 && sameFile(named, held))
-            ::unlink(leftover.c_str());
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(named, held))
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
 }
 
