@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 #include "model/element_list.h"
 #include "model/elements/element.h"
 #include "model/elements/loci.h"

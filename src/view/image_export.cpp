@@ -16,7 +16,7 @@
 #include <QPrinter>
 #include <QString>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 
 namespace kaln {
 
