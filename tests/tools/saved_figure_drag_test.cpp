@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "expr/decimal_text.h"
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 #include "model/elements/points.h"
 #include "scene/projection.h"
 #include "tools/tool_fixture.h"
