@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzstd-dev
   clang-format
+  emscripten
   chromium
 )
 # The page's tools (three.js, the bundler, the browser driver) come through npm; a machine

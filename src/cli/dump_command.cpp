@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "document/construction_dump.h"
 #include "document/construction_file.h"
-#include "model/construction_dump.h"
 
 namespace kaln {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "model/bit_cast.h"
+#include "document/bit_cast.h"
 
 // Little-endian encoding and decoding of the fixed-width fields of construction files,
 // independent of the host's byte order.

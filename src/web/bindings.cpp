@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "document/construction.h"
+#include "document/construction_dump.h"
 #include "document/construction_file.h"
+#include "document/language_texts.h"
 #include "expr/number_format.h"
-#include "model/construction_dump.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/texts.h"
-#include "model/language_texts.h"
 #include "scene/camera.h"
+#include "scene/projection.h"
 #include "scene/scene_geometry.h"
 #include "tools/construction_tools.h"
 #include "tools/interaction.h"
@@ -253,6 +254,18 @@ class Document {
         return o;
     }
 
+    // Where a scene point shows in the view: {x, y (downwards), depth}, or null behind the eye.
+    val project(double x, double y, double z) const {
+        WindowPoint w;
+        if (!projectPoint(sceneTransform(construction_->view, width_, height_), {x, y, z}, w))
+            return val::null();
+        val o = val::object();
+        o.set("x", w.x);
+        o.set("y", height_ - w.y);
+        o.set("depth", w.depth);
+        return o;
+    }
+
     // The view's size in device pixels and its screen's height / 600.
     void setViewport(int width, int height, double screenScale) {
         width_ = width;
@@ -437,6 +450,8 @@ class Document {
         interaction_.setDocument(&c);
         interaction_.setViewSize(width_, height_, screenScale_);
         tools_.setDocument(&interaction_, width_, height_);
+        // A document window starts with the selection tool, as activation chooses it.
+        tools_.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
         parameterPending_ = false;
     }
     void detach() {
@@ -647,6 +662,7 @@ EMSCRIPTEN_BINDINGS(kaln_web) {
         .function("pointPosition", &Document::pointPosition)
         .function("view", &Document::view)
         .function("transform", &Document::transform)
+        .function("project", &Document::project)
         .function("setViewport", &Document::setViewport)
         .function("navigate", &Document::navigate)
         .function("standardView", &Document::standardView)

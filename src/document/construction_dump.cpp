@@ -1,4 +1,4 @@
-#include "model/construction_dump.h"
+#include "document/construction_dump.h"
 
 #include <array>
 #include <cmath>

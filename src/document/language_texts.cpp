@@ -1,4 +1,4 @@
-#include "model/language_texts.h"
+#include "document/language_texts.h"
 
 #include <charconv>
 #include <system_error>
