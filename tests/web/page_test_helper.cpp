@@ -78,6 +78,8 @@ int drag(int argc, char** argv) {
     interaction.setDocument(&document);
     interaction.setViewSize(width, height, 1.0);
     tools.setDocument(&interaction, width, height);
+    // A document window starts with the selection tool, as activation chooses it.
+    tools.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
 
     auto input = [](std::pair<int, int> p, uint32_t button, uint32_t held) {
         MouseInput in;

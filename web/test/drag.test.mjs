@@ -65,15 +65,23 @@ function desktopDrag(name, route) {
   return out;
 }
 
+// The right and bottom of a number's or text's window rectangle are the extent of its text
+// in the fonts of whoever drew it last (the page's, or none for the desktop's steps without
+// a frame): not part of what a drag does.
+function withoutMeasuredExtents(dump) {
+  for (const e of dump.elements) if (e.labelRect) e.labelRect = e.labelRect.slice(0, 2);
+  return dump;
+}
+
 function example(name) {
   return path.join(SOURCE_DIR, 'examples', `${name}.k3d`);
 }
 
 describe('a point dragged in the page', () => {
-  // Free points of the examples: cube's first vertex, the segment's end in
+  // Free points of the examples: the cube's corner A, the segment's end B in
   // calculated_number, a point of circle_three_points.
   const cases = [
-    ['cube', 0, [[3, 0], [10, 4], [25, 12], [40, 20]]],
+    ['cube', 3, [[3, 0], [10, 4], [25, 12], [40, 20]]],
     ['calculated_number', 1, [[-2, -3], [-15, -20], [-40, -35]]],
     ['circle_three_points', 0, [[0, 4], [10, 14], [30, 30]]],
   ];
@@ -87,7 +95,7 @@ describe('a point dragged in the page', () => {
         const desktopResult = JSON.parse(runKaln3d(['--dump', desktopDrag(name, route)]));
         // The drag moved the point, on the desktop and in the page alike.
         assert.notDeepEqual(desktopResult.elements[index].position, before.elements[index].position);
-        const difference = sameDump(pageResult, desktopResult, 1e-9);
+        const difference = sameDump(withoutMeasuredExtents(pageResult), withoutMeasuredExtents(desktopResult), 1e-12);
         assert.equal(difference, null, difference ?? '');
       } finally {
         await opened.context.close();
@@ -96,16 +104,16 @@ describe('a point dragged in the page', () => {
   }
 
   test('undo puts it back and redo moves it again, one step for the drag', async () => {
-    const { opened } = await dragInPage('cube', 0, [[3, 0], [20, 10]]);
+    const { opened } = await dragInPage('cube', 3, [[3, 0], [20, 10]]);
     try {
       const { page } = opened;
-      const position = () => page.evaluate(() => Array.from(window.kaln3d.pages[0].core.doc.pointPosition(0)));
+      const position = () => page.evaluate(() => Array.from(window.kaln3d.pages[0].core.doc.pointPosition(3)));
       const moved = await position();
       const file = JSON.parse(runKaln3d(['--dump', example('cube')]));
-      assert.notDeepEqual(moved, file.elements[0].position);
+      assert.notDeepEqual(moved, file.elements[3].position);
       await page.keyboard.press('Control+z');
       await nextFrame(page);
-      assert.deepEqual(await position(), file.elements[0].position);
+      assert.deepEqual(await position(), file.elements[3].position);
       assert.equal(await page.isDisabled('.kaln3d-undo'), true);
       await page.keyboard.press('Control+y');
       await nextFrame(page);
