@@ -6,8 +6,6 @@ import englishTexts from '../../Languages/English.lng';
 import spanishTexts from '../../Languages/Spanish.lng';
 
 const ET_PARAMETER = 10550;
-// The element number of the axes' lines in the drawn geometry.
-const AXES_ELEMENT = -1;
 // The cursor message of an element names its kind: the kind-name texts, indexed by kind
 // 1-17, and the text of an offered intersection.
 const KIND_NAME_KEYS = [
@@ -215,30 +213,9 @@ export class Core {
     const t = doc.transform();
     const view = doc.view();
     const g = doc.scene();
-    const points = [];
-    for (let i = 0; i < g.points.sizes.length; ++i) {
-      points.push({
-        position: [g.points.positions[3 * i], g.points.positions[3 * i + 1], g.points.positions[3 * i + 2]],
-        colour: g.points.colours[i],
-        flat: g.points.flat[i] !== 0,
-        size: g.points.sizes[i],
-      });
-    }
-    const lines = [];
-    const lp = g.lines.positions;
-    for (let i = 0; i < g.lines.widths.length; ++i) {
-      lines.push({
-        from: [lp[6 * i], lp[6 * i + 1], lp[6 * i + 2]],
-        to: [lp[6 * i + 3], lp[6 * i + 4], lp[6 * i + 5]],
-        colour: g.lines.colours[i],
-        flat: g.lines.flat[i] !== 0,
-        width: g.lines.widths[i],
-        headLength: g.lines.heads[2 * i],
-        headRadius: g.lines.heads[2 * i + 1],
-        fogged: g.lines.fogged[i] !== 0,
-        lit: g.lines.elements[i] === AXES_ELEMENT,
-      });
-    }
+    // Points and lines stay the module's typed arrays: a large figure has thousands.
+    const points = g.points;
+    const lines = g.lines;
     const count = g.triangles.elements.length;
     const lit = new Float32Array(count * 3);
     for (let i = 0; i < count; ++i) lit.fill(g.triangles.lit[i], 3 * i, 3 * i + 3);

@@ -240,6 +240,8 @@ export class KalnPage {
     );
     this.renderer.clear(true, true, true);
     this.renderer.render(this.objects.scene, this.objects.camera);
+    // The time from the start of the page's loading to its first figure (the benchmarks').
+    if (this.framesDrawn === 0 && this.loaded) this.firstFrameAt = performance.now();
     this.framesDrawn++;
     this.root.dataset.frames = String(this.framesDrawn);
   }

@@ -31,6 +31,14 @@ const POINT_SPHERE_SLICES = 10;
 const POINT_SPHERE_STACKS = 10;
 const TUBE_SLICES = 18;
 const CONE_SLICES = 15;
+// Fewer where they show small, so long as the outline stays within half a pixel, down to
+// the desktop's own least subdivisions.
+const POINT_SPHERE_MINIMUM_SLICES = 6;
+const POINT_SPHERE_MINIMUM_STACKS = 3;
+const TUBE_MINIMUM_SLICES = 4;
+const CONE_MINIMUM_SLICES = 4;
+// The element number of the axes' lines in the drawn geometry.
+const AXES_ELEMENT = -1;
 // Depth fog of straight elements in central projection: exponential, density 0.02.
 export const FOG_DENSITY = 0.02;
 // A sphere's triangles carry the sphere's diffuse alpha (0.8 of 255).
@@ -328,8 +336,8 @@ function sphereMesh(slices, stacks) {
       index.push(a, b, a + 1, a + 1, b, b + 1);
     }
   }
-  const p = new Float32Array(positions);
-  return { position: p, normal: p, index };
+  const p = new BufferAttribute(new Float32Array(positions), 3);
+  return { positionAttribute: p, normalAttribute: p, indexAttribute: new BufferAttribute(new Uint16Array(index), 1) };
 }
 
 function tubeMesh(slices) {
@@ -347,7 +355,11 @@ function tubeMesh(slices) {
     const a = 2 * i;
     index.push(a, a + 2, a + 1, a + 1, a + 2, a + 3);
   }
-  return { position: new Float32Array(positions), normal: new Float32Array(normals), index };
+  return {
+    positionAttribute: new BufferAttribute(new Float32Array(positions), 3),
+    normalAttribute: new BufferAttribute(new Float32Array(normals), 3),
+    indexAttribute: new BufferAttribute(new Uint16Array(index), 1),
+  };
 }
 
 // Pictures of texts packed into one canvas per frame: labels change with every step of a
@@ -511,9 +523,12 @@ class Bytes extends Floats {
   }
 }
 
-// Instanced data of one kind of quadric.
+// Instanced data of one kind of quadric at one subdivision.
 class QuadricBatch {
-  constructor() {
+  constructor(kind, sides, stacks) {
+    this.kind = kind;
+    this.sides = sides;
+    this.stacks = stacks;
     this.from = new Floats();
     this.to = new Floats();
     this.radius = new Floats();
@@ -521,17 +536,68 @@ class QuadricBatch {
     this.fog = new Floats();
     this.count = 0;
   }
-  reset() {
-    for (const a of [this.from, this.to, this.radius, this.colour, this.fog]) a.reset();
-    this.count = 0;
-  }
-  add(from, to, radius, colour, fog) {
-    this.from.push3(from[0], from[1], from[2]);
-    this.to.push3(to[0], to[1], to[2]);
+  add(ax, ay, az, bx, by, bz, radius, colour, fog) {
+    this.from.push3(ax, ay, az);
+    this.to.push3(bx, by, bz);
     this.radius.push1(radius);
     this.colour.pushColour(colour, 255);
     this.fog.push1(fog ? 1 : 0);
     this.count++;
+  }
+}
+
+// The fewest sides n (minimum ≤ n ≤ fixed) of a polygon inscribed in a circle of r pixels
+// that strays at most half a pixel from it, r (1 − cos(π/n)) ≤ 1/2, as the desktop's
+// adaptive frames choose them; the fixed count for a circle too large for that.
+export function polygonSidesFor(radiusPixels, minimum, fixed) {
+  if (!(radiusPixels > 0) || !Number.isFinite(radiusPixels)) return fixed;
+  for (let n = minimum; n < fixed; ++n) if (radiusPixels * (1 - Math.cos(Math.PI / n)) <= 0.5) return n;
+  return fixed;
+}
+
+// Slices × stacks of a point's sphere: faces lie at least cos(π/slices) cos(π/(2 stacks))
+// radii from the centre.
+export function sphereDivisionsFor(radiusPixels) {
+  const fixed = { slices: POINT_SPHERE_SLICES, stacks: POINT_SPHERE_STACKS };
+  if (!(radiusPixels > 0) || !Number.isFinite(radiusPixels)) return fixed;
+  const limit = 1 - 0.5 / radiusPixels;
+  let best = fixed;
+  for (let slices = POINT_SPHERE_MINIMUM_SLICES; slices <= POINT_SPHERE_SLICES; ++slices) {
+    for (let stacks = POINT_SPHERE_MINIMUM_STACKS; stacks <= POINT_SPHERE_STACKS; ++stacks) {
+      if (Math.cos(Math.PI / slices) * Math.cos(Math.PI / (2 * stacks)) < limit) continue;
+      if (slices * stacks < best.slices * best.stacks) best = { slices, stacks };
+      break;
+    }
+  }
+  return best;
+}
+
+// Pixels per scene unit near a point or along a segment, for one frame: the projection's
+// scale at the nearest eye depth (central projection) or anywhere (parallel). Negative when
+// the whole primitive lies behind the viewer.
+class DetailScale {
+  constructor(frame) {
+    const p = frame.projection;
+    this.m = frame.modelView;
+    this.parallel = p[15] !== 0;
+    this.pixels = (p[5] * frame.height) / 2;
+    this.near = this.parallel ? 0 : p[14] / (p[10] - 1);
+  }
+  depth(x, y, z) {
+    const m = this.m;
+    return -(m[2] * x + m[6] * y + m[10] * z + m[14]);
+  }
+  scaleAt(c, r) {
+    if (this.parallel) return this.pixels;
+    const d = this.depth(c[0], c[1], c[2]) - r;
+    if (d + 2 * r < this.near) return -1;
+    return this.pixels / Math.max(d, this.near);
+  }
+  segmentScale(a, b, r) {
+    if (this.parallel) return this.pixels;
+    const d = Math.min(this.depth(a[0], a[1], a[2]), this.depth(b[0], b[1], b[2])) - r;
+    if (Math.max(this.depth(a[0], a[1], a[2]), this.depth(b[0], b[1], b[2])) + r < this.near) return -1;
+    return this.pixels / Math.max(d, this.near);
   }
 }
 
@@ -558,15 +624,10 @@ export class SceneObjects {
         ...extra,
       });
 
-    this.quadricMeshes = {
-      sphere: sphereMesh(POINT_SPHERE_SLICES, POINT_SPHERE_STACKS),
-      tube: tubeMesh(TUBE_SLICES),
-      cone: tubeMesh(CONE_SLICES),
-    };
+    this.meshCache = new Map();
     this.quadricMaterials = [0, 1, 2].map((kind) =>
       material(QUADRIC_VERTEX, QUADRIC_FRAGMENT, { ...this.fogUniforms, kind: { value: kind } }, { blending: NoBlending }),
     );
-    this.quadrics = { sphere: new QuadricBatch(), tube: new QuadricBatch(), cone: new QuadricBatch() };
     this.smoothLines = { value: 0 };
     this.lineMaterial = material(LINE_VERTEX, LINE_FRAGMENT, {
       ...this.fogUniforms,
@@ -640,20 +701,53 @@ export class SceneObjects {
     this.addLabels(frame.labels, placed, (l) => l.kind !== 'name');
   }
 
+  // The quadric meshes with `sides` around (tubes, cones) or slices × stacks (spheres),
+  // made once each.
+  quadricMesh(kind, sides, stacks) {
+    const key = `${kind}:${sides}:${stacks}`;
+    let mesh = this.meshCache.get(key);
+    if (!mesh) {
+      mesh = kind === 'sphere' ? sphereMesh(sides, stacks) : tubeMesh(sides);
+      this.meshCache.set(key, mesh);
+    }
+    return mesh;
+  }
+
   addPointsAndLines(frame) {
-    const q = this.quadrics;
-    for (const b of Object.values(q)) b.reset();
+    const detail = new DetailScale(frame);
+    // Instances by kind and subdivision: "tube:6" → batch.
+    const batches = new Map();
+    const batchFor = (kind, sides, stacks = 0) => {
+      const key = `${kind}:${sides}:${stacks}`;
+      let b = batches.get(key);
+      if (!b) {
+        b = new QuadricBatch(kind, sides, stacks);
+        batches.set(key, b);
+      }
+      return b;
+    };
     const flatPositions = new Floats();
     const flatColours = new Bytes();
     const flatSizes = new Floats();
-    for (const p of frame.points) {
-      if (p.flat) {
-        flatPositions.push3(p.position[0], p.position[1], p.position[2]);
-        flatColours.pushColour(p.colour, 255);
-        flatSizes.push1(p.size);
-      } else if (p.size > 0) {
-        q.sphere.add(p.position, p.position, p.size, p.colour, false);
+    const P = frame.points;
+    const pointCount = P.sizes.length;
+    const at = [0, 0, 0];
+    for (let i = 0; i < pointCount; ++i) {
+      const x = P.positions[3 * i], y = P.positions[3 * i + 1], z = P.positions[3 * i + 2];
+      const colour = P.colours[i];
+      if (P.flat[i]) {
+        flatPositions.push3(x, y, z);
+        flatColours.pushColour(colour, 255);
+        flatSizes.push1(P.sizes[i]);
+        continue;
       }
+      const r = P.sizes[i];
+      if (!(r > 0)) continue;
+      at[0] = x; at[1] = y; at[2] = z;
+      const pixels = r * detail.scaleAt(at, r);
+      if (pixels < 0) continue; // behind the viewer
+      const d = sphereDivisionsFor(pixels);
+      batchFor('sphere', d.slices, d.stacks).add(x, y, z, x, y, z, r, colour, false);
     }
     const lineFrom = new Floats();
     const lineTo = new Floats();
@@ -661,47 +755,66 @@ export class SceneObjects {
     const lineWidths = new Floats();
     const lineFog = new Floats();
     const lineLit = new Floats();
-    for (const l of frame.lines) {
-      let to = l.to;
-      let base = l.to;
-      if (l.headLength > 0) {
-        const d = [l.to[0] - l.from[0], l.to[1] - l.from[1], l.to[2] - l.from[2]];
-        const len = Math.hypot(d[0], d[1], d[2]);
+    const L = frame.lines;
+    const lineCount = L.widths.length;
+    const a = [0, 0, 0];
+    const e = [0, 0, 0];
+    for (let i = 0; i < lineCount; ++i) {
+      const o = 6 * i;
+      a[0] = L.positions[o]; a[1] = L.positions[o + 1]; a[2] = L.positions[o + 2];
+      e[0] = L.positions[o + 3]; e[1] = L.positions[o + 4]; e[2] = L.positions[o + 5];
+      const colour = L.colours[i];
+      const flat = L.flat[i] !== 0;
+      const fogged = L.fogged[i] !== 0;
+      const width = L.widths[i];
+      const headLength = L.heads[2 * i];
+      let tx = e[0], ty = e[1], tz = e[2];
+      if (headLength > 0) {
+        const dx = e[0] - a[0], dy = e[1] - a[1], dz = e[2] - a[2];
+        const len = Math.hypot(dx, dy, dz);
         if (len > 0) {
-          const k = Math.max(0, (len - l.headLength) / len);
-          base = [l.from[0] + d[0] * k, l.from[1] + d[1] * k, l.from[2] + d[2] * k];
-          q.cone.add(base, l.to, l.headRadius, l.colour, l.fogged);
+          const k = Math.max(0, (len - headLength) / len);
+          const bx = a[0] + dx * k, by = a[1] + dy * k, bz = a[2] + dz * k;
+          const headRadius = L.heads[2 * i + 1];
+          const pixels = headRadius * detail.segmentScale(a, e, headRadius);
+          if (pixels >= 0)
+            batchFor('cone', polygonSidesFor(pixels, CONE_MINIMUM_SLICES, CONE_SLICES))
+              .add(bx, by, bz, e[0], e[1], e[2], headRadius, colour, fogged);
+          // The solid shaft stops at the cone; a flat one runs to the tip.
+          if (!flat) {
+            tx = bx; ty = by; tz = bz;
+          }
         }
-        // The solid shaft stops at the cone; a flat one runs to the tip.
-        if (!l.flat) to = base;
       }
-      if (l.flat) {
-        lineFrom.push3(l.from[0], l.from[1], l.from[2]);
-        lineTo.push3(to[0], to[1], to[2]);
-        lineColours.pushColour(l.colour, 255);
-        lineWidths.push1(l.width);
-        lineFog.push1(l.fogged ? 1 : 0);
-        lineLit.push1(l.lit ? 1 : 0);
-      } else if (l.width > 0) {
-        q.tube.add(l.from, to, l.width, l.colour, l.fogged);
+      if (flat) {
+        lineFrom.push3(a[0], a[1], a[2]);
+        lineTo.push3(tx, ty, tz);
+        lineColours.pushColour(colour, 255);
+        lineWidths.push1(width);
+        lineFog.push1(fogged ? 1 : 0);
+        lineLit.push1(L.elements[i] === AXES_ELEMENT ? 1 : 0);
+      } else if (width > 0) {
+        e[0] = tx; e[1] = ty; e[2] = tz;
+        const pixels = width * detail.segmentScale(a, e, width);
+        if (pixels < 0) continue;
+        batchFor('tube', polygonSidesFor(pixels, TUBE_MINIMUM_SLICES, TUBE_SLICES))
+          .add(a[0], a[1], a[2], tx, ty, tz, width, colour, fogged);
       }
     }
-    const kinds = [['sphere', 0], ['tube', 1], ['cone', 2]];
-    for (const [name, kind] of kinds) {
-      const batch = q[name];
-      if (batch.count === 0) continue;
-      const mesh = this.quadricMeshes[name];
+    const kindNumber = { sphere: 0, tube: 1, cone: 2 };
+    for (const batch of batches.values()) {
+      const mesh = this.quadricMesh(batch.kind, batch.sides, batch.stacks);
       const g = new InstancedBufferGeometry();
-      g.setAttribute('position', new BufferAttribute(mesh.position, 3));
-      g.setAttribute('normal', new BufferAttribute(mesh.normal, 3));
-      g.setIndex(mesh.index);
+      g.setAttribute('position', mesh.positionAttribute);
+      g.setAttribute('normal', mesh.normalAttribute);
+      g.setIndex(mesh.indexAttribute);
       attribute(g, 'from', batch.from.view(), 3, true);
       attribute(g, 'to', batch.to.view(), 3, true);
       attribute(g, 'radius', batch.radius.view(), 1, true);
       attribute(g, 'colour', batch.colour.view(), 4, true);
       attribute(g, 'fog', batch.fog.view(), 1, true);
       g.instanceCount = batch.count;
-      this.add(new Mesh(g, this.quadricMaterials[kind]));
+      this.add(new Mesh(g, this.quadricMaterials[kindNumber[batch.kind]]));
     }
     if (lineWidths.length > 0) {
       const g = new InstancedBufferGeometry();
@@ -734,22 +847,17 @@ export class SceneObjects {
     attribute(g, 'normal', t.normals, 3, false);
     attribute(g, 'colour', t.colours, 4, false);
     attribute(g, 'lit', t.lit, 1, false);
-    let start = 0;
     const isSphere = (i) => t.colours[i * 12 + 3] === SPHERE_ALPHA && t.lit[i * 3] > 0;
     const isSameRun = (i, j) => (isSphere(i) ? isSphere(j) && t.elements[i] === t.elements[j] : !isSphere(j));
-    let first = true;
+    // One mesh: each run of triangles a group, drawn in order with the material of its side.
+    let start = 0;
     while (start < n) {
       let end = start + 1;
       while (end < n && isSameRun(start, end)) end++;
-      const sides = isSphere(start) ? [1, 2] : [0];
-      for (const side of sides) {
-        const m = new Mesh(first ? g : g.clone(), this.triangleMaterials[side]);
-        first = false;
-        m.geometry.setDrawRange(start * 3, (end - start) * 3);
-        this.add(m);
-      }
+      for (const side of isSphere(start) ? [1, 2] : [0]) g.addGroup(start * 3, (end - start) * 3, side);
       start = end;
     }
+    this.add(new Mesh(g, this.triangleMaterials));
   }
 
   addLabels(labels, placed, wanted) {

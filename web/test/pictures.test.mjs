@@ -113,8 +113,8 @@ const changes = {
     const frame = page.core.frame.bind(page.core);
     page.core.frame = (...a) => {
       const f = frame(...a);
-      const p = f.points.find((q) => !q.flat);
-      p.position = [p.position[0] + 0.15, p.position[1], p.position[2]];
+      const i = f.points.flat.indexOf(0);
+      f.points.positions[3 * i] += 0.15;
       return f;
     };
     page.requestFrame();
@@ -135,7 +135,7 @@ const changes = {
     const frame = page.core.frame.bind(page.core);
     page.core.frame = (...a) => {
       const f = frame(...a);
-      for (const l of f.lines) l.colour = 0x00ffff;
+      f.lines.colours.fill(0x00ffff);
       return f;
     };
     page.requestFrame();
