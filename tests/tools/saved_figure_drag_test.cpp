@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "expr/decimal_text.h"
 #include "document/construction.h"
 #include "document/construction_file.h"
+#include "expr/decimal_text.h"
 #include "model/elements/points.h"
 #include "scene/projection.h"
 #include "tools/tool_fixture.h"
