@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "expr/decimal_text.h"
 #include "document/construction.h"
 #include "document/construction_file.h"
+#include "expr/decimal_text.h"
 #include "model/elements/points.h"
 #include "scene/projection.h"
 #include "tools/tool_fixture.h"
@@ -149,7 +149,13 @@ TEST_P(SavedFigureDrag, ThePointFollowsTheMouseInOneUndoStep) {
     std::fclose(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, SavedFigureDrag, ::testing::ValuesIn(DRAGS));
+// Named by file and point, so that the test names stay the same from run to run.
+std::string dragName(const ::testing::TestParamInfo<DragCase>& info) {
+    std::string name = std::filesystem::path(info.param.file).stem().string();
+    return name + "_point" + std::to_string(info.param.point);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SavedFigureDrag, ::testing::ValuesIn(DRAGS), dragName);
 
 } // namespace
 } // namespace kaln
