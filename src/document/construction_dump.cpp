@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "expr/decimal_text.h"
 #include "document/element_fields.h"
+#include "expr/decimal_text.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/loci.h"

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "expr/number_format.h"
 #include "document/construction.h"
 #include "document/construction_dump.h"
 #include "document/construction_file.h"
+#include "document/language_texts.h"
+#include "expr/number_format.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "model/elements/texts.h"
-#include "document/language_texts.h"
 #include "scene/camera.h"
 #include "scene/projection.h"
 #include "scene/scene_geometry.h"
