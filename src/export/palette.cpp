@@ -1,0 +1,217 @@
+#include "export/palette.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kaln {
+
+namespace {
+
+// Pixels looked at to count the colours: enough to weigh them, without walking every pixel
+// of a long animation.
+constexpr std::size_t MAX_COUNTED_PIXELS = 4'000'000;
+
+int channel(uint32_t c, int k) {
+    return static_cast<int>((c >> (16 - 8 * k)) & 0xFF);
+}
+
+struct Entry {
+    uint32_t colour;
+    uint64_t count;
+};
+
+struct Box {
+    std::size_t begin;
+    std::size_t end;
+    uint64_t weight = 0;
+    int longest = 0; // the channel with the widest range
+    int range = 0;
+};
+
+Box measured(const std::vector<Entry>& entries, std::size_t begin, std::size_t end) {
+    Box box{begin, end};
+    std::array<int, 3> lo{255, 255, 255};
+    std::array<int, 3> hi{0, 0, 0};
+    for (std::size_t i = begin; i < end; ++i) {
+        box.weight += entries[i].count;
+        for (int k = 0; k < 3; ++k) {
+            lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
+            hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int r = hi[static_cast<std::size_t>(k)] - lo[static_cast<std::size_t>(k)];
+        if (r > box.range) {
+            box.range = r;
+            box.longest = k;
+        }
+    }
+    return box;
+}
+
+uint32_t meanColour(const std::vector<Entry>& entries, const Box& box) {
+    std::array<uint64_t, 3> sum{0, 0, 0};
+    for (std::size_t i = box.begin; i < box.end; ++i)
+        for (int k = 0; k < 3; ++k)
+            sum[static_cast<std::size_t>(k)] += static_cast<uint64_t>(channel(entries[i].colour, k)) * entries[i].count;
+    const uint64_t w = std::max<uint64_t>(box.weight, 1);
+    const auto c = [&](int k) { return static_cast<uint32_t>((sum[static_cast<std::size_t>(k)] + w / 2) / w); };
+    return (c(0) << 16) | (c(1) << 8) | c(2);
+}
+
+int distance2(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int e = channel(a, k) - channel(b, k);
+        d += e * e;
+    }
+    return d;
+}
+
+} // namespace
+
+std::size_t countingStride(std::size_t pixels) {
+    return std::max<std::size_t>(1, pixels / MAX_COUNTED_PIXELS);
+}
+
+void ColourCount::add(std::span<const uint32_t> pixels, std::size_t stride) {
+    stride = std::max<std::size_t>(1, stride);
+    for (std::size_t i = 0; i < pixels.size(); i += stride)
+        ++counts_[pixels[i] & 0x00FFFFFFu];
+}
+
+std::vector<uint32_t> buildPalette(std::span<const PaletteFrame> frames,
+                                   std::span<const uint32_t> keep) {
+    std::size_t total = 0;
+    for (const PaletteFrame& f : frames)
+        total += f.pixels.size();
+    ColourCount count;
+    for (const PaletteFrame& f : frames)
+        count.add(f.pixels, countingStride(total));
+    return count.palette(keep);
+}
+
+std::vector<uint32_t> ColourCount::palette(std::span<const uint32_t> keep) const {
+    const auto& counts = counts_;
+    std::vector<uint32_t> palette;
+    std::unordered_set<uint32_t> kept;
+    for (uint32_t c : keep) {
+        c &= 0x00FFFFFFu;
+        if (palette.size() < MAX_PALETTE_COLOURS / 2 && counts.count(c) && kept.insert(c).second)
+            palette.push_back(c);
+    }
+    std::vector<Entry> entries;
+    entries.reserve(counts.size());
+    for (const auto& [colour, count] : counts)
+        if (!kept.count(colour))
+            entries.push_back({colour, count});
+    // The same palette for the same frames, whatever order the hash map keeps.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
+    const std::size_t room = MAX_PALETTE_COLOURS - palette.size();
+    if (entries.size() <= room) {
+        for (const Entry& e : entries)
+            palette.push_back(e.colour);
+        return palette;
+    }
+    // Median cut: split the box that weighs most, with colours to split, at its weighted
+    // median along its widest channel.
+    std::vector<Box> boxes{measured(entries, 0, entries.size())};
+    while (boxes.size() < room) {
+        std::size_t pick = boxes.size();
+        uint64_t heaviest = 0;
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+            if (boxes[b].end - boxes[b].begin > 1 && boxes[b].range > 0 &&
+                boxes[b].weight * static_cast<uint64_t>(boxes[b].range) >= heaviest) {
+                heaviest = boxes[b].weight * static_cast<uint64_t>(boxes[b].range);
+                pick = b;
+            }
+        if (pick == boxes.size())
+            break;
+        const Box box = boxes[pick];
+        const auto first = entries.begin() + static_cast<std::ptrdiff_t>(box.begin);
+        const auto last = entries.begin() + static_cast<std::ptrdiff_t>(box.end);
+        std::sort(first, last, [k = box.longest](const Entry& a, const Entry& b) {
+            return channel(a.colour, k) < channel(b.colour, k);
+        });
+        uint64_t half = 0;
+        std::size_t cut = box.begin;
+        while (cut + 1 < box.end && half + entries[cut].count <= box.weight / 2)
+            half += entries[cut++].count;
+        if (cut == box.begin)
+            cut = box.begin + 1;
+        boxes[pick] = measured(entries, box.begin, cut);
+        boxes.push_back(measured(entries, cut, box.end));
+    }
+    for (const Box& box : boxes)
+        palette.push_back(meanColour(entries, box));
+    return palette;
+}
+
+PaletteMapper::PaletteMapper(std::vector<uint32_t> palette)
+    : palette_(std::move(palette)), seenColour_(1u << 16, 0), seenIndex_(1u << 16, 0) {
+    if (palette_.empty())
+        palette_.push_back(0);
+}
+
+uint8_t PaletteMapper::indexOf(uint32_t pixel) {
+    const uint32_t colour = pixel & 0x00FFFFFFu;
+    std::size_t mask = seenColour_.size() - 1;
+    std::size_t slot = (colour * 2654435761u) & mask;
+    while (seenColour_[slot] != 0) {
+        if (seenColour_[slot] == colour + 1)
+            return seenIndex_[slot];
+        slot = (slot + 1) & mask;
+    }
+    int best = 0;
+    int bestDistance = distance2(colour, palette_[0]);
+    for (std::size_t i = 1; i < palette_.size() && bestDistance > 0; ++i) {
+        const int d = distance2(colour, palette_[i]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    const auto index = static_cast<uint8_t>(best);
+    // Grown before it is half full, so that the probing stays short.
+    if (2 * (seenCount_ + 1) > seenColour_.size()) {
+        std::vector<uint32_t> colours(seenColour_.size() * 2, 0);
+        std::vector<uint8_t> indices(colours.size(), 0);
+        mask = colours.size() - 1;
+        for (std::size_t s = 0; s < seenColour_.size(); ++s)
+            if (seenColour_[s]) {
+                std::size_t t = ((seenColour_[s] - 1) * 2654435761u) & mask;
+                while (colours[t])
+                    t = (t + 1) & mask;
+                colours[t] = seenColour_[s];
+                indices[t] = seenIndex_[s];
+            }
+        seenColour_ = std::move(colours);
+        seenIndex_ = std::move(indices);
+        slot = (colour * 2654435761u) & mask;
+        while (seenColour_[slot] != 0)
+            slot = (slot + 1) & mask;
+    }
+    seenColour_[slot] = colour + 1;
+    seenIndex_[slot] = index;
+    ++seenCount_;
+    return index;
+}
+
+void PaletteMapper::map(std::span<const uint32_t> pixels, std::vector<uint8_t>& out) {
+    out.resize(pixels.size());
+    uint32_t last = 0xFFFFFFFFu;
+    uint8_t lastIndex = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        // Neighbouring pixels are mostly the same colour.
+        if ((pixels[i] & 0x00FFFFFFu) != last) {
+            last = pixels[i] & 0x00FFFFFFu;
+            lastIndex = indexOf(last);
+        }
+        out[i] = lastIndex;
+    }
+}
+
+} // namespace kaln
