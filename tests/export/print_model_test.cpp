@@ -88,8 +88,9 @@ TEST_P(RegularSolidModel, IsWatertightWithTheSolidsOwnVolume) {
                     1e-6 * expected * scale * scale * scale);
         // The faces, each a polygon of its own as well, are not also plates.
         for (Element* e = solid->next(); e; e = e->next()) {
-            if (e->type == ET_POLYGON)
+            if (e->type == ET_POLYGON) {
                 EXPECT_EQ(bodyOf(model, b.list.positionOf(e)), nullptr);
+            }
         }
     }
 }
