@@ -62,7 +62,8 @@ double linear(double srgb) {
 }
 
 std::string number(double v) {
-    if (!std::isfinite(v))
+    // No "-0" for a coordinate that is zero.
+    if (!std::isfinite(v) || v == 0.0)
         v = 0.0;
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", v);
