@@ -68,7 +68,8 @@ bool parseAnimationArguments(const std::vector<std::string>& args, AnimationArgu
         } else if (word == "--size") {
             if (!hasValue || !parseFrameSize(args[i + 1], MAX_ANIMATION_SIDE, out.settings.width,
                                              out.settings.height)) {
-                error = "--size needs WxH, each side from 1 to " + std::to_string(MAX_ANIMATION_SIDE);
+                error =
+                    "--size needs WxH, each side from 1 to " + std::to_string(MAX_ANIMATION_SIDE);
                 return false;
             }
             ++i;

@@ -59,8 +59,9 @@ int runExportCommand(const std::vector<std::string>& args) {
                          extension.c_str());
             return FILE_CANNOT_OPEN;
         }
-    std::fprintf(stderr, "kaln3d: cannot export to %s: the output must end in .stl, .obj, .glb, "
-                         ".gif or .png\n",
+    std::fprintf(stderr,
+                 "kaln3d: cannot export to %s: the output must end in .stl, .obj, .glb, "
+                 ".gif or .png\n",
                  args[1].c_str());
     return FILE_CANNOT_OPEN;
 }

@@ -42,8 +42,9 @@ int runModelExport(const std::vector<std::string>& args) {
             }
             ++i;
         } else {
-            std::fprintf(stderr, "kaln3d: unknown option %s for a model (--thickness MM, "
-                                 "--mm-per-unit N)\n",
+            std::fprintf(stderr,
+                         "kaln3d: unknown option %s for a model (--thickness MM, "
+                         "--mm-per-unit N)\n",
                          word.c_str());
             return FILE_CANNOT_OPEN;
         }
@@ -63,8 +64,9 @@ int runModelExport(const std::vector<std::string>& args) {
     switch (saveModelFile(model, output, *format)) {
     case ModelSaveResult::Saved: return FILE_COMMAND_OK;
     case ModelSaveResult::NothingToSave:
-        std::fprintf(stderr, "kaln3d: %s has nothing to export as a model: no visible element "
-                             "has a shape in space\n",
+        std::fprintf(stderr,
+                     "kaln3d: %s has nothing to export as a model: no visible element "
+                     "has a shape in space\n",
                      input.c_str());
         return FILE_OUTPUT_FAILED;
     case ModelSaveResult::CannotCreateFile:

@@ -194,14 +194,15 @@ void exportModelWithDialogs(const Construction& construction, bool showHidden, Q
     fitToContentsAndTitle(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const PrintModel model = buildPrintModel(construction.currentList(), dialog.options(), showHidden);
+    const PrintModel model =
+        buildPrintModel(construction.currentList(), dialog.options(), showHidden);
     if (model.empty()) {
         messages().show(textOf(TXT_MODEL_NOTHING), MessageService::Icon::Information);
         return;
     }
-    const std::string chosen = messages().chooseSaveFile(
-        titleOf(TXT_EXPORT_MODEL).toStdString(), suggestedName(construction, ".stl"),
-        modelFileFilter());
+    const std::string chosen =
+        messages().chooseSaveFile(titleOf(TXT_EXPORT_MODEL).toStdString(),
+                                  suggestedName(construction, ".stl"), modelFileFilter());
     if (chosen.empty())
         return;
     const std::filesystem::path target = withModelExtension(chosen);
@@ -227,14 +228,13 @@ void exportTurnWithDialogs(Construction& construction, bool showHidden, QSize fr
 
 void exportSweepWithDialogs(Construction& construction, ParameterElement& parameter, double from,
                             double to, QWidget* parent) {
-    animationWithDialogs(construction, AnimationSettings{}, /*offerBack=*/true,
-                         TXT_EXPORT_ANIMATION, parent,
-                         [&](OffscreenRenderer& renderer, const AnimationSettings& settings,
-                             const std::filesystem::path& target, AnimationFormat format) {
-                             return exportSweepAnimation(renderer, construction, parameter, from,
-                                                         to, settings, exportInputs(false), target,
-                                                         format);
-                         });
+    animationWithDialogs(
+        construction, AnimationSettings{}, /*offerBack=*/true, TXT_EXPORT_ANIMATION, parent,
+        [&](OffscreenRenderer& renderer, const AnimationSettings& settings,
+            const std::filesystem::path& target, AnimationFormat format) {
+            return exportSweepAnimation(renderer, construction, parameter, from, to, settings,
+                                        exportInputs(false), target, format);
+        });
 }
 
 } // namespace kaln

@@ -37,8 +37,10 @@ Box measured(const std::vector<Entry>& entries, std::size_t begin, std::size_t e
     for (std::size_t i = begin; i < end; ++i) {
         box.weight += entries[i].count;
         for (int k = 0; k < 3; ++k) {
-            lo[static_cast<std::size_t>(k)] = std::min(lo[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
-            hi[static_cast<std::size_t>(k)] = std::max(hi[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
+            lo[static_cast<std::size_t>(k)] =
+                std::min(lo[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
+            hi[static_cast<std::size_t>(k)] =
+                std::max(hi[static_cast<std::size_t>(k)], channel(entries[i].colour, k));
         }
     }
     for (int k = 0; k < 3; ++k) {
@@ -55,9 +57,12 @@ uint32_t meanColour(const std::vector<Entry>& entries, const Box& box) {
     std::array<uint64_t, 3> sum{0, 0, 0};
     for (std::size_t i = box.begin; i < box.end; ++i)
         for (int k = 0; k < 3; ++k)
-            sum[static_cast<std::size_t>(k)] += static_cast<uint64_t>(channel(entries[i].colour, k)) * entries[i].count;
+            sum[static_cast<std::size_t>(k)] +=
+                static_cast<uint64_t>(channel(entries[i].colour, k)) * entries[i].count;
     const uint64_t w = std::max<uint64_t>(box.weight, 1);
-    const auto c = [&](int k) { return static_cast<uint32_t>((sum[static_cast<std::size_t>(k)] + w / 2) / w); };
+    const auto c = [&](int k) {
+        return static_cast<uint32_t>((sum[static_cast<std::size_t>(k)] + w / 2) / w);
+    };
     return (c(0) << 16) | (c(1) << 8) | c(2);
 }
 

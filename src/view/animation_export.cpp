@@ -83,7 +83,8 @@ class GifEncoder {
             colours[i] = {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8),
                           static_cast<GifByteType>(c)};
         }
-        ColorMapObject* map = GifMakeMapObject(static_cast<int>(MAX_PALETTE_COLOURS), colours.data());
+        ColorMapObject* map =
+            GifMakeMapObject(static_cast<int>(MAX_PALETTE_COLOURS), colours.data());
         ok_ = map && EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK;
         GifFreeMapObject(map);
         // Played in a loop, as slides and pages show it.
@@ -114,7 +115,8 @@ class GifEncoder {
             top = height_;
             right = bottom = -1;
             for (int y = 0; y < height_; ++y) {
-                const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+                const std::size_t row =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
                 for (int x = 0; x < width_; ++x)
                     if (indices_[row + static_cast<std::size_t>(x)] !=
                         previous_[row + static_cast<std::size_t>(x)]) {
@@ -140,7 +142,8 @@ class GifEncoder {
               EGifPutImageDesc(gif_, left, top, w, h, false, nullptr) == GIF_OK;
         for (int y = top; ok_ && y <= bottom; ++y)
             ok_ = EGifPutLine(gif_,
-                              indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                              indices_.data() +
+                                  static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                                   static_cast<std::size_t>(left),
                               w) == GIF_OK;
         previous_.swap(indices_);
@@ -191,7 +194,8 @@ AnimationSaveResult writeGif(const std::function<QImage(int)>& frame, int count,
         } else if (image.width() != width || image.height() != height) {
             return AnimationSaveResult::RenderFailed;
         }
-        const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        const std::size_t pixels =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         colours.add(pixelsOf(image), countingStride(pixels * static_cast<std::size_t>(count)));
         if (pixels * 4 * static_cast<std::size_t>(count) <= MAX_KEPT_FRAME_BYTES)
             kept.push_back(image);
@@ -285,7 +289,8 @@ std::vector<uint32_t> figureColours(const Construction& construction) {
 
 AnimationSaveResult writeAnimation(const std::function<QImage(int)>& frame, int count,
                                    const std::filesystem::path& path, AnimationFormat format,
-                                   int frameMilliseconds, const std::vector<uint32_t>& keepColours) {
+                                   int frameMilliseconds,
+                                   const std::vector<uint32_t>& keepColours) {
     if (count < 1)
         return AnimationSaveResult::RenderFailed;
     return format == AnimationFormat::Gif

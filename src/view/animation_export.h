@@ -69,8 +69,7 @@ AnimationSaveResult exportSweepAnimation(OffscreenRenderer& renderer, Constructi
                                          ParameterElement& parameter, double from, double to,
                                          const AnimationSettings& settings,
                                          const FrameInputs& inputs,
-                                         const std::filesystem::path& path,
-                                         AnimationFormat format);
+                                         const std::filesystem::path& path, AnimationFormat format);
 
 // One full turn of the view in the automatic rotation's sense; the view is left as it was.
 AnimationSaveResult exportTurnAnimation(OffscreenRenderer& renderer, Construction& construction,

@@ -109,10 +109,9 @@ TEST_P(SolidToStl, AdmeshFindsOneClosedPartOfTheSolidsVolume) {
                             "Normals fixed", "Number of facets"})
         ASSERT_TRUE(r.count(key)) << "admesh did not report " << key;
     EXPECT_EQ(r["Number of parts"], 1);
-    for (const char* mended : {"Degenerate facets", "Edges fixed", "Facets removed",
-                               "Facets added", "Facets reversed", "Backwards edges",
-                               "Normals fixed", "Facets with 1 disconnected edge",
-                               "Total disconnected facets"})
+    for (const char* mended : {"Degenerate facets", "Edges fixed", "Facets removed", "Facets added",
+                               "Facets reversed", "Backwards edges", "Normals fixed",
+                               "Facets with 1 disconnected edge", "Total disconnected facets"})
         EXPECT_EQ(r[mended], 0) << mended;
     const double expected = volume * 1000.0;
     // The 1e-6 of the mesh itself, less the single precision STL stores and admesh adds in.
@@ -221,8 +220,8 @@ TEST(ModelExport, ObjAndMtlReadBack) {
             for (std::string corner; words >> corner;) {
                 std::size_t v = 0, n = 0;
                 ASSERT_EQ(std::sscanf(corner.c_str(), "%zu//%zu", &v, &n), 2) << corner;
-                indicesInRange = indicesInRange && v >= 1 && v <= positions && n >= 1 &&
-                                 n <= normals;
+                indicesInRange =
+                    indicesInRange && v >= 1 && v <= positions && n >= 1 && n <= normals;
             }
         }
     }
@@ -267,9 +266,10 @@ TEST(ModelExport, RefusesBadOptionsAndEmptyConstructions) {
         int exitCode;
         const char* says;
     };
-    for (const Case& c : {Case{"--thickness 0", 2, "--thickness"}, Case{"--thickness x", 2, "--thickness"},
-                          Case{"--mm-per-unit -1", 2, "--mm-per-unit"},
-                          Case{"--sweep t", 2, "animation"}, Case{"--size 10x10", 2, "unknown option"}}) {
+    for (const Case& c :
+         {Case{"--thickness 0", 2, "--thickness"}, Case{"--thickness x", 2, "--thickness"},
+          Case{"--mm-per-unit -1", 2, "--mm-per-unit"}, Case{"--sweep t", 2, "animation"},
+          Case{"--size 10x10", 2, "unknown option"}}) {
         SCOPED_TRACE(c.options);
         const test::ProgramRun run = exportFile(input, out, c.options);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
