@@ -45,6 +45,11 @@ void putVec(std::vector<uint8_t>& out, Vec3 v) {
     putF32(out, v.z);
 }
 
+// Opacities as the figure gives them (0.8, 0.98), not their nearest single-precision value.
+double opacityValue(float opacity) {
+    return std::round(static_cast<double>(opacity) * 1000.0) / 1000.0;
+}
+
 Vec3 unit(Vec3 a) {
     const double l = std::sqrt(dot(a, a));
     return l > 0.0 ? (1.0 / l) * a : Vec3{};
@@ -217,7 +222,7 @@ ObjText objText(const PrintModel& model, const std::string& mtlFileName) {
         const std::string colour = number(c[0]) + " " + number(c[1]) + " " + number(c[2]);
         m += "newmtl " + Materials::name(material) + "\n";
         m += "Ka " + colour + "\nKd " + colour + "\nKs 0.2 0.2 0.2\nNs 20\n";
-        m += "d " + number(material.second) + "\n";
+        m += "d " + number(opacityValue(material.second)) + "\n";
         m += "illum 2\n";
     }
     return text;
@@ -331,7 +336,7 @@ std::vector<uint8_t> glbBytes(const PrintModel& model) {
         materialList += "{\"name\":\"" + Materials::name(material) +
                         "\",\"pbrMetallicRoughness\":{\"baseColorFactor\":[" +
                         number(linear(c[0])) + "," + number(linear(c[1])) + "," +
-                        number(linear(c[2])) + "," + number(material.second) +
+                        number(linear(c[2])) + "," + number(opacityValue(material.second)) +
                         "],\"metallicFactor\":0,\"roughnessFactor\":0.6}";
         if (transparent)
             materialList += ",\"alphaMode\":\"BLEND\",\"doubleSided\":true";
