@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -79,6 +80,11 @@ void animationWithDialogs(const Construction& construction, const AnimationSetti
     if (chosen.empty())
         return;
     const std::filesystem::path target = withAnimationExtension(chosen);
+    // A thread has one current context across GLX and EGL: a document window's would keep
+    // the off-screen one from becoming current. The windows make theirs current again
+    // when they next paint.
+    if (QOpenGLContext* current = QOpenGLContext::currentContext())
+        current->doneCurrent();
     OffscreenRenderer renderer;
     std::string error;
     if (!renderer.initialize(error)) {
