@@ -37,6 +37,150 @@ constexpr double HEAD_LENGTH_PER_RADIUS = 3.0;
 // Spheres are seen large: finer than the rods at the least.
 constexpr int MIN_SPHERE_SIDES = 24;
 
+// The box around the figure's bounded elements, in construction units. Lines, rays and planes,
+// which the picture draws 49 units and more out, are cut to it enlarged by a margin: a printed
+// figure keeps its own size.
+struct Box {
+    Vec3 lo{1e300, 1e300, 1e300};
+    Vec3 hi{-1e300, -1e300, -1e300};
+
+    bool empty() const { return lo.x > hi.x; }
+    void add(Vec3 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    void add(Vec3 centre, double radius) {
+        add(centre - Vec3{radius, radius, radius});
+        add(centre + Vec3{radius, radius, radius});
+    }
+    Box grown(double margin) const {
+        Box b = *this;
+        b.lo = lo - Vec3{margin, margin, margin};
+        b.hi = hi + Vec3{margin, margin, margin};
+        return b;
+    }
+    double diagonal() const { return empty() ? 0.0 : distance(lo, hi); }
+};
+
+// What of the line from a to b lies in the box; false when nothing does.
+bool clipToBox(const Box& box, Vec3& a, Vec3& b) {
+    double t0 = 0.0, t1 = 1.0;
+    const double from[3] = {a.x, a.y, a.z};
+    const double along[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+    const double lo[3] = {box.lo.x, box.lo.y, box.lo.z};
+    const double hi[3] = {box.hi.x, box.hi.y, box.hi.z};
+    for (int k = 0; k < 3; ++k) {
+        if (std::fabs(along[k]) < 1e-15) {
+            if (from[k] < lo[k] || from[k] > hi[k])
+                return false;
+            continue;
+        }
+        double enter = (lo[k] - from[k]) / along[k];
+        double leave = (hi[k] - from[k]) / along[k];
+        if (enter > leave)
+            std::swap(enter, leave);
+        t0 = std::max(t0, enter);
+        t1 = std::min(t1, leave);
+        if (t0 >= t1)
+            return false;
+    }
+    const Vec3 d = b - a;
+    b = a + t1 * d;
+    a = a + t0 * d;
+    return true;
+}
+
+// The part of a convex polygon inside the box (cut by its six faces in turn).
+std::vector<Vec3> clipToBox(const Box& box, std::vector<Vec3> polygon) {
+    for (int k = 0; k < 6 && !polygon.empty(); ++k) {
+        const int axis = k / 2;
+        const bool upper = k % 2 == 1;
+        const double limit = axis == 0   ? (upper ? box.hi.x : box.lo.x)
+                             : axis == 1 ? (upper ? box.hi.y : box.lo.y)
+                                         : (upper ? box.hi.z : box.lo.z);
+        const auto inside = [&](Vec3 p) {
+            const double c = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+            return upper ? c <= limit : c >= limit;
+        };
+        const auto coordinate = [&](Vec3 p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+        std::vector<Vec3> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const Vec3 p = polygon[i];
+            const Vec3 q = polygon[(i + 1) % polygon.size()];
+            if (inside(p))
+                kept.push_back(p);
+            if (inside(p) != inside(q)) {
+                const double t = (limit - coordinate(p)) / (coordinate(q) - coordinate(p));
+                kept.push_back(p + t * (q - p));
+            }
+        }
+        polygon = std::move(kept);
+    }
+    return polygon;
+}
+
+// A tenth of the figure's size beyond it, and at least one unit.
+constexpr double BOX_MARGIN_SHARE = 0.1;
+constexpr double MIN_BOX_MARGIN = 1.0;
+
+Box figureBox(const ElementList& list, bool showHidden) {
+    Box box;
+    for (const Element* e = list.head(); e; e = e->next()) {
+        if (!e->defined || !(e->visible || showHidden))
+            continue;
+        switch (e->kind) {
+        case EK_POINT: box.add(static_cast<const PointElement*>(e)->position); break;
+        case EK_VECTOR:
+        case EK_SEGMENT: {
+            const auto* s = static_cast<const StraightElement*>(e);
+            box.add(s->first);
+            box.add(s->second);
+            break;
+        }
+        case EK_CIRCLE: {
+            const auto* c = static_cast<const CircleElement*>(e);
+            box.add(c->centre, c->radius);
+            break;
+        }
+        case EK_ARC: {
+            const auto* a = static_cast<const ArcElement*>(e);
+            box.add(a->centre, a->radius);
+            break;
+        }
+        case EK_POLYGON:
+            for (Vec3 v : static_cast<const PolygonElement*>(e)->vertices)
+                box.add(v);
+            break;
+        case EK_SPHERE: {
+            const auto* s = static_cast<const SphereElement*>(e);
+            box.add(s->centre, s->radius);
+            break;
+        }
+        case EK_LOCUS_CURVE:
+        case EK_LOCUS_SURFACE:
+            if (e->type == ET_LOCUS_OF_POINT_ON_SURFACE) {
+                for (const SurfaceCell& cell : static_cast<const SurfaceLocusElement*>(e)->grid)
+                    if (cell.defined)
+                        box.add(cell.position);
+            } else {
+                for (const LocusSample& sample : static_cast<const LocusElement*>(e)->samples)
+                    if (sample.defined) {
+                        box.add(sample.first);
+                        if (e->type == ET_LOCUS_OF_SEGMENT)
+                            box.add(sample.second);
+                    }
+            }
+            break;
+        default: break;
+        }
+    }
+    if (box.empty())
+        return box;
+    return box.grown(std::max(MIN_BOX_MARGIN, BOX_MARGIN_SHARE * box.diagonal()));
+}
+
 struct Builder {
     const PrintOptions& options;
     double scale;
@@ -267,6 +411,7 @@ PrintModel buildPrintModel(const ElementList& list, const PrintOptions& options,
     if (!printOptionsValid(options))
         return {};
     Builder b(options);
+    const Box box = figureBox(list, showHidden);
     std::unordered_set<const Element*> taken;
     int position = 0;
     for (const Element* e = list.head(); e; e = e->next(), ++position) {
@@ -288,24 +433,24 @@ PrintModel buildPrintModel(const ElementList& list, const PrintOptions& options,
             b.rod(*e, position, chain);
             break;
         }
-        case EK_LINE: {
-            const auto* s = static_cast<const StraightElement*>(e);
-            const Vec3 chain[] = {pointAlong(s->first, s->second, -LINE_HALF_LENGTH),
-                                  pointAlong(s->first, s->second, LINE_HALF_LENGTH)};
-            b.rod(*e, position, chain);
-            break;
-        }
+        case EK_LINE:
         case EK_RAY: {
             const auto* s = static_cast<const StraightElement*>(e);
-            const Vec3 chain[] = {s->first, pointAlong(s->first, s->second, LINE_HALF_LENGTH)};
-            b.rod(*e, position, chain);
+            Vec3 chain[] = {e->kind == EK_LINE ? pointAlong(s->first, s->second, -LINE_HALF_LENGTH)
+                                               : s->first,
+                            pointAlong(s->first, s->second, LINE_HALF_LENGTH)};
+            if (box.empty() || clipToBox(box, chain[0], chain[1]))
+                b.rod(*e, position, chain);
             break;
         }
         case EK_CIRCLE: b.circle(*static_cast<const CircleElement*>(e), position); break;
         case EK_ARC: b.arc(*static_cast<const ArcElement*>(e), position); break;
         case EK_PLANE: {
             const auto corners = planeSquareCorners(*static_cast<const PlaneElement*>(e));
-            b.slab(*e, position, corners, PLANE_OPACITY);
+            std::vector<Vec3> square(corners.begin(), corners.end());
+            if (!box.empty())
+                square = clipToBox(box, std::move(square));
+            b.slab(*e, position, square, PLANE_OPACITY);
             break;
         }
         case EK_POLYGON: {

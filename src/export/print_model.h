@@ -8,7 +8,9 @@
 // all shown is one solid; spheres are balls; polygons, planes (their drawn square) and the
 // surfaces of loci are plates of the printing thickness; points are balls and straight
 // elements, circles, arcs and the curves of loci rods of that thickness. Numbers and texts
-// have no shape in space.
+// have no shape in space. Lines, rays and planes, unbounded, are cut to the box of the bounded
+// elements with a margin (a tenth of its size, one unit at least); without any bounded element
+// they keep the length and square the picture draws.
 
 namespace kaln {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/elements/polyhedra.h"
 #include "model/elements/spheres.h"
 #include "model/list_edits.h"
+#include "scene/drawn_geometry.h"
 #include "support/builder.h"
 #include "support/geometry_checks.h"
 
@@ -321,6 +323,48 @@ TEST(RoundSides, FollowTheChordToleranceWithinTheirBounds) {
         EXPECT_LE(r * (1 - std::cos(PI / n)), mesh::CHORD_TOLERANCE_MM) << r;
         EXPECT_GT(r * (1 - std::cos(PI / (n - 1))), mesh::CHORD_TOLERANCE_MM) << r;
     }
+}
+
+} // namespace
+} // namespace kaln
+
+namespace kaln {
+namespace {
+
+double extentAlongZ(const MeshBody& body) {
+    double lo = 1e300, hi = -1e300;
+    for (Vec3 p : body.positions) {
+        lo = std::min(lo, p.z);
+        hi = std::max(hi, p.z);
+    }
+    return hi - lo;
+}
+
+// A line through a small figure is cut to the figure's box and a margin; alone it keeps the
+// 98 units it is drawn with.
+TEST(PrintModel, LinesAndPlanesAreCutToTheFigure) {
+    Builder b;
+    Element* a = b.point(0, 0, 0);
+    Element* c = b.point(0, 0, 1);
+    Element* line = b.add(ET_LINE, {a, c});
+    Element* plane = b.add(ET_PLANE_3_POINTS, {a, c, b.point(1, 0, 0)});
+    plane->size = 4; // a square of 60 units
+    b.recompute();
+    PrintOptions options;
+    options.millimetresPerUnit = 1.0;
+    options.thickness = 0.1;
+    {
+        const PrintModel model = buildPrintModel(b.list, options);
+        // The points span 1 unit; the margin is one unit each way.
+        EXPECT_NEAR(extentAlongZ(*bodyOf(model, b.list.positionOf(line))), 3.0, 1e-6);
+        EXPECT_NEAR(extentAlongZ(*bodyOf(model, b.list.positionOf(plane))), 3.0, 1e-6);
+        EXPECT_TRUE(checkShell(*bodyOf(model, b.list.positionOf(plane))).watertight());
+    }
+    for (Element* e = b.list.head(); e; e = e->next())
+        if (e->kind == EK_POINT)
+            e->visible = 0;
+    const PrintModel alone = buildPrintModel(b.list, options);
+    EXPECT_NEAR(extentAlongZ(*bodyOf(alone, b.list.positionOf(line))), 2 * LINE_HALF_LENGTH, 1e-6);
 }
 
 } // namespace
