@@ -68,29 +68,48 @@ BENCHMARK(BM_ModelBytes)
     ->Arg(static_cast<int>(ModelFormat::Glb))
     ->Unit(benchmark::kMillisecond);
 
-// 50 frames of 640 × 480 with smooth shading: the palette from all of them, then every frame
-// mapped, as a GIF of a sweep is encoded.
-void BM_AnimationPalette(benchmark::State& state) {
+// 50 frames of 640 × 480 of the worst kind, every pixel another colour (a figure's frames have
+// far fewer: flat colours and the shades of a few lit surfaces): the palette from all of
+// them (counting), then every frame mapped (mapping), as a GIF of a sweep is encoded.
+std::vector<std::vector<uint32_t>> shadedFrames() {
     constexpr int W = 640, H = 480, FRAMES = 50;
     std::vector<std::vector<uint32_t>> frames(FRAMES, std::vector<uint32_t>(W * H));
     for (int f = 0; f < FRAMES; ++f)
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                frames[f][static_cast<std::size_t>(y * W + x)] =
-                    static_cast<uint32_t>(((x + f) & 0xFF) << 16 | (y & 0xFF) << 8 | ((x * y) >> 10 & 0xFF));
-    const uint32_t keep[] = {0x000000, 0x00FF00, 0xFF0000};
+                frames[static_cast<std::size_t>(f)][static_cast<std::size_t>(y * W + x)] =
+                    static_cast<uint32_t>(((x + f) & 0xFF) << 16 | (y & 0xFF) << 8 |
+                                          ((x * y) >> 10 & 0xFF));
+    return frames;
+}
+constexpr uint32_t KEPT[] = {0x000000, 0x00FF00, 0xFF0000};
+
+void BM_AnimationPaletteCounting(benchmark::State& state) {
+    const auto frames = shadedFrames();
+    for (auto _ : state) {
+        ColourCount count(KEPT);
+        for (const auto& frame : frames)
+            count.add(frame, countingStride(frame.size() * frames.size()));
+        benchmark::DoNotOptimize(count.palette().data());
+    }
+}
+BENCHMARK(BM_AnimationPaletteCounting)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationPaletteMapping(benchmark::State& state) {
+    const auto frames = shadedFrames();
+    ColourCount count(KEPT);
+    for (const auto& frame : frames)
+        count.add(frame, countingStride(frame.size() * frames.size()));
+    const std::vector<uint32_t> palette = count.palette();
     std::vector<uint8_t> indices;
     for (auto _ : state) {
-        ColourCount count;
-        for (const auto& frame : frames)
-            count.add(frame, countingStride(static_cast<std::size_t>(W) * H * FRAMES));
-        PaletteMapper mapper(count.palette(keep));
+        PaletteMapper mapper(palette);
         for (const auto& frame : frames)
             mapper.map(frame, indices);
         benchmark::DoNotOptimize(indices.data());
     }
 }
-BENCHMARK(BM_AnimationPalette)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimationPaletteMapping)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kaln

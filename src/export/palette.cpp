@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace kaln {
 
@@ -81,10 +80,59 @@ std::size_t countingStride(std::size_t pixels) {
     return std::max<std::size_t>(1, pixels / MAX_COUNTED_PIXELS);
 }
 
+namespace {
+
+constexpr std::size_t CELLS = 1u << 18;
+
+std::size_t cellOf(uint32_t c) {
+    return ((c >> 18) & 0x3F) << 12 | ((c >> 10) & 0x3F) << 6 | ((c >> 2) & 0x3F);
+}
+
+} // namespace
+
+ColourCount::ColourCount(std::span<const uint32_t> keep) : cells_(CELLS) {
+    for (uint32_t c : keep)
+        keep_.push_back(c & 0x00FFFFFFu);
+    std::sort(keep_.begin(), keep_.end());
+    keep_.erase(std::unique(keep_.begin(), keep_.end()), keep_.end());
+    kept_.assign(keep_.size(), 0);
+}
+
+void ColourCount::count(uint32_t colour, uint64_t n) {
+    const auto k = std::lower_bound(keep_.begin(), keep_.end(), colour);
+    if (k != keep_.end() && *k == colour) {
+        kept_[static_cast<std::size_t>(k - keep_.begin())] = 1;
+        return;
+    }
+    Cell& cell = cells_[cellOf(colour)];
+    cell.count += n;
+    cell.red += n * static_cast<uint64_t>(channel(colour, 0));
+    cell.green += n * static_cast<uint64_t>(channel(colour, 1));
+    cell.blue += n * static_cast<uint64_t>(channel(colour, 2));
+    if (!many_ && std::find(exact_.begin(), exact_.end(), colour) == exact_.end()) {
+        exact_.push_back(colour);
+        many_ = exact_.size() > MAX_PALETTE_COLOURS;
+    }
+}
+
 void ColourCount::add(std::span<const uint32_t> pixels, std::size_t stride) {
     stride = std::max<std::size_t>(1, stride);
-    for (std::size_t i = 0; i < pixels.size(); i += stride)
-        ++counts_[pixels[i] & 0x00FFFFFFu];
+    // Runs of one colour, as figures have, are counted at once.
+    uint32_t run = 0;
+    uint64_t length = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += stride) {
+        const uint32_t c = pixels[i] & 0x00FFFFFFu;
+        if (length && c == run) {
+            ++length;
+            continue;
+        }
+        if (length)
+            count(run, length);
+        run = c;
+        length = 1;
+    }
+    if (length)
+        count(run, length);
 }
 
 std::vector<uint32_t> buildPalette(std::span<const PaletteFrame> frames,
@@ -92,30 +140,33 @@ std::vector<uint32_t> buildPalette(std::span<const PaletteFrame> frames,
     std::size_t total = 0;
     for (const PaletteFrame& f : frames)
         total += f.pixels.size();
-    ColourCount count;
+    ColourCount count(keep);
     for (const PaletteFrame& f : frames)
         count.add(f.pixels, countingStride(total));
-    return count.palette(keep);
+    return count.palette();
 }
 
-std::vector<uint32_t> ColourCount::palette(std::span<const uint32_t> keep) const {
-    const auto& counts = counts_;
+std::vector<uint32_t> ColourCount::palette() const {
     std::vector<uint32_t> palette;
-    std::unordered_set<uint32_t> kept;
-    for (uint32_t c : keep) {
-        c &= 0x00FFFFFFu;
-        if (palette.size() < MAX_PALETTE_COLOURS / 2 && counts.count(c) && kept.insert(c).second)
-            palette.push_back(c);
+    for (std::size_t i = 0; i < keep_.size(); ++i)
+        if (kept_[i] && palette.size() < MAX_PALETTE_COLOURS / 2)
+            palette.push_back(keep_[i]);
+    const std::size_t room = MAX_PALETTE_COLOURS - palette.size();
+    if (!many_ && exact_.size() <= room) {
+        std::vector<uint32_t> exact = exact_;
+        std::sort(exact.begin(), exact.end());
+        palette.insert(palette.end(), exact.begin(), exact.end());
+        return palette;
     }
     std::vector<Entry> entries;
-    entries.reserve(counts.size());
-    for (const auto& [colour, count] : counts)
-        if (!kept.count(colour))
-            entries.push_back({colour, count});
-    // The same palette for the same frames, whatever order the hash map keeps.
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
-    const std::size_t room = MAX_PALETTE_COLOURS - palette.size();
+    for (const Cell& cell : cells_)
+        if (cell.count) {
+            const auto mean = [&](uint64_t sum) {
+                return static_cast<uint32_t>((sum + cell.count / 2) / cell.count);
+            };
+            entries.push_back(
+                {mean(cell.red) << 16 | mean(cell.green) << 8 | mean(cell.blue), cell.count});
+        }
     if (entries.size() <= room) {
         for (const Entry& e : entries)
             palette.push_back(e.colour);
@@ -156,53 +207,41 @@ std::vector<uint32_t> ColourCount::palette(std::span<const uint32_t> keep) const
 }
 
 PaletteMapper::PaletteMapper(std::vector<uint32_t> palette)
-    : palette_(std::move(palette)), seenColour_(1u << 16, 0), seenIndex_(1u << 16, 0) {
+    : palette_(std::move(palette)), cellIndex_(CELLS, -1), cellHasEntry_(CELLS, 0) {
     if (palette_.empty())
         palette_.push_back(0);
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+        palette_[i] &= 0x00FFFFFFu;
+        entryIndex_.try_emplace(palette_[i], static_cast<uint8_t>(i));
+        cellHasEntry_[cellOf(palette_[i])] = 1;
+    }
 }
 
-uint8_t PaletteMapper::indexOf(uint32_t pixel) {
-    const uint32_t colour = pixel & 0x00FFFFFFu;
-    std::size_t mask = seenColour_.size() - 1;
-    std::size_t slot = (colour * 2654435761u) & mask;
-    while (seenColour_[slot] != 0) {
-        if (seenColour_[slot] == colour + 1)
-            return seenIndex_[slot];
-        slot = (slot + 1) & mask;
-    }
-    int best = 0;
+uint8_t PaletteMapper::nearest(uint32_t colour) const {
+    std::size_t best = 0;
     int bestDistance = distance2(colour, palette_[0]);
     for (std::size_t i = 1; i < palette_.size() && bestDistance > 0; ++i) {
         const int d = distance2(colour, palette_[i]);
         if (d < bestDistance) {
             bestDistance = d;
-            best = static_cast<int>(i);
+            best = i;
         }
     }
-    const auto index = static_cast<uint8_t>(best);
-    // Grown before it is half full, so that the probing stays short.
-    if (2 * (seenCount_ + 1) > seenColour_.size()) {
-        std::vector<uint32_t> colours(seenColour_.size() * 2, 0);
-        std::vector<uint8_t> indices(colours.size(), 0);
-        mask = colours.size() - 1;
-        for (std::size_t s = 0; s < seenColour_.size(); ++s)
-            if (seenColour_[s]) {
-                std::size_t t = ((seenColour_[s] - 1) * 2654435761u) & mask;
-                while (colours[t])
-                    t = (t + 1) & mask;
-                colours[t] = seenColour_[s];
-                indices[t] = seenIndex_[s];
-            }
-        seenColour_ = std::move(colours);
-        seenIndex_ = std::move(indices);
-        slot = (colour * 2654435761u) & mask;
-        while (seenColour_[slot] != 0)
-            slot = (slot + 1) & mask;
+    return static_cast<uint8_t>(best);
+}
+
+uint8_t PaletteMapper::indexOf(uint32_t pixel) {
+    const uint32_t colour = pixel & 0x00FFFFFFu;
+    const std::size_t cell = cellOf(colour);
+    if (cellHasEntry_[cell]) {
+        const auto it = entryIndex_.find(colour);
+        if (it != entryIndex_.end())
+            return it->second;
     }
-    seenColour_[slot] = colour + 1;
-    seenIndex_[slot] = index;
-    ++seenCount_;
-    return index;
+    int16_t& index = cellIndex_[cell];
+    if (index < 0)
+        index = nearest(colour);
+    return static_cast<uint8_t>(index);
 }
 
 void PaletteMapper::map(std::span<const uint32_t> pixels, std::vector<uint8_t>& out) {

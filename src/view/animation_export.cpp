@@ -181,8 +181,11 @@ AnimationSaveResult writeGif(const std::function<QImage(int)>& frame, int count,
                              const std::filesystem::path& path, int frameMilliseconds,
                              const std::vector<uint32_t>& keepColours) {
     // First the palette, from every frame; the frames are kept for the encoding when they fit.
+    std::vector<uint32_t> keep;
+    for (uint32_t c : keepColours)
+        keep.push_back(pixelColour(c));
     std::vector<QImage> kept;
-    ColourCount colours;
+    ColourCount colours(keep);
     int width = 0, height = 0;
     for (int k = 0; k < count; ++k) {
         const QImage image = opaque(frame(k));
@@ -200,11 +203,8 @@ AnimationSaveResult writeGif(const std::function<QImage(int)>& frame, int count,
         if (pixels * 4 * static_cast<std::size_t>(count) <= MAX_KEPT_FRAME_BYTES)
             kept.push_back(image);
     }
-    std::vector<uint32_t> keep;
-    for (uint32_t c : keepColours)
-        keep.push_back(pixelColour(c));
     // GIF counts in hundredths of a second.
-    GifEncoder encoder(width, height, colours.palette(keep), (frameMilliseconds + 5) / 10);
+    GifEncoder encoder(width, height, colours.palette(), (frameMilliseconds + 5) / 10);
     for (int k = 0; k < count; ++k) {
         const QImage image = kept.empty() ? opaque(frame(k)) : kept[static_cast<std::size_t>(k)];
         if (image.isNull())

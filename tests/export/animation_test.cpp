@@ -110,12 +110,12 @@ TEST(Palette, FewColoursAreTakenExactly) {
         ASSERT_EQ(palette[indices[i]], pixels[i]);
 }
 
-TEST(Palette, MapperRemembersManyColoursWithoutMixingThemUp) {
+TEST(Palette, MapsEveryPaletteColourToItselfAmongManyOthers) {
     std::vector<uint32_t> palette;
     for (uint32_t k = 0; k < 256; ++k)
         palette.push_back(k * 0x010101u);
     PaletteMapper mapper(palette);
-    // More distinct colours than the mapper's first table holds.
+    // Many colours met first, in the cells of the palette's own.
     for (uint32_t c = 0; c < 200000; c += 1)
         ASSERT_EQ(mapper.indexOf((c * 83u) & 0x00FFFFFFu), mapper.indexOf((c * 83u) & 0x00FFFFFFu));
     for (uint32_t k = 0; k < 256; ++k)
