@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "cli/export_command.h"
 #include "document/construction.h"
 #include "document/construction_file.h"
+#include "document/file_access.h"
 #include "export/animation_plan.h"
 #include "services/language_table.h"
 #include "services/settings_store.h"
@@ -110,6 +112,14 @@ int runAnimationExport(const std::vector<std::string>& args) {
     const std::optional<AnimationFormat> format = animationFormatForPath(output);
     if (!format) {
         std::fprintf(stderr, "kaln3d: %s is no animation format (.gif, .png)\n", output.c_str());
+        return FILE_CANNOT_OPEN;
+    }
+
+    const std::filesystem::path first = *format == AnimationFormat::Gif
+                                            ? std::filesystem::path(output)
+                                            : sequenceFramePath(output, 1, a.settings.frames);
+    if (checkSaveTarget(first) != SaveTarget::Writable) {
+        std::fprintf(stderr, "kaln3d: cannot write %s\n", first.string().c_str());
         return FILE_CANNOT_OPEN;
     }
 

@@ -3,6 +3,7 @@
 // programs (OBJ with its MTL, glTF binary), without Qt or a display.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "cli/export_command.h"
 #include "document/construction.h"
 #include "document/construction_file.h"
+#include "document/file_access.h"
 #include "export/model_files.h"
 #include "export/print_model.h"
 
@@ -52,6 +54,16 @@ int runModelExport(const std::vector<std::string>& args) {
     const std::optional<ModelFormat> format = modelFormatForPath(output);
     if (!format) {
         std::fprintf(stderr, "kaln3d: %s is no model format (.stl, .obj, .glb)\n", output.c_str());
+        return FILE_CANNOT_OPEN;
+    }
+
+    // Refused before any work, as --render refuses: a folder, a device or a file the user may
+    // not write is never replaced by a model.
+    std::filesystem::path colours = output;
+    colours.replace_extension(".mtl");
+    if (checkSaveTarget(output) != SaveTarget::Writable ||
+        (*format == ModelFormat::Obj && checkSaveTarget(colours) != SaveTarget::Writable)) {
+        std::fprintf(stderr, "kaln3d: cannot write %s\n", output.c_str());
         return FILE_CANNOT_OPEN;
     }
 

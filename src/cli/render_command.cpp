@@ -3,6 +3,7 @@
 // into an image file, without a display; --full-detail draws every quadric with its fixed
 // subdivisions; --scale draws texts, flat points and lines S times as large, as a screen
 // of S device pixels per pixel would (with --size S times the window's, its picture).
+// OUT "-" writes the PNG to standard output.
 
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -19,6 +22,7 @@
 #include "cli/command_line.h"
 #include "document/construction.h"
 #include "document/construction_file.h"
+#include "document/file_access.h"
 #include "services/language_table.h"
 #include "services/settings_store.h"
 #include "services/text_keys.h"
@@ -38,6 +42,8 @@ constexpr int DEFAULT_RENDER_HEIGHT = 768;
 constexpr int MAX_RENDER_SIDE = 16384;
 constexpr double MIN_RENDER_SCALE = 0.25;
 constexpr double MAX_RENDER_SCALE = 8.0;
+// The output name that stands for standard output.
+constexpr char STANDARD_OUTPUT[] = "-";
 
 struct RenderArguments {
     std::string input;
@@ -120,6 +126,17 @@ int runRenderCommand(const std::vector<std::string>& args) {
         return FILE_CANNOT_OPEN;
     }
 
+    // An output that cannot be written is refused before any rendering: a pipe, a device or
+    // a folder by that name is never replaced by a picture, and standard output is only
+    // written when asked for by name, and not onto a terminal.
+    const bool toStandardOutput = a.output == STANDARD_OUTPUT;
+    if (toStandardOutput ? ::isatty(STDOUT_FILENO) == 1
+                         : checkSaveTarget(a.output) != SaveTarget::Writable) {
+        std::fprintf(stderr, "kaln3d: cannot write %s\n",
+                     toStandardOutput ? "the picture onto a terminal" : a.output.c_str());
+        return FILE_CANNOT_OPEN;
+    }
+
     Construction construction;
     if (const int failure = reportLoadFailure(readConstruction(construction, a.input), a.input))
         return failure;
@@ -169,6 +186,18 @@ int runRenderCommand(const std::vector<std::string>& args) {
         return RENDER_FAILED;
     }
 
+    if (toStandardOutput) {
+        const std::vector<uint8_t> png = encodeImage(frame, ImageFormat::Png);
+        if (png.empty()) {
+            std::fprintf(stderr, "kaln3d: rendering failed: the image cannot be encoded\n");
+            return RENDER_FAILED;
+        }
+        if (!writeAll(STDOUT_FILENO, png)) {
+            std::fprintf(stderr, "kaln3d: cannot write to standard output\n");
+            return FILE_OUTPUT_FAILED;
+        }
+        return FILE_COMMAND_OK;
+    }
     switch (saveImageFile(frame, a.output, imageFormatForPath(a.output, ImageFormat::Png))) {
     case ImageSaveResult::Saved: return FILE_COMMAND_OK;
     case ImageSaveResult::SurfaceFailed:

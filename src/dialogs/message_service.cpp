@@ -1,6 +1,7 @@
 #include "dialogs/message_service.h"
 
 #include "dialogs/print_settings.h"
+#include "dialogs/recovery_dialog.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 
@@ -19,6 +20,11 @@ void MessageService::showCalculator(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+std::vector<MessageService::RecoveryAction>
+MessageService::chooseRecovery(const std::vector<RecoveryOffer>& offers) {
+    return std::vector<RecoveryAction>(offers.size(), RecoveryAction::Keep);
 }
 
 namespace {
@@ -123,6 +129,12 @@ class DialogMessageService final : public MessageService {
     bool choosePageSetup(QPrinter& printer) override {
         QPageSetupDialog dialog(&printer, QApplication::activeWindow());
         return dialog.exec() == QDialog::Accepted;
+    }
+
+    std::vector<RecoveryAction> chooseRecovery(const std::vector<RecoveryOffer>& offers) override {
+        RecoveryDialog dialog(offers, QApplication::activeWindow());
+        dialog.exec();
+        return dialog.actions();
     }
 
   private:

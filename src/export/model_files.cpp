@@ -1,15 +1,16 @@
 #include "export/model_files.h"
 
+#include "document/file_access.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
-#include <system_error>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -125,19 +126,8 @@ struct Materials {
     }
 };
 
-bool writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    return static_cast<bool>(out);
-}
-
-std::filesystem::path partialPath(const std::filesystem::path& path) {
-    std::filesystem::path p = path;
-    p += ".part";
-    return p;
+std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 } // namespace
@@ -371,43 +361,23 @@ ModelSaveResult saveModelFile(const PrintModel& model, const std::filesystem::pa
                               ModelFormat format) {
     if (model.empty())
         return ModelSaveResult::NothingToSave;
-    std::error_code error;
-    const std::filesystem::path partial = partialPath(path);
-    const auto discard = [&](const std::filesystem::path& p) { std::filesystem::remove(p, error); };
     if (format == ModelFormat::Obj) {
         std::filesystem::path mtl = path;
         mtl.replace_extension(".mtl");
+        if (checkSaveTarget(path) != SaveTarget::Writable ||
+            checkSaveTarget(mtl) != SaveTarget::Writable)
+            return ModelSaveResult::CannotCreateFile;
         const ObjText text = objText(model, mtl.filename().string());
-        const std::filesystem::path partialMtl = partialPath(mtl);
-        if (!writeFile(partialMtl, text.mtl.data(), text.mtl.size())) {
-            discard(partialMtl);
-            return ModelSaveResult::CannotCreateFile;
-        }
-        if (!writeFile(partial, text.obj.data(), text.obj.size())) {
-            discard(partialMtl);
-            discard(partial);
-            return ModelSaveResult::CannotCreateFile;
-        }
-        std::filesystem::rename(partialMtl, mtl, error);
-        if (error) {
-            discard(partialMtl);
-            discard(partial);
-            return ModelSaveResult::CannotCreateFile;
-        }
-    } else {
-        const std::vector<uint8_t> bytes =
-            format == ModelFormat::Stl ? stlBytes(model) : glbBytes(model);
-        if (!writeFile(partial, bytes.data(), bytes.size())) {
-            discard(partial);
-            return ModelSaveResult::CannotCreateFile;
-        }
+        // The colours first: an OBJ is never left naming colours that are not there.
+        return replaceFileContents(mtl, bytesOf(text.mtl)) &&
+                       replaceFileContents(path, bytesOf(text.obj))
+                   ? ModelSaveResult::Saved
+                   : ModelSaveResult::CannotCreateFile;
     }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        discard(partial);
-        return ModelSaveResult::CannotCreateFile;
-    }
-    return ModelSaveResult::Saved;
+    const std::vector<uint8_t> bytes =
+        format == ModelFormat::Stl ? stlBytes(model) : glbBytes(model);
+    return replaceFileContents(path, bytes) ? ModelSaveResult::Saved
+                                            : ModelSaveResult::CannotCreateFile;
 }
 
 } // namespace kaln

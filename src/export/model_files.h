@@ -41,9 +41,9 @@ enum class ModelSaveResult {
     CannotCreateFile, // the file (or the OBJ's MTL beside it) cannot be written
 };
 
-// Writes the model to `path` (an OBJ also writes its MTL beside it, same name, ".mtl") through
-// temporary files renamed over the targets only when complete; on failure nothing is left
-// changed.
+// Writes the model to `path` (an OBJ also writes its MTL beside it, same name, ".mtl"), each
+// file whole or not at all, as every save of the program does (replaceFileContents); a target
+// that is no regular file or that the user may not write is refused untouched.
 ModelSaveResult saveModelFile(const PrintModel& model, const std::filesystem::path& path,
                               ModelFormat format);
 

@@ -17,7 +17,15 @@ class CMainFrame;
 // The main window's normal rectangle of a placement.
 QRect normalRectangle(const WindowPlacement& placement);
 
-// Places the frame as the settings say, its bars and list pane included. It is not shown.
+// A stored rectangle brought onto the screens' available areas: kept where the user can
+// reach its caption on one; moved onto the nearest screen, with its size, where it meets none
+// that way; `fallback` (placed on that screen, cut to it) where it is larger than the screen.
+// Without screens it stays as it is.
+QRect rectangleOnScreens(const QRect& stored, const std::vector<QRect>& screens,
+                         const QRect& fallback);
+
+// Places the frame as the settings say, its bars and list pane included, its rectangle
+// brought onto the screens there are now. It is not shown.
 void placeMainFrame(CMainFrame& frame, const SettingsValues& settings);
 
 // The file named on the command line (the first argument that is no option), or empty.

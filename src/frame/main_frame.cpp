@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -509,26 +510,57 @@ void CMainFrame::saveRecoveryFiles() {
     for (CChildFrame* child : children_)
         if (child->construction())
             open.push_back(child->construction());
-    recovery_->saveModified(open, viewerMode_ ? 1 : 0);
+    if (recovery_->saveModified(open, viewerMode_ ? 1 : 0) || recoveryFailureReported_)
+        return;
+    // A message in the middle of a drag or over another dialog would get in the way; the
+    // next interval says it.
+    if (QApplication::mouseButtons() != Qt::NoButton || QApplication::activeModalWidget())
+        return;
+    recoveryFailureReported_ = true;
+    messages().show(textOf(TXT_RECOVERY_SAVE_FAILED) + "\n" + recovery_->folder().string(),
+                    MessageService::Icon::Warning);
 }
 
 int CMainFrame::offerRecovery() {
     if (!recovery_)
         return 0;
+    struct Offered {
+        RecoveryFiles::LeftOver file;
+        QDateTime savedAt;
+    };
+    std::vector<Offered> offered;
+    for (RecoveryFiles::LeftOver& left : recovery_->claimLeftOvers())
+        offered.push_back(
+            {left, QFileInfo(QString::fromStdString(left.file.string())).lastModified()});
+    if (offered.empty())
+        return 0;
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const Offered& a, const Offered& b) { return a.savedAt > b.savedAt; });
+    std::vector<MessageService::RecoveryOffer> offers;
+    for (const Offered& o : offered)
+        offers.push_back({o.file.title,
+                          o.savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
+                          o.file.originalPath});
+    const std::vector<MessageService::RecoveryAction> actions = messages().chooseRecovery(offers);
+
     int recovered = 0;
-    for (const RecoveryFiles::LeftOver& left : recovery_->leftOver()) {
-        const std::string question = textOf(TXT_RECOVER_QUESTION) + "\n\n" + left.title;
-        const MessageService::Answer answer = messages().askYesNoCancel(question);
-        if (answer == MessageService::Answer::No) {
+    bool tableFull = false;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const RecoveryFiles::LeftOver& left = offered[i].file;
+        const MessageService::RecoveryAction action =
+            i < actions.size() ? actions[i] : MessageService::RecoveryAction::Keep;
+        if (action == MessageService::RecoveryAction::Delete) {
             RecoveryFiles::discard(left);
             continue;
         }
-        if (answer != MessageService::Answer::Yes)
+        if (action != MessageService::RecoveryAction::Open || tableFull)
             continue;
         const DocumentResult r = documents_.createFromPath(left.file.string());
         if (r.tableFull) {
+            // The rest stay for the next start.
             messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
-            break;
+            tableFull = true;
+            continue;
         }
         if (r.result != LOAD_READ || !r.document) {
             const std::filesystem::path kept = recovery_->keepAside(left);

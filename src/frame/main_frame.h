@@ -112,11 +112,14 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     void enableRecovery(std::unique_ptr<RecoveryFiles> files,
                         int intervalMs = RecoveryFiles::INTERVAL_MS);
     RecoveryFiles* recoveryFiles() const { return recovery_.get(); }
-    // Writes the recovery files now (the timer's work).
+    // Writes the recovery files now (the timer's work). The first failure of a session is
+    // reported, once the user is not in the middle of a drag or a dialog; every interval
+    // tries again.
     void saveRecoveryFiles();
-    // Offers each file left by a program that did not end normally: Yes opens it as a
-    // modified, untitled document with its old name, No deletes it, Cancel keeps it. An
-    // unreadable one is reported and moved aside. Returns how many were recovered.
+    // Offers the files left by programs that did not end normally, in one question listing
+    // them newest first (MessageService::chooseRecovery): each opened one becomes a modified,
+    // untitled document with its old name, a deleted one goes, a kept one stays for the next
+    // start. An unreadable one is reported and moved aside. Returns how many were recovered.
     int offerRecovery();
 
     // The frame became the active window: with no document the selection tool's button is
@@ -204,6 +207,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
     std::unique_ptr<RecoveryFiles> recovery_;
+    bool recoveryFailureReported_ = false;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;

@@ -2,13 +2,15 @@
 
 #include <gif_lib.h>
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <span>
-#include <system_error>
 
+#include "document/file_access.h"
 #include "export/animation_plan.h"
 #include "export/palette.h"
 #include "model/elements/element.h"
@@ -35,30 +37,6 @@ int writeToVector(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
     out->insert(out->end(), data, data + length);
     return length;
-}
-
-bool writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::path partial = path;
-    partial += ".part";
-    std::error_code error;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(partial, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return false;
-    }
-    return true;
 }
 
 std::span<const uint32_t> pixelsOf(const QImage& image) {
@@ -215,7 +193,7 @@ AnimationSaveResult writeGif(const std::function<QImage(int)>& frame, int count,
             kept[static_cast<std::size_t>(k)] = QImage();
     }
     const std::vector<uint8_t> bytes = encoder.finish();
-    if (bytes.empty() || !writeBytes(path, bytes))
+    if (bytes.empty() || !replaceFileContents(path, bytes))
         return AnimationSaveResult::CannotCreateFile;
     return AnimationSaveResult::Saved;
 }
@@ -226,19 +204,15 @@ AnimationSaveResult writePngSequence(const std::function<QImage(int)>& frame, in
         const QImage image = frame(k);
         if (image.isNull())
             return AnimationSaveResult::RenderFailed;
-        const std::filesystem::path target = sequenceFramePath(path, k + 1, count);
-        std::filesystem::path partial = target;
-        partial += ".part";
-        std::error_code error;
-        if (!image.save(QString::fromStdString(partial.string()), "PNG")) {
-            std::filesystem::remove(partial, error);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            return AnimationSaveResult::RenderFailed;
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(png.constData()),
+                                             static_cast<std::size_t>(png.size()));
+        if (!replaceFileContents(sequenceFramePath(path, k + 1, count), bytes))
             return AnimationSaveResult::CannotCreateFile;
-        }
-        std::filesystem::rename(partial, target, error);
-        if (error) {
-            std::filesystem::remove(partial, error);
-            return AnimationSaveResult::CannotCreateFile;
-        }
     }
     return AnimationSaveResult::Saved;
 }

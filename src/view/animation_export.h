@@ -57,7 +57,8 @@ std::filesystem::path sequenceFramePath(const std::filesystem::path& path, int f
 std::vector<uint32_t> figureColours(const Construction& construction);
 
 // Writes the frames `frame(0)` … `frame(count − 1)` (all of one size) to `path`. A GIF shows
-// each for `frameMilliseconds` and loops; it replaces `path` only once complete.
+// each for `frameMilliseconds` and loops. Every file is written whole or not at all, as every
+// save of the program is (replaceFileContents).
 AnimationSaveResult writeAnimation(const std::function<QImage(int)>& frame, int count,
                                    const std::filesystem::path& path, AnimationFormat format,
                                    int frameMilliseconds, const std::vector<uint32_t>& keepColours);

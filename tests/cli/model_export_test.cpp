@@ -300,6 +300,16 @@ TEST(ModelExport, RefusesBadOptionsAndEmptyConstructions) {
     const test::ProgramRun unwritable = exportFile(input, scratch.path() / "no" / "out.glb");
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_NE(unwritable.output.find("cannot write"), std::string::npos);
+    // A folder by the output's name (or by its MTL's) is refused before any work, and stays.
+    fs::create_directory(scratch.path() / "taken.stl");
+    fs::create_directory(scratch.path() / "colours.mtl");
+    for (const char* name : {"taken.stl", "colours.obj"}) {
+        const test::ProgramRun taken = exportFile(input, scratch.path() / name);
+        EXPECT_EQ(taken.exitCode, 2) << name;
+        EXPECT_NE(taken.output.find("cannot write"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(scratch.path() / "taken.stl"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "colours.obj"));
 }
 
 } // namespace

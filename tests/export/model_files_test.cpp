@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,11 @@ TEST(SaveModelFile, WritesWholeFilesOrNothing) {
     EXPECT_EQ(saveModelFile(sampleModel(), scratch.path() / "taken.glb", ModelFormat::Glb),
               ModelSaveResult::CannotCreateFile);
     EXPECT_TRUE(fs::is_directory(scratch.path() / "taken.glb"));
-    EXPECT_FALSE(fs::exists(scratch.path() / "taken.glb.part"));
+    // Nothing else was left behind.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"m.obj", "m.mtl", "taken.glb"}));
     EXPECT_EQ(modelFormatForPath("a/B.GLB"), ModelFormat::Glb);
     EXPECT_EQ(modelFormatForPath("a.stl.png"), std::nullopt);
 }
