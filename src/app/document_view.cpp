@@ -222,7 +222,8 @@ void DocumentView::paintGL() {
 
 void DocumentView::tellViewSize() {
     const qreal ratio = devicePixelRatioF();
-    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale());
+    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale(),
+                             ratio);
 }
 
 MouseInput DocumentView::mouseInput(const QMouseEvent* event) {

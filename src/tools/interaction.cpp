@@ -5,6 +5,7 @@
 #include "model/construction.h"
 #include "model/elements/numbers.h"
 #include "scene/camera.h"
+#include "scene/hit_test.h"
 #include "tools/construction_tools.h"
 
 namespace kaln {
@@ -25,10 +26,11 @@ void Interaction::setDocument(Construction* document) {
     attachedPosition_ = -1;
 }
 
-void Interaction::setViewSize(int width, int height, double screenScale) {
+void Interaction::setViewSize(int width, int height, double screenScale, double pixelRatio) {
     width_ = width;
     height_ = height;
     screenScale_ = screenScale;
+    pixelRatio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;
 }
 
 // ---- the hover ----------------------------------------------------------------------------
@@ -101,7 +103,7 @@ bool Interaction::elementDragging() const {
 ConstructionTools* Interaction::activeTools() {
     if (!document_ || tools_.document() != document_)
         return nullptr;
-    tools_.setViewSize(width_, height_);
+    tools_.setViewSize(width_, height_, pixelRatio_);
     return &tools_;
 }
 
@@ -144,7 +146,8 @@ void Interaction::navigateTo(int x, int y, bool shift, bool ctrl, InteractionOut
     lastY_ = y;
     viewMoved_ = true;
     if (mode_ == NAV_MOVE_VIEW && ctrl) {
-        moveAnnotations(*this, x - previousX, y - previousY);
+        moveAnnotations(*this, labelPixel(x, pixelRatio_) - labelPixel(previousX, pixelRatio_),
+                        labelPixel(y, pixelRatio_) - labelPixel(previousY, pixelRatio_));
     } else {
         navigate(document_->view, static_cast<NavigationMode>(mode_), shift, previousX, previousY,
                  x, y, screenScale_);
@@ -241,8 +244,8 @@ InteractionOutcome Interaction::move(const MouseInput& in) {
         return out;
     if (Element* attached = attachedLabel()) {
         auto& r = static_cast<NumberElement*>(attached)->labelRect;
-        const int dx = in.x - mouseX_;
-        const int dy = in.y - mouseY_;
+        const int dx = labelPixel(in.x, pixelRatio_) - labelPixel(mouseX_, pixelRatio_);
+        const int dy = labelPixel(in.y, pixelRatio_) - labelPixel(mouseY_, pixelRatio_);
         r.left += dx;
         r.right += dx;
         r.top += dy;

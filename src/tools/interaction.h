@@ -137,8 +137,10 @@ class Interaction {
     // The construction of the window; null detaches. Forgets the hover and any gesture.
     void setDocument(Construction* document);
     Construction* document() const { return document_; }
-    // The view's size in device pixels and its screen's height / 600 (mouse navigation).
-    void setViewSize(int width, int height, double screenScale);
+    // The view's size in device pixels, its screen's height / 600 (mouse navigation) and its
+    // device pixels per pixel of the window-anchored rectangles.
+    void setViewSize(int width, int height, double screenScale, double pixelRatio = 1.0);
+    double pixelRatio() const { return pixelRatio_; }
 
     // ---- the hover ----------------------------------------------------------------------
 
@@ -230,6 +232,7 @@ class Interaction {
     int width_ = 0;
     int height_ = 0;
     double screenScale_ = 1.0;
+    double pixelRatio_ = 1.0;
 
     std::optional<Hover> hover_;
     bool labelHidden_ = false;

@@ -200,7 +200,11 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
             const int x = coordinate ? r.left + (r.right - r.left) / 3 : r.right;
             const int y =
                 coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
-            text.drawScreenText(VARIABLE_LETTERS.substr(i, 1), x, y, inputs.variableLetterFont,
+            // Label rectangles are kept in pixels of one device pixel each.
+            const double ratio = text.pixelRatio();
+            text.drawScreenText(VARIABLE_LETTERS.substr(i, 1),
+                                static_cast<int>(std::lround(x * ratio)),
+                                static_cast<int>(std::lround(y * ratio)), inputs.variableLetterFont,
                                 construction.selectionColour, OVERLAY_DEPTH_MESSAGE);
         }
     }

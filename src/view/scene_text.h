@@ -57,6 +57,9 @@ class SceneText {
     void beginFrame(const SceneTransform& transform, uint32_t clearColour,
                     DrawPrimitives* primitives, double pixelScale = 1.0);
 
+    // Device pixels per pixel of the frame begun last: texts are drawn this much larger.
+    double pixelRatio() const;
+
     TextSize measure(std::string_view text, const FontRecord& font);
 
     // A text block with its lower-left corner at the raster position of `point`. With
