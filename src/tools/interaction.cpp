@@ -194,8 +194,14 @@ Element* Interaction::attachedLabel() const {
 
 InteractionOutcome Interaction::press(const MouseInput& in) {
     InteractionOutcome out;
+    const bool cameBack = !mouseInView_;
+    mouseInView_ = true;
     if (!document_)
         return out;
+    // The first press after the mouse left the window (another window may have covered it
+    // and gone) looks again at what lies under it.
+    if (cameBack && !leftDown_ && !rightDown_ && !attachedList_ && !document_->view.autoRotate)
+        searchHover(in.x, in.y, out);
     if (attachedList_) {
         const bool held = attachedLabel() != nullptr;
         attachedList_ = nullptr;
@@ -240,6 +246,7 @@ InteractionOutcome Interaction::press(const MouseInput& in) {
 
 InteractionOutcome Interaction::move(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     if (Element* attached = attachedLabel()) {
@@ -308,6 +315,7 @@ InteractionOutcome Interaction::move(const MouseInput& in) {
 
 InteractionOutcome Interaction::release(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     ConstructionTools* tools = activeTools();
@@ -345,6 +353,7 @@ InteractionOutcome Interaction::release(const MouseInput& in) {
 
 InteractionOutcome Interaction::doubleClick(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     ConstructionTools* tools = activeTools();
@@ -364,9 +373,18 @@ InteractionOutcome Interaction::doubleClick(const MouseInput& in) {
 
 InteractionOutcome Interaction::leave() {
     InteractionOutcome out;
+    mouseInView_ = false;
     if (activeTools()) {
         cursor_.cursorPointValid = false;
         out.repaint = true;
+    }
+    // Nothing lies under a mouse outside the window: the cursor message and the name in the
+    // status bar go, unless a press still holds the element.
+    const bool held = leftDown_ || rightDown_ || gesture_.clickPending() || gesture_.dragging();
+    if (hover_ && !held) {
+        hover_.reset();
+        out.repaint = true;
+        out.hoverChanged = true;
     }
     return out;
 }

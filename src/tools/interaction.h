@@ -178,6 +178,9 @@ class Interaction {
     int mouseX() const { return mouseX_; }
     int mouseY() const { return mouseY_; }
     void setMousePosition(int x, int y);
+    // False from the moment the mouse leaves the window until it moves, presses or releases
+    // there again.
+    bool mouseInView() const { return mouseInView_; }
     CursorState& cursor() { return cursor_; }
     const CursorState& cursor() const { return cursor_; }
     // The marker of the 3D cursor is to be drawn by the next frame.
@@ -242,6 +245,7 @@ class Interaction {
 
     int mouseX_ = 0;
     int mouseY_ = 0;
+    bool mouseInView_ = true;
     CursorState cursor_;
     bool markerPending_ = false;
 

@@ -135,6 +135,20 @@ bool isCompoundOwner(int kind) {
 
 } // namespace
 
+std::optional<LabelRect> anchoredRect(const Element& e) {
+    switch (e.kind) {
+    case EK_NUMBER:
+        if (e.type == ET_COORDINATE_X || e.type == ET_COORDINATE_Y || e.type == ET_COORDINATE_Z)
+            if (const Element* display = e.parents.empty() ? nullptr : e.parent(0);
+                display && display->kind == EK_COORDINATES)
+                return static_cast<const CoordinatesElement*>(display)->labelRect;
+        return static_cast<const NumberElement&>(e).labelRect;
+    case EK_COORDINATES: return static_cast<const CoordinatesElement&>(e).labelRect;
+    case EK_TEXT: return static_cast<const TextElement&>(e).labelRect;
+    default: return std::nullopt;
+    }
+}
+
 std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText) {
     std::string text = shownName(number);
     if (number.valueValid)

@@ -1,6 +1,7 @@
 #include "view/scene_renderer.h"
 
 #include <cmath>
+#include <optional>
 
 #include <GL/gl.h>
 
@@ -166,14 +167,25 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
 
     if (!inputs.cursorMessage.empty()) {
         const double ratio = inputs.pixelRatio > 0.0 ? inputs.pixelRatio : 1.0;
-        const int dx = static_cast<int>(
-            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
-                                                           : MESSAGE_OFFSET_X)));
-        const int dy = static_cast<int>(
-            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
-                                                           : MESSAGE_OFFSET_Y)));
-        text.drawScreenText(inputs.cursorMessage, inputs.mouseX + dx, inputs.mouseY + dy,
-                            inputs.cursorMessageFont, inputs.cursorMessageColour,
+        int x = 0;
+        int y = 0;
+        const std::optional<LabelRect> beside =
+            inputs.cursorMessageElement ? anchoredRect(*inputs.cursorMessageElement) : std::nullopt;
+        if (beside) {
+            x = static_cast<int>(std::lround(ratio * (beside->right + MESSAGE_OFFSET_X)));
+            y = static_cast<int>(std::lround(ratio * beside->top));
+        } else {
+            const int offsetX =
+                inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
+            const int offsetY =
+                inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
+            x = inputs.mouseX + static_cast<int>(std::lround(ratio * offsetX));
+            y = inputs.mouseY + static_cast<int>(std::lround(ratio * offsetY));
+        }
+        // On its box of the background colour the message must stay readable, whatever the
+        // colour of the element it names.
+        text.drawScreenText(inputs.cursorMessage, x, y, inputs.cursorMessageFont,
+                            readableOn(inputs.cursorMessageColour, background),
                             OVERLAY_DEPTH_MESSAGE);
     }
 

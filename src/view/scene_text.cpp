@@ -129,6 +129,47 @@ QFont fontFromRecord(const FontRecord& record, double scale) {
     return font;
 }
 
+namespace {
+
+// Relative luminance of an sRGB colour, and the contrast of two luminances.
+double luminance(uint32_t colour) {
+    auto linear = [](uint32_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour & 0xFF) + 0.7152 * linear((colour >> 8) & 0xFF) +
+           0.0722 * linear((colour >> 16) & 0xFF);
+}
+
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+constexpr double READABLE_CONTRAST = 4.5;
+
+} // namespace
+
+uint32_t readableOn(uint32_t colour, uint32_t background) {
+    colour &= 0x00FFFFFF;
+    const double ground = luminance(background & 0x00FFFFFF);
+    if (contrast(luminance(colour), ground) >= READABLE_CONTRAST)
+        return colour;
+    // White reads on any ground darker than the middle, black on any lighter.
+    const uint32_t towards = contrast(1.0, ground) >= contrast(0.0, ground) ? 0xFF : 0x00;
+    uint32_t mixed = colour;
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double c = (colour >> shift) & 0xFF;
+            mixed |= static_cast<uint32_t>(std::lround(c + t * (towards - c))) << shift;
+        }
+        if (contrast(luminance(mixed), ground) >= READABLE_CONTRAST)
+            break;
+    }
+    return mixed;
+}
+
 std::string cursorMessageName(std::string_view name) {
     std::string_view s = trimmed(name);
     if (!s.empty() && s.back() == '=')

@@ -505,6 +505,106 @@ TEST_F(RenderText, CursorMessageStandsBelowRightOfTheMouse) {
     }
 }
 
+// A message in the colour of the element it names stays readable on the background: dark
+// blue (the default of spheres) on black is lightened, keeping its hue; red on black and dark
+// blue on white are drawn as they are.
+TEST_F(RenderText, TheCursorMessageIsReadableOnItsBackground) {
+    struct Case {
+        uint32_t colour;
+        uint32_t background;
+        bool changed;
+    };
+    const Case cases[] = {
+        {0x00C00000, 0x00000000, true},  // sphere blue on black
+        {0x00FF0000, 0x00000000, true},  // segment blue on black
+        {0x000000FF, 0x00000000, false}, // red on black
+        {0x0000FFFF, 0x00FFFFFF, true},  // yellow on white
+        {0x00C00000, 0x00FFFFFF, false}, // dark blue on white
+    };
+    for (const Case& k : cases) {
+        Builder b;
+        auto c = construction(b);
+        c->backgroundColour = k.background;
+        FrameInputs inputs;
+        inputs.mouseX = 100;
+        inputs.mouseY = 100;
+        inputs.cursorMessage = "Sphere S";
+        inputs.cursorMessageColour = k.colour;
+        const QImage image = render(*c, inputs);
+        // The letters' most saturated pixel: the message's colour as drawn.
+        const QColor ground = test::colourOf(k.background);
+        QColor ink = ground;
+        int farthest = 0;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 100; x < 220; ++x) {
+                const QColor q = pixel(image, {x, y});
+                const int d = std::abs(q.lightness() - ground.lightness());
+                if (d > farthest) {
+                    farthest = d;
+                    ink = q;
+                }
+            }
+        const uint32_t drawn = colourOfQColor(ink);
+        EXPECT_EQ(readableOn(drawn, k.background), drawn) << std::hex << k.colour;
+        if (k.changed) {
+            EXPECT_NE(drawn, k.colour) << std::hex << k.colour;
+        } else {
+            EXPECT_TRUE(close(ink, test::colourOf(k.colour), 8)) << std::hex << k.colour;
+        }
+        // The hue stays: the strongest channel of the element's colour stays the strongest.
+        const QColor own = test::colourOf(k.colour);
+        EXPECT_EQ(own.hslHue() / 30, ink.hslHue() / 30) << std::hex << k.colour;
+    }
+}
+
+TEST(ReadableColours, MixTowardsTheOppositeOfTheBackgroundJustEnough) {
+    EXPECT_EQ(readableOn(0x000000FF, 0), 0x000000FFu);
+    EXPECT_EQ(readableOn(0x00FFFFFF, 0), 0x00FFFFFFu);
+    EXPECT_EQ(readableOn(0x00000000, 0x00FFFFFF), 0u);
+    // Black on black becomes a light grey, white on white a dark one.
+    const uint32_t onBlack = readableOn(0, 0);
+    EXPECT_GT(onBlack & 0xFF, 100u);
+    EXPECT_EQ(onBlack & 0xFF, (onBlack >> 16) & 0xFF);
+    EXPECT_LT(readableOn(0x00FFFFFF, 0x00FFFFFF) & 0xFF, 130u);
+    // Blue on black gets lighter, and stays blue.
+    const uint32_t blue = readableOn(0x00C00000, 0);
+    EXPECT_GT((blue >> 16) & 0xFF, blue & 0xFF);
+    EXPECT_GT(blue & 0xFF, 0u);
+    // The background's upper byte (a flag in some colours) is no colour.
+    EXPECT_EQ(readableOn(0xFF0000FF, 0xFF000000), 0x000000FFu);
+}
+
+// Over a number, the message stands on the number's line to the right of it, not over the
+// value below, which the calculator may want next.
+TEST_F(RenderText, TheMessageOfAWindowAnchoredElementStandsBesideIt) {
+    Builder b;
+    MeasurementElement* first = distanceNumber(b, 10, 10);
+    MeasurementElement* next = distanceNumber(b, 10, 30);
+    first->colour = next->colour = test::GREEN;
+    auto c = construction(b);
+    render(*c);
+    const LabelRect r = first->labelRect;
+    ASSERT_GT(r.right, r.left);
+    FrameInputs inputs;
+    inputs.mouseX = (r.left + r.right) / 2;
+    inputs.mouseY = (r.top + r.bottom) / 2;
+    inputs.cursorMessage = "Number AB";
+    inputs.cursorMessageColour = test::RED;
+    inputs.cursorMessageElement = first;
+    const QImage image = render(*c, inputs);
+    const LabelRect n = next->labelRect;
+    EXPECT_EQ(
+        countIn(image, QRect(n.left, n.top, n.right - n.left + 1, n.bottom - n.top + 1), isRed), 0)
+        << "the message covers the next number";
+    const int red = countPixels(image, [](QColor q) { return isRed(q); });
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(countIn(image, QRect(r.right + 1, r.top, 200, r.bottom - r.top + 1), isRed), red);
+    // Any other element: below right of the mouse, as before.
+    inputs.cursorMessageElement = nullptr;
+    const QImage below = render(*c, inputs);
+    EXPECT_GT(countIn(below, QRect(n.left, n.top, 200, n.bottom - n.top + 6), isRed), 0);
+}
+
 TEST_F(RenderText, VariableLettersNameTheCalculationsParents) {
     Builder b;
     MeasurementElement* n = distanceNumber(b, 40, 60);
