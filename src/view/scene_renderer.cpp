@@ -27,6 +27,36 @@ constexpr int CONSTRUCTION_CURSOR_MESSAGE_OFFSET = 8;
 
 constexpr GLenum DRAW_FRAMEBUFFER_BINDING = 0x8CA6;
 
+struct MessagePosition {
+    int x = 0; // frame pixels of the top-left corner, y downwards
+    int y = 0;
+};
+
+// Where the cursor message goes in a frame `width` pixels wide. Beside a window-anchored
+// element, on its line: right of it, or left of it where the window ends first. Otherwise
+// below right of the mouse.
+MessagePosition messagePosition(const FrameInputs& in, SceneText& text, int width) {
+    const double ratio = in.pixelRatio > 0.0 ? in.pixelRatio : 1.0;
+    const auto scaled = [ratio](int pixels) {
+        return static_cast<int>(std::lround(ratio * pixels));
+    };
+    if (in.cursorMessageElement)
+        if (const std::optional<LabelRect> r = anchoredRect(*in.cursorMessageElement)) {
+            const int w = text.measure(in.cursorMessage, in.cursorMessageFont).width;
+            const int right = scaled(r->right + MESSAGE_OFFSET_X);
+            const int left = scaled(r->left - MESSAGE_OFFSET_X) - w;
+            if (right + w <= width)
+                return {right, scaled(r->top)};
+            if (left >= 0)
+                return {left, scaled(r->top)};
+        }
+    const int offsetX =
+        in.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
+    const int offsetY =
+        in.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
+    return {in.mouseX + scaled(offsetX), in.mouseY + scaled(offsetY)};
+}
+
 void setFixedState() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -166,25 +196,10 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     drawElementList(construction.currentList(), style, context);
 
     if (!inputs.cursorMessage.empty()) {
-        const double ratio = inputs.pixelRatio > 0.0 ? inputs.pixelRatio : 1.0;
-        int x = 0;
-        int y = 0;
-        const std::optional<LabelRect> beside =
-            inputs.cursorMessageElement ? anchoredRect(*inputs.cursorMessageElement) : std::nullopt;
-        if (beside) {
-            x = static_cast<int>(std::lround(ratio * (beside->right + MESSAGE_OFFSET_X)));
-            y = static_cast<int>(std::lround(ratio * beside->top));
-        } else {
-            const int offsetX =
-                inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
-            const int offsetY =
-                inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
-            x = inputs.mouseX + static_cast<int>(std::lround(ratio * offsetX));
-            y = inputs.mouseY + static_cast<int>(std::lround(ratio * offsetY));
-        }
+        const MessagePosition at = messagePosition(inputs, text, width);
         // On its box of the background colour the message must stay readable, whatever the
         // colour of the element it names.
-        text.drawScreenText(inputs.cursorMessage, x, y, inputs.cursorMessageFont,
+        text.drawScreenText(inputs.cursorMessage, at.x, at.y, inputs.cursorMessageFont,
                             readableOn(inputs.cursorMessageColour, background),
                             OVERLAY_DEPTH_MESSAGE);
     }

@@ -603,6 +603,15 @@ TEST_F(RenderText, TheMessageOfAWindowAnchoredElementStandsBesideIt) {
     inputs.cursorMessageElement = nullptr;
     const QImage below = render(*c, inputs);
     EXPECT_GT(countIn(below, QRect(n.left, n.top, 200, n.bottom - n.top + 6), isRed), 0);
+
+    // At the right edge of the window the message stands left of the number.
+    next->labelRect = {test::FRAME_WIDTH - 60, 100, test::FRAME_WIDTH - 60, 100};
+    render(*c);
+    inputs.cursorMessageElement = next;
+    const QImage edge = render(*c, inputs);
+    const int shown = countPixels(edge, [](QColor q) { return isRed(q); });
+    EXPECT_GT(shown, 10);
+    EXPECT_EQ(countIn(edge, QRect(0, 100, next->labelRect.left - 1, 20), isRed), shown);
 }
 
 TEST_F(RenderText, VariableLettersNameTheCalculationsParents) {
