@@ -11,6 +11,8 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchResult>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -223,6 +225,18 @@ TEST_F(HelpWindowTest, F1OpensTheCurrentToolsPage) {
     EXPECT_EQ(window->browser()->documentTitle(), QStringLiteral("Midpoint"));
 }
 
+TEST_F(HelpWindowTest, F1WithoutADocumentOpensTheContents) {
+    ASSERT_EQ(frame->documents().active(), nullptr);
+    ASSERT_EQ(frame->currentTool(), TOOL_SELECT);
+    action(cmd::HELP)->trigger();
+    ASSERT_NE(frame->helpWindow(), nullptr);
+    EXPECT_EQ(frame->helpWindow()->page(), help / "en" / "index.html");
+    // With a document, the current tool's page.
+    newShownDocument();
+    action(cmd::HELP)->trigger();
+    EXPECT_EQ(frame->helpWindow()->page(), help / "en" / "1001.html");
+}
+
 TEST_F(HelpWindowTest, APagesPicturesComeFromTheCollection) {
     ASSERT_TRUE(frame->openHelp(3005));
     QTextBrowser* page = frame->helpWindow()->browser();
@@ -274,6 +288,33 @@ TEST_F(HelpWindowTest, TheSpanishProgramShowsTheSpanishHelp) {
     ASSERT_NE(frame->helpWindow(), nullptr);
     EXPECT_EQ(frame->helpWindow()->page(), help / "es" / "2001.html");
     EXPECT_EQ(frame->helpWindow()->browser()->documentTitle(), QStringLiteral("Punto libre"));
+}
+
+// The search page's own texts (the button, the count of hits) speak the help's language.
+TEST_F(HelpWindowTest, TheSpanishSearchPageIsInSpanish) {
+    const auto texts = [](QWidget* w) {
+        QStringList all;
+        for (const QPushButton* b : w->findChildren<QPushButton*>())
+            all << b->text();
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            all << l->text();
+        return all.join(QLatin1Char('|'));
+    };
+    ASSERT_TRUE(applicationLanguage().loadLanguage("Spanish.lng"));
+    ASSERT_TRUE(frame->openHelp(-1));
+    HelpWindow* window = frame->helpWindow();
+    EXPECT_TRUE(texts(window->queryWidget()).contains(QStringLiteral("Buscar")))
+        << texts(window->queryWidget()).toStdString();
+    EXPECT_FALSE(texts(window->queryWidget()).contains(QStringLiteral("Search")));
+    EXPECT_TRUE(texts(window->resultWidget()).contains(QStringLiteral("Coincidencias")))
+        << texts(window->resultWidget()).toStdString();
+    EXPECT_FALSE(texts(window->resultWidget()).contains(QStringLiteral("Hits")));
+    // Back in English, English again.
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    ASSERT_TRUE(frame->openHelp(-1));
+    EXPECT_TRUE(texts(window->queryWidget()).contains(QStringLiteral("Search")))
+        << texts(window->queryWidget()).toStdString();
+    EXPECT_TRUE(texts(window->resultWidget()).contains(QStringLiteral("Hits")));
 }
 
 TEST_F(HelpWindowTest, SwitchingLanguageWithTheHelpOpenShowsTheOtherCollection) {
