@@ -256,6 +256,34 @@ TEST(HelpPages, EveryQuotedMenuAndCommandNameIsOneOfThePagesLanguage) {
     }
 }
 
+// A tool's page is titled as its menu command, so that the index and the contents say what
+// the menus say; Spanish keeps its accents there ("Ángulo", "Área").
+TEST(HelpPages, EveryToolPageIsTitledAsItsCommandInItsLanguage) {
+    for (const auto& [folder, file] :
+         {std::pair{"en", "English.lng"}, std::pair{"es", "Spanish.lng"}}) {
+        LanguageTable table(applicationLanguage().folder());
+        ASSERT_TRUE(table.loadLanguage(file));
+        for (const ToolInfo& tool : toolTable()) {
+            const std::filesystem::path page = SHIPPED_HELP / folder / helpPageName(tool.helpTopic);
+            EXPECT_EQ(pageTitle(page).toStdString(), shownName(table.textOf(tool.prompt)))
+                << folder << "/" << page.filename();
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path help = dir.path().toStdString();
+    copyBuiltHelp(help);
+    QHelpEngine engine(QString::fromStdString((help / "es" / HELP_COLLECTION_NAME).string()));
+    engine.setReadOnly(true);
+    ASSERT_TRUE(engine.setupData());
+    for (const auto& [keyword, page] :
+         {std::pair{"Ángulo", "7002.html"}, std::pair{"Área", "7003.html"}}) {
+        const QList<QHelpLink> links = engine.documentsForKeyword(QString::fromUtf8(keyword));
+        ASSERT_EQ(links.size(), 1) << keyword;
+        EXPECT_EQ(links[0].url.fileName().toStdString(), page);
+    }
+}
+
 TEST(HelpPages, TheSpanishHelpFollowsTheLanguageName) {
     struct Case {
         const char* name;
