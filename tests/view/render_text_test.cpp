@@ -1,7 +1,7 @@
 // Pixel tests of the texts in the scene: name labels, numbers, coordinates displays, rich
 // texts, the cursor message and the variable letters.
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
