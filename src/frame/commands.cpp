@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/dialog_size.h"
+#include "dialogs/export_dialogs.h"
 #include "dialogs/message_service.h"
 #include "dialogs/options_sheet.h"
 #include "dialogs/print_settings.h"
@@ -40,6 +41,15 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void exportModel(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        exportModelWithDialogs(*f.documents_.active(), f.showHidden_, &f);
+    }
+    static void exportRotation(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        const QWidget& view = child(f).view();
+        exportTurnWithDialogs(*f.documents_.active(), f.showHidden_, view.size(), &f);
+    }
     static void exportWebPage(CMainFrame& f, int32_t) { f.exportWebPage(child(f)); }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
@@ -208,9 +218,10 @@ struct CMainFrame::Commands {
 
     // Help
     static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    // The current tool's page while a document is open; without one, the contents.
     static void help(CMainFrame& f, int32_t) {
-        const ToolInfo* info = toolInfo(f.tools_.tool());
-        f.openHelp(info ? info->helpTopic : -1);
+        const int32_t topic = f.tools_.helpTopic();
+        f.openHelp(topic > 0 ? topic : -1);
     }
     static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
     static void about(CMainFrame&, int32_t) {
@@ -271,6 +282,8 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
+        row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
         row(cmd::EXPORT_WEB_PAGE,   TXT_EXPORT_WEB_PAGE,     {},           nullptr, {},   {},  Document,  H::exportWebPage),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
@@ -442,6 +455,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
         item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
         item(cmd::EXPORT_WEB_PAGE),
         separator(),
         item(cmd::CLOSE),

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <iterator>
-#include <system_error>
 
+#include "document/file_access.h"
 #include "services/data_folders.h"
 
 namespace kaln {
@@ -96,23 +96,10 @@ WebPageExport exportWebPage(const std::filesystem::path& pageTemplate,
     const std::string filled = webPageWith(page, construction, title);
     if (filled.empty())
         return WebPageExport::NoPage;
-    // Written beside the target first, so that a failure leaves an earlier file as it was.
-    std::filesystem::path partial = target;
-    partial += ".part";
-    bool written = false;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        written = out && out.write(filled.data(), static_cast<std::streamsize>(filled.size())) &&
-                  out.flush();
-    }
-    std::error_code error;
-    if (written) {
-        std::filesystem::rename(partial, target, error);
-        if (!error)
-            return WebPageExport::Written;
-    }
-    std::filesystem::remove(partial, error);
-    return WebPageExport::NotWritten;
+    // Saved as every file of the program is: whole or not at all.
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(filled.data()),
+                                         filled.size());
+    return replaceFileContents(target, bytes) ? WebPageExport::Written : WebPageExport::NotWritten;
 }
 
 std::filesystem::path withWebPageExtension(const std::filesystem::path& chosen) {

@@ -53,8 +53,11 @@ void leaveWindowState(ElementList& list) {
 
 void expectSameList(ElementList& a, ElementList& b) {
     ASSERT_EQ(a.size(), b.size());
-    for (int i = 0; i < a.size(); ++i)
-        EXPECT_EQ(typeid(*a.at(i)), typeid(*b.at(i))) << i;
+    for (int i = 0; i < a.size(); ++i) {
+        const Element& first = *a.at(i);
+        const Element& second = *b.at(i);
+        EXPECT_EQ(typeid(first), typeid(second)) << i;
+    }
     EXPECT_EQ(examples::geometryOf(a), examples::geometryOf(b));
     EXPECT_EQ(fileImage(a), fileImage(b));
     EXPECT_EQ(snapshotBytes(a), snapshotBytes(b));

@@ -219,7 +219,7 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     commitTracked(1);
     commitTracked(2);
     doc.undo();
-    ElementList* before = &doc.currentList();
+    [[maybe_unused]] ElementList* before = &doc.currentList();
     freed.clear();
 
     int restarts = 0;
@@ -231,7 +231,11 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     EXPECT_EQ(doc.history().at(0).kind(), RECORD_INITIAL);
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.canRedo());
+#ifndef __EMSCRIPTEN__
+    // A new list: the web build's allocator hands the freed place out again at once, so
+    // there the address tells nothing.
     EXPECT_NE(&doc.currentList(), before);
+#endif
     EXPECT_EQ(trackedId(), 1);
     EXPECT_TRUE(doc.currentList().head()->defined);
     // Every list the history owned is gone: the initial one, list 1 and list 2 (in whatever

@@ -44,7 +44,7 @@ TEST(WebPageExport, AFailedWriteLeavesAnEarlierFileAsItWas) {
     EXPECT_EQ(exportWebPage(page, bytes, "x", scratch.path() / "taken.html"),
               WebPageExport::NotWritten);
     EXPECT_TRUE(std::filesystem::is_directory(scratch.path() / "taken.html"));
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "taken.html.part"));
+    EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"kaln3d.html", "taken.html"}));
     EXPECT_EQ(exportWebPage(page, bytes, "x", scratch.path() / "fine.html"),
               WebPageExport::Written);
     EXPECT_EQ(withWebPageExtension("figure"), std::filesystem::path("figure.html"));

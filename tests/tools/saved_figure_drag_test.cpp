@@ -149,7 +149,13 @@ TEST_P(SavedFigureDrag, ThePointFollowsTheMouseInOneUndoStep) {
     std::fclose(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, SavedFigureDrag, ::testing::ValuesIn(DRAGS));
+// Named by file and point, so that the test names stay the same from run to run.
+std::string dragName(const ::testing::TestParamInfo<DragCase>& info) {
+    std::string name = std::filesystem::path(info.param.file).stem().string();
+    return name + "_point" + std::to_string(info.param.point);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SavedFigureDrag, ::testing::ValuesIn(DRAGS), dragName);
 
 } // namespace
 } // namespace kaln

@@ -161,7 +161,7 @@ describe('the controls', () => {
         await waitForFrames(page, 1);
         const captions = await page.$$eval('.kaln3d-bar button', (b) => b.map((x) => x.textContent));
         const plain = (t) => t.replace(/&(.)/g, '$1').replace(/\.\.\.$/, '');
-        assert.deepEqual(captions, [10002, 10006, 10071, 10072, 20014].map((k) => plain(textOf(file, k))), locale);
+        assert.deepEqual(captions, [10002, 10006, 10071, 10072, 20063].map((k) => plain(textOf(file, k))), locale);
       } finally {
         await context.close();
       }
