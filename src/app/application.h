@@ -17,8 +17,15 @@ class CMainFrame;
 // The main window's normal rectangle of a placement.
 QRect normalRectangle(const WindowPlacement& placement);
 
-// Places the frame as the settings say, its bars and list pane included. It is not shown.
+// Places the frame as the settings say, its bars and list pane included. It is not shown;
+// a maximized state takes effect as it first shows (CMainFrame::showAtStart).
 void placeMainFrame(CMainFrame& frame, const SettingsValues& settings);
+
+class StartupPicture;
+
+// From the created frame to the main window on the screen: placed as its settings say, the
+// command-line document (or a new one) opened in it, then shown.
+void openMainFrame(CMainFrame& frame, const std::string& file, StartupPicture& picture);
 
 // The file named on the command line (the first argument that is no option), or empty.
 std::string commandLineFile(const std::vector<std::string>& arguments);

@@ -217,7 +217,7 @@ struct CMainFrame::Commands {
     }
 
     // Window
-    static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
+    static void cascade(CMainFrame& f, int32_t) { f.cascadeWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
     static void closeAll(CMainFrame& f, int32_t) { f.closeAll(); }
 

@@ -8,12 +8,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -54,6 +56,11 @@ std::string constructionFilter(bool withAllFiles) {
     if (withAllFiles)
         filter += ";;" + filterEntry(TXT_FILTER_ALL_FILES, "*.*");
     return filter;
+}
+
+// How far a document window lies down and right of the one before it: its title bar.
+int titleStep(const QWidget& window) {
+    return std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 8);
 }
 
 } // namespace
@@ -176,7 +183,10 @@ const AppSettings& CMainFrame::settingsForExit() {
     s.window.top = g.top();
     s.window.right = g.x() + g.width();
     s.window.bottom = g.y() + g.height();
-    s.window.showState = (isMaximized() || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
+    // Minimized, the window starts next time as it was before: a window manager may drop
+    // the maximized state of an iconified window.
+    const bool maximized = isMinimized() ? maximizedBeforeMinimized_ : isMaximized();
+    s.window.showState = (maximized || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
     const QByteArray bars = saveState();
     s.barState.assign(bars.begin(), bars.end());
     return settings_;
@@ -205,6 +215,14 @@ std::string CMainFrame::aboutText() {
 
 void CMainFrame::retext() {
     menus_->retext(applicationLanguage());
+    // Untitled documents bear the language's word for a construction.
+    const std::string untitled = textOf(TXT_NEW_DOCUMENT_TITLE);
+    if (!untitledWord_.empty() && untitled != untitledWord_) {
+        documents_.retitleUntitled(untitledWord_, untitled);
+        for (CChildFrame* child : children_)
+            child->updateCaption();
+    }
+    untitledWord_ = untitled;
     if (help_)
         help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -258,20 +276,37 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         if (tools_.document() == &construction)
             tools_.setToolMode(tools_.tool(), RESTART_TOOL);
     };
+    const CChildFrame* previous = children_.empty() ? nullptr : children_.back();
     children_.push_back(child);
     mdi_->addSubWindow(child);
     if (maximized) {
         child->showMaximized();
     } else {
-        // Before the frame first shows, its area is not laid out yet: take the size the
-        // frame will have, less its bars.
+        // Before the frame first shows, its area is not laid out yet: lay the frame out at
+        // the size it will have (less a title bar when maximized).
         QSize area = mdi_->viewport()->size();
-        if (!isVisible()) {
-            const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
-                                                          : geometry().size();
-            area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
+        if (!isVisible() && layout()) {
+            const bool fillsScreen = (isMaximized() || startsMaximized_) && screen();
+            const QSize frame =
+                fillsScreen ? screen()->availableGeometry().size() - QSize(0, titleStep(*this))
+                            : geometry().size();
+            layout()->setGeometry(QRect(QPoint(0, 0), frame));
+            area = mdi_->contentsRect().size();
         }
-        child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+        const QSize size =
+            QSize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4))
+                .boundedTo(area);
+        // Placed by hand: the area's own placement puts a window where it overlaps least,
+        // which may lie partly outside the area. One title bar down and right of the window
+        // opened before, back at the top left where that would leave the area.
+        QPoint at(0, 0);
+        if (previous && !previous->isMinimized()) {
+            const int step = titleStep(*child);
+            at = previous->pos() + QPoint(step, step);
+            if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+                at = QPoint(0, 0);
+        }
+        child->setGeometry(QRect(at, size));
         child->show();
     }
     mdi_->setActiveSubWindow(child);
@@ -343,7 +378,8 @@ bool CMainFrame::openPath(const std::string& path) {
     const TextKey key = r.result == LOAD_NEWER_VERSION      ? TXT_NEWER_VERSION
                         : r.result == LOAD_NOT_CONSTRUCTION ? TXT_NOT_A_CONSTRUCTION
                                                             : TXT_CANNOT_OPEN_FILE;
-    messages().show(textOf(key), MessageService::Icon::Warning);
+    // Which file, beside what went wrong: at start-up nothing else names it.
+    messages().show(textOf(key) + "\n" + path, MessageService::Icon::Warning);
     return false;
 }
 
@@ -477,6 +513,19 @@ void CMainFrame::openAtStartup(const std::string& file) {
         setViewerMode(true);
 }
 
+void CMainFrame::placeAtStart(const QRect& normal, bool maximized) {
+    setGeometry(normal);
+    startsMaximized_ = maximized;
+}
+
+void CMainFrame::showAtStart() {
+    if (startsMaximized_)
+        showMaximized();
+    else
+        show();
+    startsMaximized_ = false;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // Every modified document is asked about first; a cancel stops the shutdown there.
     if (!closeAll()) {
@@ -604,6 +653,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        maximizedBeforeMinimized_ = isMaximized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activated();
 }
@@ -704,6 +755,36 @@ void CMainFrame::toggleFullScreen() {
         fullScreenListHidden_ = false;
     }
     updateCommandStates();
+}
+
+void CMainFrame::cascadeWindows() {
+    // The area's own cascade sizes each window by its size hint, which an OpenGL view
+    // lacks: every window came out about 100 × 60. Here each keeps most of the area, one
+    // title bar down and right of the one below it, the active one on top.
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.push_back(w);
+    if (windows.empty())
+        return;
+    QMdiSubWindow* wasActive = mdi_->activeSubWindow();
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    const QSize area = mdi_->viewport()->size();
+    const int step = titleStep(*windows.front());
+    const int n = static_cast<int>(windows.size());
+    const QSize size(std::max(area.width() * 3 / 4, area.width() - (n - 1) * step),
+                     std::max(area.height() * 3 / 4, area.height() - (n - 1) * step));
+    // Windows beyond what fits down the diagonal start again at the top left.
+    const int perRun = std::max(
+        1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    for (int i = 0; i < n; ++i) {
+        const int k = i % perRun;
+        windows[static_cast<std::size_t>(i)]->setGeometry(QRect(QPoint(k * step, k * step), size));
+    }
+    if (wasActive)
+        mdi_->setActiveSubWindow(wasActive);
 }
 
 void CMainFrame::rebuildWindowList() {

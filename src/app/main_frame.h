@@ -96,6 +96,12 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
     void openAtStartup(const std::string& file);
+    // Start-up placement: the normal rectangle now, the maximized state only as the frame
+    // first shows (showAtStart). Setting that state any earlier creates the frame's native
+    // window before the first document's OpenGL view is in it; Qt then makes the window
+    // again, for OpenGL, without the state, and the window manager never maximizes it.
+    void placeAtStart(const QRect& normal, bool maximized);
+    void showAtStart();
     // The session is ending (log off, system shutdown): asks about every modified document
     // as closing would, and says whether the session may end. The windows stay open.
     bool agreeToEndSession();
@@ -155,7 +161,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // Dropped *.k3d files open, each in a document window of its own.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Runs activated() when the frame becomes the active window.
+    // Runs activated() when the frame becomes the active window; keeps the state the window
+    // had before it was last minimized.
     void changeEvent(QEvent* event) override;
 
   private:
@@ -167,6 +174,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     void retext();
     void updateStatusText();
     void rebuildWindowList();
+    // Window › Cascade.
+    void cascadeWindows();
     void openCommand();
     void openRecent(std::size_t index);
     void clearRecentFiles();
@@ -192,6 +201,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     std::vector<CChildFrame*> children_;
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
+    // The word untitled documents were named with, to rename them in another language.
+    std::string untitledWord_;
     std::unique_ptr<PrintSettings> printSettings_;
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
@@ -205,6 +216,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     bool viewerMode_ = false;
     bool viewerToolbarShown_ = true;
     bool viewerToolsToolbarShown_ = true;
+    bool startsMaximized_ = false;
+    bool maximizedBeforeMinimized_ = false;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
     // The docked list pane hidden on entering full screen or viewer mode, to show again.

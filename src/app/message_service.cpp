@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 namespace kaln {
 
 void MessageService::showCalculator(QWidget& window) {
@@ -142,8 +144,8 @@ MessageService& messages() {
     return installedService ? *installedService : dialogs;
 }
 
-void installMessageService(MessageService* service) {
-    installedService = service;
+MessageService* installMessageService(MessageService* service) {
+    return std::exchange(installedService, service);
 }
 
 } // namespace kaln
