@@ -98,6 +98,13 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     openUrl = [](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
     };
+    // Queued: an exit asked for before the main loop runs would otherwise be lost, and one
+    // asked for inside a loop that is not the main one leaves every later loop ending at once.
+    endProgram = [](int code) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+            Qt::QueuedConnection);
+    };
     helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("KALN 3D"));
@@ -679,7 +686,7 @@ void CMainFrame::selectTool(ToolMode tool) {
 void CMainFrame::openGlUnavailable() {
     messages().show(textOf(TXT_OPENGL_FAILED) + "\n" + textOf(TXT_PROGRAM_WILL_CLOSE),
                     MessageService::Icon::Error);
-    QCoreApplication::exit(1);
+    endProgram(1);
 }
 
 void CMainFrame::pressToolButton(int32_t command) {

@@ -72,6 +72,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     QMdiArea* mdiArea() const { return mdi_; }
     // Opens a web address in the user's browser (QDesktopServices unless a test put its own).
     std::function<bool(const std::string& address)> openUrl;
+    // Ends the program with an exit code once the main event loop runs (the application's
+    // exit unless a test put its own: a test program's loops would all end at once after it).
+    std::function<void(int code)> endProgram;
 
     // The help window at the contents (-1) or at a help topic's page; a missing page gives
     // warning 20021 and no window. False when nothing was shown.

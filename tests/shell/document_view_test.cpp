@@ -429,6 +429,7 @@ TEST_F(DocumentViewTest, AContextThatCannotDrawTheSceneIsReported) {
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, textOf(20100) + "\n" + textOf(20200));
     EXPECT_EQ(answers.shown[0].icon, MessageService::Icon::Error);
+    EXPECT_EQ(programEndedWith, 1);
     // Further frames do not repeat it.
     v.update();
     processFor(30);

@@ -117,10 +117,15 @@ TEST_F(StartUpWindowTest, AFileThatCannotBeOpenedIsToldInFrontOfTheStartUpPictur
             return;
         processFor(100);
         text = box->text();
-        const std::vector<unsigned long> order = x.stacking();
-        inFront = !order.empty() && order.back() == boxWindow;
-        pictureCovers = x.viewable(pictureWindow) &&
-                        x.stackingIndex(pictureWindow) > x.stackingIndex(boxWindow);
+        // Above every other window of the program (those of other programs, tests run
+        // beside this one, may come and go).
+        const int boxAt = x.stackingIndex(boxWindow);
+        inFront = boxAt >= 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != box && w->internalWinId() && x.viewable(nativeWindow(*w)) &&
+                x.stackingIndex(nativeWindow(*w)) > boxAt)
+                inFront = false;
+        pictureCovers = x.viewable(pictureWindow) && x.stackingIndex(pictureWindow) > boxAt;
         answer.stop();
         box->button(QMessageBox::Ok)->click();
     });
@@ -131,7 +136,7 @@ TEST_F(StartUpWindowTest, AFileThatCannotBeOpenedIsToldInFrontOfTheStartUpPictur
     EXPECT_NE(text.indexOf(QString::fromStdString(textOf(TXT_CANNOT_OPEN_FILE))), -1)
         << text.toStdString();
     EXPECT_NE(text.indexOf(QString::fromStdString(missing)), -1) << text.toStdString();
-    EXPECT_TRUE(inFront) << "the message is not the topmost window";
+    EXPECT_TRUE(inFront) << "a window of the program lies over the message";
     EXPECT_FALSE(pictureCovers) << "the start-up picture lies over the message";
     // A new document instead, and the picture still closes as the window shows.
     ASSERT_EQ(frame.childFrames().size(), 1u);
