@@ -63,7 +63,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
     } WORDS[] = {{QMessageBox::Ok, TXT_OK},
                  {QMessageBox::Yes, TXT_YES},
                  {QMessageBox::No, TXT_NO},
-                 {QMessageBox::Cancel, TXT_CANCEL}};
+                 {QMessageBox::Cancel, TXT_CANCEL_ANSWER}};
     for (const auto& w : WORDS)
         if (QAbstractButton* b = box->button(w.button))
             b->setText(QString::fromStdString(textOf(w.key)));

@@ -10,6 +10,7 @@
 // Last: Xlib's macros (None, Bool, Status ...) would break the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace kaln::test {
 
@@ -173,6 +174,35 @@ unsigned long WindowSystem::focusWindow() const {
     int revert = 0;
     XGetInputFocus(x_->display, &focus, &revert);
     return focus == PointerRoot ? 0 : focus;
+}
+
+bool WindowSystem::pressKeys(const std::string& keys) const {
+    if (!connected())
+        return false;
+    std::vector<KeyCode> codes;
+    std::size_t start = 0;
+    while (start <= keys.size()) {
+        const std::size_t end = std::min(keys.find('+', start), keys.size());
+        std::string name = keys.substr(start, end - start);
+        if (name == "alt")
+            name = "Alt_L";
+        else if (name == "ctrl")
+            name = "Control_L";
+        else if (name == "shift")
+            name = "Shift_L";
+        const KeySym sym = XStringToKeysym(name.c_str());
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(x_->display, sym);
+        if (!code)
+            return false;
+        codes.push_back(code);
+        start = end + 1;
+    }
+    for (KeyCode c : codes)
+        XTestFakeKeyEvent(x_->display, c, True, CurrentTime);
+    for (auto c = codes.rbegin(); c != codes.rend(); ++c)
+        XTestFakeKeyEvent(x_->display, *c, False, CurrentTime);
+    XFlush(x_->display);
+    return true;
 }
 
 unsigned long nativeWindow(const QWidget& topLevel) {

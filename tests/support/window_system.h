@@ -50,6 +50,11 @@ class WindowSystem {
     // The window that has the keyboard focus, as the X server says, or 0.
     unsigned long focusWindow() const;
 
+    // Presses and releases keys on the X server itself (XTEST), as a keyboard does: "alt+n",
+    // "Return", "ctrl+shift+p". Goes to whichever window has the focus. False when a key
+    // name is unknown.
+    bool pressKeys(const std::string& keys) const;
+
   private:
     struct Connection;
     std::unique_ptr<Connection> x_;
