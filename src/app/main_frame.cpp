@@ -34,6 +34,7 @@
 #include "app/menus.h"
 #include "app/message_service.h"
 #include "app/print_settings.h"
+#include "app/qt_translations.h"
 #include "app/tool_dialogs.h"
 #include "app/tools_toolbar.h"
 #include "model/construction_file.h"
@@ -68,6 +69,7 @@ int titleStep(const QWidget& window) {
 CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     : QMainWindow(parent), settings_(std::move(settings)),
       printSettings_(std::make_unique<PrintSettings>()),
+      qtTranslations_(std::make_unique<QtTranslations>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
@@ -230,6 +232,8 @@ void CMainFrame::retext() {
             child->updateCaption();
     }
     untitledWord_ = untitled;
+    // Qt's own dialogs in the same language as the help.
+    qtTranslations_->follow(helpLanguageFor(textOf(1)));
     if (help_)
         help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());

@@ -38,6 +38,7 @@ class ConstructionListPane;
 class MainMenus;
 class QtToolDialogs;
 class PrintSettings;
+class QtTranslations;
 
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     Q_OBJECT
@@ -207,6 +208,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame {
     // The word untitled documents were named with, to rename them in another language.
     std::string untitledWord_;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
     std::unique_ptr<RecoveryFiles> recovery_;

@@ -3,8 +3,13 @@
 
 #include "shell_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -286,6 +291,49 @@ TEST_F(OptionsSheetTest, ChoosingSpanishReTextsTheMenusAtOnceAndBack) {
     chooseLanguage("English");
     EXPECT_EQ(frame->menus().topMenu(10000)->title(), englishFile);
     EXPECT_TRUE(action(cmd::NEW)->text().startsWith(QStringLiteral("New")));
+}
+
+// Qt's own dialogs (colour, font, file) speak the chosen language too: Qt's translations
+// follow the language file.
+TEST_F(OptionsSheetTest, QtsOwnDialogsFollowTheChosenLanguage) {
+    struct Said {
+        const char* context;
+        const char* english;
+    };
+    const Said said[] = {{"QColorDialog", "&Add to Custom Colors"},
+                         {"QFontDialog", "&Font"},
+                         {"QFileDialog", "Look in:"}};
+    auto shownIn = [](QWidget& dialog, const QString& text) {
+        for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->text() == text)
+                return true;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    auto dialogs = [] {
+        std::vector<std::unique_ptr<QWidget>> made;
+        made.push_back(std::make_unique<QColorDialog>());
+        made.push_back(std::make_unique<QFontDialog>());
+        auto file = std::make_unique<QFileDialog>();
+        file->setOption(QFileDialog::DontUseNativeDialog);
+        made.push_back(std::move(file));
+        return made;
+    };
+    ASSERT_TRUE(applicationLanguage().loadLanguage("Spanish.lng"));
+    std::vector<std::unique_ptr<QWidget>> spanish = dialogs();
+    for (std::size_t i = 0; i < std::size(said); ++i) {
+        SCOPED_TRACE(said[i].context);
+        const QString translated = QCoreApplication::translate(said[i].context, said[i].english);
+        EXPECT_NE(translated, QString::fromLatin1(said[i].english)) << "no Spanish from Qt";
+        EXPECT_TRUE(shownIn(*spanish[i], translated)) << translated.toStdString();
+        EXPECT_FALSE(shownIn(*spanish[i], QString::fromLatin1(said[i].english)));
+    }
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    std::vector<std::unique_ptr<QWidget>> english = dialogs();
+    for (std::size_t i = 0; i < std::size(said); ++i)
+        EXPECT_TRUE(shownIn(*english[i], QString::fromLatin1(said[i].english))) << said[i].context;
 }
 
 // The real sheet, run from its command: the decimals chosen there are the ones a measurement
