@@ -14,11 +14,14 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "app/commands.h"
+#include "app/dialog_size.h"
 #include "app/list_pane.h"
 #include "app/options_sheet.h"
 #include "app/text_editor.h"
@@ -291,6 +294,47 @@ TEST_F(OptionsSheetTest, ChoosingSpanishReTextsTheMenusAtOnceAndBack) {
     chooseLanguage("English");
     EXPECT_EQ(frame->menus().topMenu(10000)->title(), englishFile);
     EXPECT_TRUE(action(cmd::NEW)->text().startsWith(QStringLiteral("New")));
+}
+
+// Sized as its command sizes it, the sheet shows every choice of every list whole, on every
+// page and for every category of elements ("Very large" was cut to "Very larg").
+TEST_F(OptionsSheetTest, EveryListShowsItsChoicesWhole) {
+    newShownDocument();
+    for (const char* language : {"English.lng", "Spanish.lng"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(applicationLanguage().loadLanguage(language));
+        CBPropSheet sheet(*frame);
+        fitToContentsAndTitle(sheet);
+        sheet.show();
+        for (int page = 0; page < sheet.tabs()->count(); ++page) {
+            sheet.tabs()->setCurrentIndex(page);
+            processFor(20);
+            auto* category =
+                sheet.tabs()->widget(page)->findChild<QComboBox*>(QStringLiteral("1032"));
+            const int categories = category ? category->count() : 1;
+            for (int c = 0; c < categories; ++c) {
+                if (category)
+                    category->setCurrentIndex(c);
+                processFor(10);
+                for (QComboBox* list : sheet.tabs()->widget(page)->findChildren<QComboBox*>()) {
+                    if (!list->isVisible())
+                        continue;
+                    for (int i = 0; i < list->count(); ++i) {
+                        const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
+                        // The text's room: the list less its frame and arrow.
+                        QStyleOptionComboBox option;
+                        option.initFrom(list);
+                        const QRect room = list->style()->subControlRect(
+                            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+                        EXPECT_GE(room.width(), needed)
+                            << "list " << list->objectName().toStdString() << " cuts \""
+                            << list->itemText(i).toStdString() << "\"";
+                    }
+                }
+            }
+        }
+    }
+    applicationLanguage().loadLanguage("English.lng");
 }
 
 // Qt's own dialogs (colour, font, file) speak the chosen language too: Qt's translations
