@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/export_command.h"
 #include "document/construction_file.h"
 #include "services/data_folders.h"
 
@@ -25,6 +26,10 @@ void printUsage(std::FILE* to = stdout) {
                  "  kaln3d --dump FILE.k3d\n"
                  "  kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]\n"
                  "                 [--scale S]\n"
+                 "  kaln3d --export FILE.k3d OUT.stl|OUT.obj|OUT.glb [--thickness MM]\n"
+                 "                 [--mm-per-unit N]\n"
+                 "  kaln3d --export FILE.k3d OUT.gif|OUT.png --sweep NAME|--turn --frames N\n"
+                 "                 [--back] [--size WxH] [--frame-time MS]\n"
                  "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                  KALN_VERSION_TEXT);
     // Where this copy of the program reads its own files, for a user who wonders.
@@ -178,6 +183,8 @@ int runCommandLine(int argc, char** argv) {
         return runDumpCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--render")
         return runRenderCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "--export")
+        return runExportCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--eval")
         return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/export_dialogs.h"
 #include "dialogs/working_copy.h"
 #include "document/construction.h"
 #include "expr/expression.h"
@@ -95,6 +96,10 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     play_->setObjectName(QStringLiteral("play"));
     play_->setCheckable(true);
     play_->setFixedWidth(32);
+    // Ours as well: an export the designed dialog did not have.
+    export_ = new QPushButton(qtext(TXT_EXPORT_ANIMATION), this);
+    export_->setObjectName(QStringLiteral("export"));
+    export_->setAutoDefault(false);
     auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
@@ -105,6 +110,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     row->addWidget(slider_, 1);
     row->addWidget(fields_[1]);
     row->addWidget(fields_[2]);
+    row->addWidget(export_);
     row->addWidget(cancel);
     row->addWidget(ok);
     fields_[1]->setMaximumWidth(70);
@@ -112,6 +118,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(play_, &QPushButton::clicked, this, &ParameterDialog::toggleSweep);
+    connect(export_, &QPushButton::clicked, this, &ParameterDialog::exportAnimation);
     timer_ = new QTimer(this);
     timer_->setInterval(SWEEP_TICK_MS);
     connect(timer_, &QTimer::timeout, this, [this] { advanceSweep(SWEEP_TICK_MS); });
@@ -143,6 +150,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     if (!parameter_) {
         slider_->setEnabled(false);
         play_->setEnabled(false);
+        export_->setEnabled(false);
     }
 }
 
@@ -210,6 +218,22 @@ void ParameterDialog::toggleSweep() {
     play_->setChecked(true);
     play_->setText(STOP_SIGN);
     timer_->start();
+}
+
+void ParameterDialog::exportAnimation() {
+    if (!parameter_ || finished_)
+        return;
+    stopSweep();
+    double from = parameter_->min;
+    double to = parameter_->max;
+    double v = 0.0;
+    if (touched_[1] && evaluateExpression(fields_[1]->text().toStdString(), document_.angleUnit, v))
+        from = v;
+    if (touched_[2] && evaluateExpression(fields_[2]->text().toStdString(), document_.angleUnit, v))
+        to = v;
+    // The export puts the working copy back as it found it.
+    exportSweepWithDialogs(document_, *parameter_, from, to, this);
+    document_.notifyRedraw();
 }
 
 void ParameterDialog::stopSweep() {

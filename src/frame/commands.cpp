@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/dialog_size.h"
+#include "dialogs/export_dialogs.h"
 #include "dialogs/message_service.h"
 #include "dialogs/options_sheet.h"
 #include "dialogs/print_settings.h"
@@ -40,6 +41,15 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void exportModel(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        exportModelWithDialogs(*f.documents_.active(), f.showHidden_, &f);
+    }
+    static void exportRotation(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        const QWidget& view = child(f).view();
+        exportTurnWithDialogs(*f.documents_.active(), f.showHidden_, view.size(), &f);
+    }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -270,6 +280,8 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
+        row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -440,6 +452,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
         item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
         separator(),
         item(cmd::CLOSE),
         separator(),

@@ -19,6 +19,9 @@ float flatLineWidth(int sizeIndex);    // pixels
 float solidTubeRadius(int sizeIndex);  // scene units
 double planeHalfSide(int sizeIndex);   // scene units
 
+// Lines are drawn this far to each side of their first point, rays this far from it.
+inline constexpr double LINE_HALF_LENGTH = 49.0;
+
 // Chords of a drawn circle of radius r, and of a drawn arc of length L.
 int circleChordCount(double radius);
 int arcChordCount(double arcLength);
