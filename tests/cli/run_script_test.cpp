@@ -25,6 +25,8 @@ TEST(RunScript, StartsTheProgramInTheCallersFolder) {
     fs::copy_file(fs::path(KALN_SOURCE_DIR) / "run.sh", project / "run.sh");
     fs::copy_file(fs::path(KALN_SOURCE_DIR) / "scripts" / "install-deps.sh",
                   project / "scripts" / "install-deps.sh");
+    // What the install script brings from npm, as there once installed.
+    fs::create_directories(project / "tests" / "validators" / "node_modules" / "gltf-validator");
     std::ofstream(project / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.20)\n"
                                                  "project(fixture LANGUAGES CXX)\n"
                                                  "set(CMAKE_CXX_STANDARD 17)\n"
