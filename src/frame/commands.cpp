@@ -217,9 +217,10 @@ struct CMainFrame::Commands {
 
     // Help
     static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    // The current tool's page while a document is open; without one, the contents.
     static void help(CMainFrame& f, int32_t) {
-        const ToolInfo* info = toolInfo(f.tools_.tool());
-        f.openHelp(info ? info->helpTopic : -1);
+        const int32_t topic = f.tools_.helpTopic();
+        f.openHelp(topic > 0 ? topic : -1);
     }
     static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
     static void about(CMainFrame&, int32_t) {

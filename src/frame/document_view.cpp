@@ -204,6 +204,8 @@ void DocumentView::paintGL() {
         inputs.picks = tools.pickState().picks;
         inputs.cursorMarker = interaction_.placeCursorForFrame();
         inputs.cursorMessage = cursorMessage();
+        if (!inputs.cursorMessage.empty())
+            inputs.cursorMessageElement = interaction_.hovered();
         // "FontMC", and with "adapMC" the hovered element's own colour.
         const SettingsValues& settings = host_.settings();
         inputs.cursorMessageFont = settings.messageFont.font;
@@ -222,7 +224,8 @@ void DocumentView::paintGL() {
 
 void DocumentView::tellViewSize() {
     const qreal ratio = devicePixelRatioF();
-    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale());
+    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale(),
+                             ratio);
 }
 
 MouseInput DocumentView::mouseInput(const QMouseEvent* event) {

@@ -338,7 +338,7 @@ void CMainFrame::activateChild(CChildFrame* child) {
     if (child) {
         const qreal ratio = child->view().devicePixelRatioF();
         tools_.setDocument(&child->view().interaction(), qRound(child->view().width() * ratio),
-                           qRound(child->view().height() * ratio));
+                           qRound(child->view().height() * ratio), ratio);
     } else {
         tools_.setDocument(nullptr, 0, 0);
     }

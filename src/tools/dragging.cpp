@@ -118,7 +118,8 @@ void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
         if (!e->mark && e != h && !e->selected)
             continue;
         if (annotation && (e == h || e->selected))
-            moveAnnotation(*e, x - previousX, y - previousY);
+            moveAnnotation(*e, labelPixel(x, pixelRatio_) - labelPixel(previousX, pixelRatio_),
+                           labelPixel(y, pixelRatio_) - labelPixel(previousY, pixelRatio_));
         if (!onElement && e->type == ET_FREE_POINT && (e == h || e->mark)) {
             auto& point = static_cast<PointElement&>(*e);
             point.position = point.position + shift;
