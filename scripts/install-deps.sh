@@ -36,6 +36,7 @@ install_validators() {
 install_page_packages() {
   local web
   web="$(cd "$(dirname "$0")/.." && pwd)/web"
+  [ -f "$web/package-lock.json" ] || return 0
   if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" 2>/dev/null; then
     (cd "$web" && npm ci --no-audit --no-fund --silent &&
        cp package-lock.json node_modules/.installed-lock.json)
