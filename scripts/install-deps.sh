@@ -9,6 +9,8 @@ packages=(
   qt6-tools-dev qt6-documentation-tools qt6-translations-l10n
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth
+  openbox x11-utils libx11-dev libxtst-dev
+  qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libzstd-dev

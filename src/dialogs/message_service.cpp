@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 namespace kaln {
 
 void MessageService::showCalculator(QWidget& window) {
@@ -67,7 +69,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
     } WORDS[] = {{QMessageBox::Ok, TXT_OK},
                  {QMessageBox::Yes, TXT_YES},
                  {QMessageBox::No, TXT_NO},
-                 {QMessageBox::Cancel, TXT_CANCEL}};
+                 {QMessageBox::Cancel, TXT_CANCEL_ANSWER}};
     for (const auto& w : WORDS)
         if (QAbstractButton* b = box->button(w.button))
             b->setText(QString::fromStdString(textOf(w.key)));
@@ -154,8 +156,8 @@ MessageService& messages() {
     return installedService ? *installedService : dialogs;
 }
 
-void installMessageService(MessageService* service) {
-    installedService = service;
+MessageService* installMessageService(MessageService* service) {
+    return std::exchange(installedService, service);
 }
 
 } // namespace kaln

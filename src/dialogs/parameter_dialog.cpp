@@ -58,6 +58,10 @@ int sliderPosition(double value, double min, double max) {
     return static_cast<int>(std::clamp(p, -1.0e9, 1.0e9));
 }
 
+// The sweep button shows what a press does: play, or stop while it runs.
+const QString PLAY_SIGN = QStringLiteral("\u25B6");
+const QString STOP_SIGN = QStringLiteral("\u25A0");
+
 } // namespace
 
 ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWidget* parent)
@@ -68,8 +72,11 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     const int position = list.positionOf(&parameter);
     document_.notifyRedraw();
 
-    setWindowTitle(qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +
-                   QString::fromStdString(titleName(parameter.name)));
+    // "Parameter : t"; an unnamed parameter's title is the word alone.
+    const std::string name = titleName(parameter.name);
+    setWindowTitle(name.empty() ? qtext(TXT_PARAMETER_TITLE)
+                                : qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +
+                                      QString::fromStdString(name));
 
     auto* row = new QHBoxLayout(this);
     static const int IDS[3] = {1077, 1079, 1078};
@@ -84,7 +91,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     slider_->setObjectName(QStringLiteral("1080"));
     slider_->setRange(0, SLIDER_STEPS);
     slider_->setMinimumWidth(260);
-    play_ = new QPushButton(QString::fromUtf8("\u25B6"), this);
+    play_ = new QPushButton(PLAY_SIGN, this);
     // The sweep button is ours: the resource has no id for it.
     play_->setObjectName(QStringLiteral("play"));
     play_->setCheckable(true);
@@ -209,6 +216,7 @@ void ParameterDialog::toggleSweep() {
     const int p = std::clamp(slider_->value(), 0, SLIDER_STEPS);
     sweepPhase_ = p >= SLIDER_STEPS ? SWEEP_MS : p * SWEEP_MS / SLIDER_STEPS;
     play_->setChecked(true);
+    play_->setText(STOP_SIGN);
     timer_->start();
 }
 
@@ -231,6 +239,7 @@ void ParameterDialog::exportAnimation() {
 void ParameterDialog::stopSweep() {
     timer_->stop();
     play_->setChecked(false);
+    play_->setText(PLAY_SIGN);
 }
 
 void ParameterDialog::advanceSweep(int ms) {

@@ -228,7 +228,7 @@ struct CMainFrame::Commands {
     }
 
     // Window
-    static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
+    static void cascade(CMainFrame& f, int32_t) { f.cascadeWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
     static void closeAll(CMainFrame& f, int32_t) { f.closeAll(); }
 
@@ -250,9 +250,9 @@ constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainte
 
 // A tool command: id and text come from the tools table; every tool shows the radio mark of
 // the current tool and has its tool's picture, and its tooltip is the tool's prompt.
-constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}, When enabled = When::Tool) {
-    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, enabled,
-                       enabled == When::Never ? nullptr : H::runTool, H::currentTool);
+constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}) {
+    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, When::Tool,
+                       H::runTool, H::currentTool);
     r.tool = mode;
     return r;
 }

@@ -82,7 +82,7 @@ inline constexpr int ABOUT = 57664;
 // When a command is enabled; the frame decides each condition in one place.
 enum class When : uint8_t {
     Always,
-    Never,    // the part of the program it belongs to is still to come
+    Never,    // a menu entry that only informs: "(no recent files)" of the recent-files menu
     Document, // a document window is active
     Windows,  // a document window is open
     CanUndo,

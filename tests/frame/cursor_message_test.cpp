@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "dialogs/calculator.h"
 #include "dialogs/options_sheet.h"
 #include "frame/commands.h"
 #include "model/elements/texts.h"
@@ -89,6 +90,10 @@ TEST_F(CursorMessageTest, TheTextsMessageGoesWhenTheMouseLeavesForTheOptionsButt
 
 TEST_F(CursorMessageTest, InTheCalculatorANumbersMessageLeavesTheNextValueInSight) {
     frame->runCommand(5200); // calculate
+    // The window manager maps and places the calculator first; the mouse moves after that,
+    // as a user's would (the calculator coming up under the pointer makes it leave the view).
+    ASSERT_TRUE(waitFor([&] { return frame->calculator().isVisible(); }));
+    processFor(200);
     auto* ab = static_cast<NumberElement*>(doc()->currentList().at(3));
     auto* next = static_cast<NumberElement*>(doc()->currentList().at(4));
     ASSERT_EQ(next->type, ET_CALCULATED_NUMBER);
