@@ -17,6 +17,7 @@ packages=(
   clang-format
   libgif-dev
   admesh imagemagick
+  emscripten
 )
 
 # The glTF validator the model tests read exports with, from npm with its lock file, into

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "geometry/vector_math.h"
 
@@ -9,6 +10,12 @@
 // a plane.
 
 namespace kaln {
+
+// Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
+// diffuse material alphas lit surfaces take while they draw.
+inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
+inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
+inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
 
 class LocusElement;
 class PlaneElement;
