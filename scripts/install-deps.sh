@@ -18,6 +18,7 @@ packages=(
   libgif-dev
   admesh imagemagick
   emscripten
+  chromium
 )
 
 # The glTF validator the model tests read exports with, from npm with its lock file, into
@@ -27,6 +28,18 @@ install_validators() {
   folder="$(cd "$(dirname "$0")/.." && pwd)/tests/validators"
   if [ ! -d "$folder/node_modules/gltf-validator" ]; then
     (cd "$folder" && npm ci --no-audit --no-fund --silent)
+  fi
+}
+# The page's npm packages (three.js, the bundler, the browser driver), exactly as
+# web/package-lock.json names them, again only when the lock file changed since the last
+# install. No browser is downloaded: the page's tests drive Debian's chromium.
+install_page_packages() {
+  local web
+  web="$(cd "$(dirname "$0")/.." && pwd)/web"
+  [ -f "$web/package-lock.json" ] || return 0
+  if ! cmp -s "$web/package-lock.json" "$web/node_modules/.installed-lock.json" 2>/dev/null; then
+    (cd "$web" && npm ci --no-audit --no-fund --silent &&
+       cp package-lock.json node_modules/.installed-lock.json)
   fi
 }
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
@@ -40,6 +53,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   install_validators
+  install_page_packages
   exit 0
 fi
 
@@ -49,3 +63,4 @@ echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 install_validators
+install_page_packages

@@ -30,6 +30,7 @@ void printUsage(std::FILE* to = stdout) {
                  "                 [--mm-per-unit N]\n"
                  "  kaln3d --export FILE.k3d OUT.gif|OUT.png --sweep NAME|--turn --frames N\n"
                  "                 [--back] [--size WxH] [--frame-time MS]\n"
+                 "  kaln3d --export-html FILE.k3d OUT.html\n"
                  "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
                  KALN_VERSION_TEXT);
     // Where this copy of the program reads its own files, for a user who wonders.
@@ -154,7 +155,7 @@ int checkWindowCommandLine(int argc, char** argv) {
     }
     if (!displayNamed(args)) {
         std::fprintf(stderr, "kaln3d: the desktop program needs a display (X11 or Wayland); "
-                             "--render and --dump work without one\n");
+                             "--render, --dump and --export-html work without one\n");
         return 1;
     }
     return WINDOW_MAY_START;
@@ -185,6 +186,8 @@ int runCommandLine(int argc, char** argv) {
         return runRenderCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--export")
         return runExportCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "--export-html")
+        return runExportHtmlCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--eval")
         return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());

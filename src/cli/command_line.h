@@ -49,4 +49,10 @@ int runDumpCommand(const std::vector<std::string>& args);
 // not a construction file, 5 rendering failed.
 int runRenderCommand(const std::vector<std::string>& args);
 
+// kaln3d --export-html FILE.k3d OUT.html: the construction in a web page of its own (the
+// program's page, web/kaln3d.html, with the file embedded); args are the words after
+// --export-html. Exit 0 on success, 1 page not written or the program's page missing, 2
+// cannot open, 3 newer version, 4 not a construction file.
+int runExportHtmlCommand(const std::vector<std::string>& args);
+
 } // namespace kaln

@@ -50,6 +50,7 @@ struct CMainFrame::Commands {
         const QWidget& view = child(f).view();
         exportTurnWithDialogs(*f.documents_.active(), f.showHidden_, view.size(), &f);
     }
+    static void exportWebPage(CMainFrame& f, int32_t) { f.exportWebPage(child(f)); }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -283,6 +284,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
         row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
         row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
+        row(cmd::EXPORT_WEB_PAGE,   TXT_EXPORT_WEB_PAGE,     {},           nullptr, {},   {},  Document,  H::exportWebPage),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -454,6 +456,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         separator(),
         item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
         item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
+        item(cmd::EXPORT_WEB_PAGE),
         separator(),
         item(cmd::CLOSE),
         separator(),

@@ -30,6 +30,7 @@ inline constexpr int SAVE_AS = 32781;
 inline constexpr int SAVE_AS_BITMAP = 32782;
 inline constexpr int EXPORT_MODEL = 32850;    // the construction as a 3D model (STL, OBJ, glTF)
 inline constexpr int EXPORT_ROTATION = 32851; // one turn of the view as an animation
+inline constexpr int EXPORT_WEB_PAGE = 32852; // the construction in a web page of its own
 inline constexpr int PRINT = 57607;
 inline constexpr int PRINT_OPTIONS = 32783;
 inline constexpr int OPTIONS = 32778;

@@ -38,8 +38,10 @@
 #include "frame/list_pane.h"
 #include "frame/menus.h"
 #include "frame/tools_toolbar.h"
+#include "services/data_folders.h"
 #include "services/language_table.h"
 #include "services/qt_translations.h"
+#include "services/web_page_export.h"
 #include "view/image_export.h"
 
 namespace kaln {
@@ -880,6 +882,30 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
         messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
                                                      ? MessageService::Icon::Error
                                                      : MessageService::Icon::Warning);
+}
+
+void CMainFrame::exportWebPage(CChildFrame& child) {
+    Construction& c = *child.construction();
+    const std::string title =
+        QFileInfo(QString::fromStdString(c.title)).completeBaseName().toStdString();
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(title + ".html")).toStdString();
+    std::string filter = textOf(TXT_FILTER_WEB_PAGES);
+    if (filter.find("(*.html)") == std::string::npos)
+        filter += " (*.html)";
+    const std::string chosen = messages().chooseSaveFile(std::string(), suggested, filter);
+    if (chosen.empty())
+        return;
+    const std::filesystem::path target = withWebPageExtension(chosen);
+    // The page shows what the window shows, unsaved changes and the current view included.
+    const std::vector<uint8_t> bytes =
+        encodeConstruction(headerOf(c, viewerMode_ ? 1 : 0), c.currentList());
+    const WebPageExport result =
+        kaln::exportWebPage(webPageTemplate(runningExecutable()), bytes, title, target);
+    if (result == WebPageExport::Written)
+        QDir::setCurrent(QFileInfo(QString::fromStdString(target.string())).absolutePath());
+    else
+        messages().show(textOf(TXT_WEB_PAGE_NOT_WRITTEN), MessageService::Icon::Warning);
 }
 
 void CMainFrame::print(CChildFrame& child) {

@@ -198,6 +198,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool listPaneDocked() const;
     void copyImage(CChildFrame& child);
     void saveAsBitmap(CChildFrame& child);
+    // The construction as it stands, in a web page of its own.
+    void exportWebPage(CChildFrame& child);
     void print(CChildFrame& child);
     void setCheck(int command, bool checked);
     bool isEnabled(const CommandRow& row, int command) const;

@@ -69,13 +69,43 @@ class Builder {
                 line.width = l * AXIS_SHAFT;
                 line.headLength = l / 10.0;
                 line.headRadius = line.headLength / 2.0;
+                // Arrows are fogged as vectors are; the line axes are not.
+                line.fogged = true;
             } else {
                 line.flat = true;
                 line.width = 1.0;
             }
-            line.fogged = true;
             out_.lines.push_back(line);
         }
+        if (!style_.axesArrows)
+            axisLetters(l);
+    }
+
+    // The line axes end in arrow tips and carry their letters, drawn with lines in units of
+    // the axes' length.
+    void axisLetters(double l) {
+        struct Stroke {
+            uint32_t colour;
+            Vec3 from;
+            Vec3 to;
+        };
+        constexpr uint32_t RED = 0x0000FF, GREEN = 0x00FF00, BLUE = 0xFF0000;
+        static constexpr Stroke STROKES[] = {
+            {RED, {1.1, 0.05, 0}, {1.2, -0.05, 0}},  {RED, {1.2, 0.05, 0}, {1.1, -0.05, 0}},
+            {RED, {1, 0, 0}, {0.9, 0.1, 0}},         {RED, {1, 0, 0}, {0.9, -0.1, 0}},
+            {GREEN, {-0.05, 1.2, 0}, {0, 1.15, 0}},  {GREEN, {0.05, 1.2, 0}, {0, 1.15, 0}},
+            {GREEN, {0, 1.15, 0}, {0, 1.1, 0}},      {GREEN, {0, 1, 0}, {0.1, 0.9, 0}},
+            {GREEN, {0, 1, 0}, {-0.1, 0.9, 0}},      {BLUE, {0, -0.05, 1.2}, {0, 0.05, 1.2}},
+            {BLUE, {0, 0.05, 1.2}, {0, -0.05, 1.1}}, {BLUE, {0, -0.05, 1.1}, {0, 0.05, 1.1}},
+            {BLUE, {0, 0, 1}, {0, 0.1, 0.9}},        {BLUE, {0, 0, 1}, {0, -0.1, 0.9}},
+        };
+        for (const Stroke& s : STROKES)
+            out_.lines.push_back({.from = l * s.from,
+                                  .to = l * s.to,
+                                  .colour = s.colour,
+                                  .flat = true,
+                                  .width = 1.0,
+                                  .element = AXES_ELEMENT});
     }
 
     void element(Element& e, int32_t index) {

@@ -287,6 +287,23 @@ class Document {
         construction_->recordStep(RECORD_VIEW, false);
     }
     void autoRotateStep() { kaln::autoRotateStep(construction_->view); }
+    // The camera set from an object as view() gives it (the page's "restore view" puts the
+    // file's back), recorded as a view step like a standard view.
+    void setView(const val& o) {
+        ViewState& v = construction_->view;
+        v.projection = o["projection"].as<int>();
+        v.panX = o["panX"].as<float>();
+        v.panY = o["panY"].as<float>();
+        v.viewDistance = o["viewDistance"].as<float>();
+        v.tilt = o["tilt"].as<float>();
+        v.turn = o["turn"].as<float>();
+        construction_->recordStep(RECORD_VIEW, false);
+    }
+    // The end of a run of navigation steps the page makes without the mouse (wheel, keys,
+    // pinch): one view step, as a navigation drag records at its release.
+    void recordViewStep() { construction_->recordStep(RECORD_VIEW, false); }
+    // Whether the hovered element's cursor message is shown (a drag hides it).
+    bool cursorMessageShown() const { return interaction_.labelShown(); }
 
     // ---- drawn geometry ----------------------------------------------------------------------
 
@@ -339,6 +356,14 @@ class Document {
         return outcomeOf(interaction_.doubleClick(mouseInputOf(input)));
     }
     val leave() { return outcomeOf(interaction_.leave()); }
+    // A key pressed ("shift", "control" or any other) or released while the view has the
+    // focus: Shift moves the 3D cursor, and so a dragged point, up and down.
+    val keyPress(const std::string& key) {
+        return outcomeOf(interaction_.keyPress(key == "shift"     ? ViewKey::Shift
+                                               : key == "control" ? ViewKey::Control
+                                                                  : ViewKey::Other));
+    }
+    val keyRelease() { return outcomeOf(interaction_.keyRelease()); }
     // Before each frame, as the desktop's view does: the 3D cursor follows the mouse; the
     // marker to draw, or null.
     val frame() {
@@ -481,7 +506,7 @@ class Document {
     static val geometryOf(const SceneGeometry& g) {
         std::vector<float> pointPositions, pointSizes, linePositions, lineWidths;
         std::vector<float> trianglePositions, triangleNormals;
-        std::vector<uint8_t> pointFlat, lineFlat, triangleColours;
+        std::vector<uint8_t> pointFlat, lineFlat, lineFogged, triangleColours, triangleLit;
         std::vector<uint32_t> pointColours, lineColours;
         std::vector<int32_t> pointElements, lineElements, triangleElements;
         std::vector<float> lineHeads;
@@ -501,6 +526,7 @@ class Document {
             push3(linePositions, l.to);
             lineColours.push_back(l.colour);
             lineFlat.push_back(l.flat);
+            lineFogged.push_back(l.fogged);
             lineWidths.push_back(static_cast<float>(l.width));
             lineHeads.insert(lineHeads.end(),
                              {static_cast<float>(l.headLength), static_cast<float>(l.headRadius)});
@@ -516,6 +542,7 @@ class Document {
                                         static_cast<uint8_t>((t.colour >> 16) & 0xFF), t.alpha});
             }
             triangleElements.push_back(t.element);
+            triangleLit.push_back(t.lit);
         }
         auto array = [](const char* type, const auto& v) {
             return val::global(type)
@@ -532,6 +559,7 @@ class Document {
         lines.set("positions", array("Float32Array", linePositions));
         lines.set("colours", array("Uint32Array", lineColours));
         lines.set("flat", array("Uint8Array", lineFlat));
+        lines.set("fogged", array("Uint8Array", lineFogged));
         lines.set("widths", array("Float32Array", lineWidths));
         lines.set("heads", array("Float32Array", lineHeads));
         lines.set("elements", array("Int32Array", lineElements));
@@ -540,6 +568,7 @@ class Document {
         triangles.set("normals", array("Float32Array", triangleNormals));
         triangles.set("colours", array("Uint8Array", triangleColours));
         triangles.set("elements", array("Int32Array", triangleElements));
+        triangles.set("lit", array("Uint8Array", triangleLit));
         val labels = val::array();
         static const char* const KINDS[] = {"name", "number", "coordinates", "text"};
         for (const DrawnLabel& l : g.labels) {
@@ -638,6 +667,9 @@ EMSCRIPTEN_BINDINGS(kaln_web) {
         .function("navigate", &Document::navigate)
         .function("standardView", &Document::standardView)
         .function("autoRotateStep", &Document::autoRotateStep)
+        .function("setView", &Document::setView)
+        .function("recordViewStep", &Document::recordViewStep)
+        .function("cursorMessageShown", &Document::cursorMessageShown)
         .function("scene", &Document::scene)
         .function("setInvalidValueText", &Document::setInvalidValueText)
         .function("setLabelSize", &Document::setLabelSize)
@@ -646,6 +678,8 @@ EMSCRIPTEN_BINDINGS(kaln_web) {
         .function("release", &Document::release)
         .function("doubleClick", &Document::doubleClick)
         .function("leave", &Document::leave)
+        .function("keyPress", &Document::keyPress)
+        .function("keyRelease", &Document::keyRelease)
         .function("frame", &Document::frame)
         .function("hover", &Document::hover)
         .function("elementAt", &Document::elementAt)
