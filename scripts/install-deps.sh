@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzstd-dev
   clang-format
+  librsvg2-bin poppler-utils
 )
 
 missing=()

@@ -40,11 +40,16 @@ int reportLoadFailure(LoadResult result, const std::string& path);
 // kaln3d --dump FILE.k3d: the construction as JSON on stdout; args are the words after --dump.
 int runDumpCommand(const std::vector<std::string>& args);
 
-// kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]: the saved view rendered
-// off-screen (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", with
-// each quadric's subdivisions fitted to its size on screen or, with --full-detail, fixed;
-// args are the words after --render. Exit 0 on success, 1 output not written, 2 cannot open, 3
+// kaln3d --render FILE.k3d OUT.png [picture options]: the saved view rendered off-screen
+// (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", with each
+// quadric's subdivisions fitted to its size on screen or, with --full-detail, fixed; the
+// options are those of cli/picture_options.h; args are the words after --render. Exit 0 on success, 1 output not written, 2 cannot open, 3
 // newer version, 4 not a construction file, 5 rendering failed.
 int runRenderCommand(const std::vector<std::string>& args);
+
+// kaln3d --export FILE.k3d OUT.EXT [options]: the construction written in the format OUT's
+// extension names (cli/export_command.h); args are the words after --export. Exit codes as
+// for --render.
+int runExportCommand(const std::vector<std::string>& args);
 
 } // namespace kaln

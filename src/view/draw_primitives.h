@@ -47,9 +47,6 @@ inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
 inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
 inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
 
-// Lines and rays are drawn this far to each side of their first point.
-inline constexpr double LINE_HALF_LENGTH = 49.0;
-
 // The triangles of the meshes an adaptive frame draws, placed in the scene with their
 // normals and colours: what the renderer is sent, to measure it drawing them on its own.
 struct TriangleCapture {
@@ -144,10 +141,5 @@ class DrawPrimitives {
   private:
     std::unique_ptr<Cache> cache_;
 };
-
-// Polygon vertices as they go to the tessellator: each within 0.0001 of its predecessor is
-// dropped, the last one too when it closes onto the first, and every coordinate is cut
-// towards zero to 8 decimals.
-void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out);
 
 } // namespace kaln

@@ -16,19 +16,12 @@
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
 #include "scene/drawn_geometry.h"
+#include "scene/drawn_scene.h"
 #include "scene/projection.h"
 
 namespace kaln {
 
 namespace {
-
-// How far name labels are pulled from their anchor towards the viewer, so that a label is
-// not buried inside its own element.
-constexpr double POINT_LABEL_PULL = 0.5;
-constexpr double LABEL_PULL = 0.1;
-constexpr double NO_PULL = -1.0;
-// A sphere's label floats this far above its top.
-constexpr double SPHERE_LABEL_LIFT = 0.1;
 
 bool hasName(const Element& e) {
     return e.name.has_value() && !e.name->empty();
@@ -226,57 +219,9 @@ void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
     }
 }
 
-bool labelAnchor(const Element& e, Vec3& anchor, double& pull) {
-    switch (e.kind) {
-    case EK_POINT:
-        anchor = static_cast<const PointElement&>(e).position;
-        pull = POINT_LABEL_PULL;
-        return true;
-    case EK_VECTOR:
-    case EK_SEGMENT:
-    case EK_LINE:
-    case EK_RAY: {
-        const auto& s = static_cast<const StraightElement&>(e);
-        anchor = midpoint(s.first, s.second);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_CIRCLE: {
-        const auto& circle = static_cast<const CircleElement&>(e);
-        reflectInPoint(circle.startPoint, circle.centre, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_ARC: {
-        const auto& arc = static_cast<const ArcElement&>(e);
-        anchor = arc.startPoint;
-        rotateAboutAxis(arc.axis.start, arc.axis.end, arc.startPoint, arc.sweep / 2, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_PLANE:
-        anchor = static_cast<const PlaneElement&>(e).corners[0];
-        pull = LABEL_PULL;
-        return true;
-    case EK_POLYGON: {
-        const PlanePoints& pp = static_cast<const PolygonElement&>(e).planePoints;
-        anchor = midpoint(pp.p2, midpoint(pp.p0, pp.p1));
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_SPHERE: {
-        const auto& sphere = static_cast<const SphereElement&>(e);
-        anchor = sphere.centre + Vec3{0, 0, sphere.radius + SPHERE_LABEL_LIFT};
-        pull = NO_PULL;
-        return true;
-    }
-    default: return false;
-    }
-}
-
 void drawElementLabel(const Element& e, const ListDrawStyle& style, ElementDrawContext& c) {
     Vec3 anchor;
-    double pull = NO_PULL;
+    double pull = -1.0;
     if (!hasName(e) || !labelAnchor(e, anchor, pull))
         return;
     Vec3 point = anchor;

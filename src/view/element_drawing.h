@@ -42,10 +42,6 @@ struct ListDrawStyle {
 // of the sub-elements of a regular polygon or polyhedron.
 void drawElement(Element& element, uint32_t colour, ElementDrawContext& context);
 
-// The point a name label is anchored at and how far it is pulled towards the viewer (a
-// negative pull: the anchor itself is the raster point). False for kinds without a label.
-bool labelAnchor(const Element& element, Vec3& anchor, double& pull);
-
 // The name label of `element` at its anchor.
 void drawElementLabel(const Element& element, const ListDrawStyle& style,
                       ElementDrawContext& context);

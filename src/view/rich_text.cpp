@@ -994,24 +994,38 @@ QColor automaticTextColour(QColor background) {
     return luminance >= 0.45 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
-                      QColor automatic) {
+std::unique_ptr<QTextDocument> layOutRichText(std::string_view rtf, int width,
+                                              int composedPixelsPerInch) {
     const int pixelsPerInch = composedPixelsPerInch > 0
                                   ? std::min(composedPixelsPerInch, kMaxPixelsPerInch)
                                   : kDefaultPixelsPerInch;
     const double pixelsPerPoint = pixelsPerInch / 72.0;
 
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    document.setUndoRedoEnabled(false);
-    QFont font = document.defaultFont();
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(false);
+    QFont font = document->defaultFont();
     font.setPixelSize(
         std::max(1, static_cast<int>(std::lround(kDefaultHalfPoints / 2.0 * pixelsPerPoint))));
-    document.setDefaultFont(font);
-    readInto(rtf, document, pixelsPerPoint);
+    document->setDefaultFont(font);
+    readInto(rtf, *document, pixelsPerPoint);
+    document->setTextWidth(width > 0 ? std::min(width, kMaxImageSide) : -1);
+    return document;
+}
 
-    document.setTextWidth(width > 0 ? std::min(width, kMaxImageSide) : -1);
-    const QSizeF extent = document.documentLayout()->documentSize();
+void paintRichText(QPainter& painter, const QTextDocument& document, QColor automatic,
+                   const QRectF& clip) {
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, automatic);
+    context.clip = clip;
+    document.documentLayout()->draw(&painter, context);
+}
+
+QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
+                      QColor automatic) {
+    const std::unique_ptr<QTextDocument> document =
+        layOutRichText(rtf, width, composedPixelsPerInch);
+    const QSizeF extent = document->documentLayout()->documentSize();
     const int imageWidth =
         width > 0 ? std::min(width, kMaxImageSide)
                   : std::clamp(static_cast<int>(std::ceil(extent.width())), 1, kMaxImageSide);
@@ -1024,10 +1038,7 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, automatic);
-    context.clip = QRectF(0, 0, imageWidth, imageHeight);
-    document.documentLayout()->draw(&painter, context);
+    paintRichText(painter, *document, automatic, QRectF(0, 0, imageWidth, imageHeight));
     painter.end();
     return image;
 }

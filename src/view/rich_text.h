@@ -1,10 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <QImage>
+#include <QRectF>
 #include <QTextDocument>
+
+class QPainter;
 
 // The stored content of text elements is rich-text-format source. A small reader turns it
 // into a QTextDocument (fonts, sizes, bold, italic, underline, colours, the Symbol font) and
@@ -22,6 +26,11 @@ std::string writeRichText(const QTextDocument& document);
 // in the automatic colour (no colour of its own) is drawn in `automatic`.
 QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
                       QColor automatic = Qt::black);
+// The same text laid out, to be drawn on any painter (a vector picture keeps its letters).
+std::unique_ptr<QTextDocument> layOutRichText(std::string_view rtf, int width,
+                                              int composedPixelsPerInch);
+void paintRichText(QPainter& painter, const QTextDocument& document, QColor automatic,
+                   const QRectF& clip);
 
 // The colour text without a colour of its own takes on `background`: black on light
 // backgrounds, white on dark ones, so that it can always be read.

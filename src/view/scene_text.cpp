@@ -7,7 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+// Separate alpha blending (OpenGL 1.4) is declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -87,6 +90,22 @@ void drawBlockOver(const QImage& block) {
     glDisable(GL_ALPHA_TEST);
 }
 
+// Draws a block of premultiplied colours over a transparent picture: its soft edges blend,
+// and its empty pixels leave both colour and depth alone. The blending the frame uses over
+// a transparent ground is restored afterwards.
+void drawBlockBlended(const QImage& block, int skipColumns, int skipRows) {
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    drawBlock(block, skipColumns, skipRows);
+    glDisable(GL_ALPHA_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blending)
+        glDisable(GL_BLEND);
+}
+
 bool rasterPositionValid() {
     GLboolean valid = GL_FALSE;
     glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
@@ -141,6 +160,21 @@ struct SceneText::Impl {
     uint32_t clearColour = 0;
     DrawPrimitives* primitives = nullptr;
     double pixelScale = 1.0;
+    // A transparent picture: texts are their letters only, antialiased, and blend.
+    bool clearGround = false;
+
+    void putBlock(const QImage& block, int skipColumns, int skipRows) const {
+        if (clearGround)
+            drawBlockBlended(block, skipColumns, skipRows);
+        else
+            drawBlock(block, skipColumns, skipRows);
+    }
+    void putBlockOver(const QImage& block) const {
+        if (clearGround)
+            drawBlockBlended(block, 0, 0);
+        else
+            drawBlockOver(block);
+    }
 
     void applyPendingState() const {
         if (primitives)
@@ -176,7 +210,8 @@ struct SceneText::Impl {
         std::string key(text);
         appendKeyPart(key, &f - fonts.data());
         appendKeyPart(key, colour);
-        appendKeyPart(key, transparent ? NO_COLOUR : clearColour);
+        // A block over a transparent picture has neither a box nor hard letters.
+        appendKeyPart(key, clearGround ? int64_t{-1} : transparent ? NO_COLOUR : clearColour);
         const auto found = textBlocks.find(key);
         if (found != textBlocks.end()) {
             size = {found->second.width(), found->second.height()};
@@ -197,9 +232,9 @@ struct SceneText::Impl {
     QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
                       const TextSize& size) {
         QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
-        image.fill(transparent ? QColor(Qt::transparent) : qcolourOf(clearColour));
+        image.fill(transparent || clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&image);
-        if (transparent) {
+        if (transparent && !clearGround) {
             // Glyphs are whole pixels or none, so that no half-covered pixel darkens a
             // surface drawn later behind the letters.
             QFont glyphFont = f.font;
@@ -236,7 +271,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlock(block, skipColumns, skipRows);
+        putBlock(block, skipColumns, skipRows);
     }
 
     // Window-anchored blocks of one depth layer, kept until the frame's end and then put
@@ -319,7 +354,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlockOver(composite);
+        putBlockOver(composite);
     }
 
     void drawLayers() {
@@ -352,12 +387,13 @@ struct SceneText::Impl {
         appendKeyPart(key, pixelsPerInch);
         appendKeyPart(key, frameColour);
         appendKeyPart(key, clearColour);
+        appendKeyPart(key, clearGround ? 1 : 0);
         const auto found = richTextBoxes.find(key);
         if (found != richTextBoxes.end())
             return found->second;
 
         QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
-        box.fill(qcolourOf(clearColour));
+        box.fill(clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&box);
         // Text without a colour of its own must stay readable on the background.
         const QImage text =
@@ -383,8 +419,9 @@ SceneText::SceneText() : impl_(std::make_unique<Impl>()) {}
 SceneText::~SceneText() = default;
 
 void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                           DrawPrimitives* primitives, double pixelScale) {
+                           DrawPrimitives* primitives, double pixelScale, bool transparentGround) {
     impl_->pixelScale = pixelScale > 0.0 ? pixelScale : 1.0;
+    impl_->clearGround = transparentGround;
     impl_->transform = transform;
     impl_->clearColour = clearColour;
     impl_->primitives = primitives;
@@ -420,9 +457,9 @@ TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontR
     if (block.isNull())
         return size;
     if (transparent)
-        drawBlockOver(block);
+        impl_->putBlockOver(block);
     else
-        drawBlock(block, 0, 0);
+        impl_->putBlock(block, 0, 0);
     return size;
 }
 
@@ -457,8 +494,9 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
     // screen's resolution, not the one the text was composed on.
     const QImage& box = impl_->richTextBox(
         rtf, width, height, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96, frameColour);
+    // The box hangs from the rectangle's top, its height scaled with the letters.
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
+    impl_->placeInWindow(box, rect.left, viewportHeight - (rect.top + height), PICK_FAR_DEPTH);
 }
 
 } // namespace kaln
