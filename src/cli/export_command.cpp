@@ -113,6 +113,7 @@ int writeVectorPicture(ExportJob& job) {
     spec.width = options.width;
     spec.height = options.height;
     spec.scale = options.scale;
+    spec.anchorScale = options.scale;
     spec.transparent = options.transparent;
     spec.invalidValueText = session.frameInputs(options).invalidValueText;
     spec.format = lowerExtension(job.output) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;

@@ -40,6 +40,7 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void saveAsPicture(CMainFrame& f, int32_t) { f.saveAsPicture(child(f)); }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -91,6 +92,7 @@ struct CMainFrame::Commands {
     static void standardView(CMainFrame& f, int32_t command) {
         child(f).view().showStandardView(command);
     }
+    static void showAll(CMainFrame& f, int32_t) { child(f).view().showAll(); }
     static void toolbar(CMainFrame& f, int32_t) {
         f.menus_->mainToolbar()->setVisible(f.menus_->mainToolbar()->isHidden());
     }
@@ -270,6 +272,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::SAVE_AS_PICTURE,   TXT_SAVE_AS_PICTURE,     {},           nullptr, {},   {},  Document,  H::saveAsPicture),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -294,6 +297,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::VIEW_FIRST + 4,    TXT_VIEW_XZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 5,    TXT_VIEW_YZ_UP,          {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 6,    TXT_VIEW_YZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
+        row(cmd::SHOW_ALL,          TXT_SHOW_ALL,            {"Shift+Ctrl+A"}, PICTURE, {}, OWN, Document, H::showAll),
         row(cmd::TOOLBAR,           TXT_TOOLBAR,             {},           nullptr, BOX,  {},  Always,    H::toolbar,          H::toolbarShown),
         row(cmd::TOOLBAR_2,         TXT_TOOLBAR_2,           {},           nullptr, BOX,  {},  Always,    H::toolbar2,         H::toolbar2Shown),
         row(cmd::STATUS_BAR,        TXT_STATUS_BAR,          {},           nullptr, BOX,  {},  Always,    H::statusBar,        H::statusBarShown),
@@ -439,7 +443,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         item(cmd::NEW), item(cmd::OPEN),
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
-        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP), item(cmd::SAVE_AS_PICTURE),
         separator(),
         item(cmd::CLOSE),
         separator(),
@@ -464,6 +468,7 @@ constexpr LayoutEntry MENU_BAR[] = {
             item(cmd::VIEW_FIRST + 3), item(cmd::VIEW_FIRST + 4), item(cmd::VIEW_FIRST + 5),
             item(cmd::VIEW_FIRST + 6),
         end(),
+        item(cmd::SHOW_ALL),
         separator(),
         item(cmd::TOOLBAR), item(cmd::TOOLBAR_2), item(cmd::STATUS_BAR),
         separator(),
@@ -530,7 +535,7 @@ constexpr LayoutEntry MAIN_TOOLBAR[] = {
     item(cmd::FULL_SCREEN), item(cmd::SHOW_HIDDEN), item(cmd::STEP_BY_STEP),
     item(cmd::CONSTRUCTION_LIST), item(cmd::AUTO_ROTATE), item(cmd::AXES),
     separator(),
-    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW),
+    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW), item(cmd::SHOW_ALL),
     separator(),
     item(cmd::HELP),
 };

@@ -30,8 +30,11 @@ constexpr double PIECE_FOG_STEP = 0.02;
 constexpr int MAX_PIECES = 512;
 // Bands are lengthened this much at both ends, so that consecutive pieces overlap.
 constexpr double BAND_OVERLAP_PIXELS = 0.4;
-// Segments of a ball's outline.
+// Segments of a solid point's outline, and the facets of a sphere: slices around the line
+// of sight, stacks over each of its halves.
 constexpr int OUTLINE_SEGMENTS = 96;
+constexpr int SPHERE_SLICES = 48;
+constexpr int SPHERE_STACKS = 12;
 // Faces at least this opaque get the seam-closing hairline.
 constexpr float OPAQUE_ENOUGH = 0.95f;
 // Candidates tried for each splitting plane.
@@ -140,11 +143,15 @@ class Camera {
 
 // ---- Parts in eye space ---------------------------------------------------------------------
 
+// A flat face, or a facet of a sphere's shell (`shell` ≥ 0: which half of which ball).
+// Facets are cut by the faces' planes but cut nothing themselves: a sphere is closed and
+// convex, and its facets all show in its own colour.
 struct Face {
     std::vector<Vec3> vertices;
-    Vec3 normal; // unit
+    Vec3 normal;         // unit
     double offset = 0.0; // plane: normal · p + offset = 0
-    int source = 0;
+    int source = 0;      // the scene's face, or its ball for a facet
+    int shell = -1;      // 2 × ball + 1 for the outer half, 2 × ball for the inner
     bool cut = false;
 };
 
@@ -154,7 +161,7 @@ struct Piece {
     int source = 0;
 };
 
-enum class SpriteKind : uint8_t { Ball, BallInside, Dot, Label };
+enum class SpriteKind : uint8_t { Ball, Dot, Label };
 
 struct Sprite {
     Vec3 key; // the point it is ordered by
@@ -234,17 +241,18 @@ void splitPolygon(const Face& plane, const Face& face, Face& front, Face& back) 
 // ---- The partition --------------------------------------------------------------------------
 
 struct Node {
-    int plane = -1; // a face index: the node's plane
-    std::vector<int> faces; // on the plane
+    int plane = -1;          // a face index: the node's plane
+    std::vector<int> faces;  // on the plane
     std::vector<int> pieces; // on the plane, or in a leaf
     std::vector<int> sprites;
+    std::vector<int> facets; // facets of spheres, likewise
     int front = -1;
     int back = -1;
 };
 
 class Partition {
   public:
-    std::vector<Face> faces;
+    std::vector<Face> faces; // flat faces and, after them, the spheres' facets
     std::vector<Piece> pieces;
     std::vector<Sprite> sprites;
     std::vector<Node> nodes;
@@ -252,13 +260,17 @@ class Partition {
     void build() {
         struct Work {
             int node;
-            std::vector<int> faces, pieces, sprites;
+            std::vector<int> faces, pieces, sprites, facets;
+            bool empty() const {
+                return faces.empty() && pieces.empty() && sprites.empty() && facets.empty();
+            }
         };
         std::vector<Work> work;
         nodes.push_back({});
-        Work first{0, {}, {}, {}};
+        Work first{0, {}, {}, {}, {}};
         for (int i = 0; i < static_cast<int>(faces.size()); ++i)
-            first.faces.push_back(i);
+            (faces[static_cast<std::size_t>(i)].shell < 0 ? first.faces : first.facets)
+                .push_back(i);
         for (int i = 0; i < static_cast<int>(pieces.size()); ++i)
             first.pieces.push_back(i);
         for (int i = 0; i < static_cast<int>(sprites.size()); ++i)
@@ -268,40 +280,46 @@ class Partition {
             Work w = std::move(work.back());
             work.pop_back();
             if (w.faces.empty()) {
-                nodes[static_cast<std::size_t>(w.node)].pieces = std::move(w.pieces);
-                nodes[static_cast<std::size_t>(w.node)].sprites = std::move(w.sprites);
+                Node& leaf = nodes[static_cast<std::size_t>(w.node)];
+                leaf.pieces = std::move(w.pieces);
+                leaf.sprites = std::move(w.sprites);
+                leaf.facets = std::move(w.facets);
                 continue;
             }
             const int splitter = chooseSplitter(w.faces);
             // A copy: splitting appends to the faces.
             const Face plane = faces[static_cast<std::size_t>(splitter)];
-            Work front{-1, {}, {}, {}}, back{-1, {}, {}, {}};
+            Work front{-1, {}, {}, {}, {}}, back{-1, {}, {}, {}, {}};
             Node node;
             node.plane = splitter;
-            for (int f : w.faces) {
-                if (f == splitter) {
-                    node.faces.push_back(f);
-                    continue;
-                }
+            auto sort = [&](int f, std::vector<int> Work::*list, std::vector<int>& onPlane) {
                 switch (classify(plane, faces[static_cast<std::size_t>(f)].vertices)) {
-                case Side::Front: front.faces.push_back(f); break;
-                case Side::Back: back.faces.push_back(f); break;
-                case Side::On: node.faces.push_back(f); break;
+                case Side::Front: (front.*list).push_back(f); break;
+                case Side::Back: (back.*list).push_back(f); break;
+                case Side::On: onPlane.push_back(f); break;
                 case Side::Both: {
                     Face a, b;
                     splitPolygon(plane, faces[static_cast<std::size_t>(f)], a, b);
                     if (a.vertices.size() >= 3) {
                         faces.push_back(std::move(a));
-                        front.faces.push_back(static_cast<int>(faces.size()) - 1);
+                        (front.*list).push_back(static_cast<int>(faces.size()) - 1);
                     }
                     if (b.vertices.size() >= 3) {
                         faces.push_back(std::move(b));
-                        back.faces.push_back(static_cast<int>(faces.size()) - 1);
+                        (back.*list).push_back(static_cast<int>(faces.size()) - 1);
                     }
                     break;
                 }
                 }
+            };
+            for (int f : w.faces) {
+                if (f == splitter)
+                    node.faces.push_back(f);
+                else
+                    sort(f, &Work::faces, node.faces);
             }
+            for (int f : w.facets)
+                sort(f, &Work::facets, node.facets);
             for (int p : w.pieces) {
                 const Piece piece = pieces[static_cast<std::size_t>(p)];
                 const double da = distanceTo(plane, piece.a);
@@ -333,7 +351,7 @@ class Partition {
                     node.sprites.push_back(s);
             }
             auto child = [this, &work](Work& c) {
-                if (c.faces.empty() && c.pieces.empty() && c.sprites.empty())
+                if (c.empty())
                     return -1;
                 nodes.push_back({});
                 c.node = static_cast<int>(nodes.size()) - 1;
@@ -379,6 +397,32 @@ class Partition {
 
 // ---- From parts to shapes -------------------------------------------------------------------
 
+// Outlines turning the same way, so that pieces joined into one path by the non-zero rule
+// cancel along their common edges.
+void turnAntiClockwise(std::vector<FlatPoint>& outline) {
+    double area = 0.0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const FlatPoint& a = outline[i];
+        const FlatPoint& b = outline[(i + 1) % outline.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0.0)
+        std::reverse(outline.begin(), outline.end());
+}
+
+// Whether a planar polygon turns one way at every corner (no pieces of it overlap when it is
+// cut, so they can be joined again).
+bool convex(const std::vector<Vec3>& v, Vec3 normal) {
+    if (v.size() < 3)
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Vec3 a = v[i], b = v[(i + 1) % v.size()], c = v[(i + 2) % v.size()];
+        if (dot(cross(b - a, c - b), normal) < -1e-12)
+            return false;
+    }
+    return true;
+}
+
 class Painter {
   public:
     Painter(const DrawnScene& scene, const SceneTransform& transform, const PaintOrderStyle& style)
@@ -392,6 +436,13 @@ class Painter {
     }
 
   private:
+    // How a transparent sphere's facets are painted: one shading for all of them.
+    struct Shading {
+        FlatPoint centre;
+        double radius = 0.0;
+        std::vector<GradientStop> stops;
+    };
+
     // Parts of the scene in eye space, cut to the view.
     void collect() {
         double nearest = 0.0, farthest = 0.0;
@@ -402,30 +453,17 @@ class Painter {
             farthest = any ? std::max(farthest, d) : d;
             any = true;
         };
+        joinable_.assign(scene_.faces.size(), false);
         for (int i = 0; i < static_cast<int>(scene_.faces.size()); ++i) {
             const DrawnFace& f = scene_.faces[static_cast<std::size_t>(i)];
+            joinable_[static_cast<std::size_t>(i)] = convex(f.vertices, f.normal);
             Face face;
             face.source = i;
             for (const Vec3& v : f.vertices)
                 face.vertices.push_back(camera_.eye(v));
-            bool kept = true;
-            for (const Vec4& plane : camera_.clipPlanes())
-                if (!(kept = clipPolygon(face.vertices, plane)))
-                    break;
-            if (!kept)
-                continue;
-            // The plane of the face as it lies, from its first three vertices that span one.
-            Vec3 n{};
-            const std::vector<Vec3>& v = face.vertices;
-            for (std::size_t k = 1; k + 1 < v.size() && length(n) < 1e-12; ++k)
-                n = cross(v[k] - v[0], v[k + 1] - v[0]);
-            if (length(n) < 1e-12)
-                continue;
-            face.normal = unit(n);
-            face.offset = -dot(face.normal, v[0]);
-            for (const Vec3& p : face.vertices)
-                reach(p);
-            partition_.faces.push_back(std::move(face));
+            if (addFace(std::move(face)))
+                for (const Vec3& p : partition_.faces.back().vertices)
+                    reach(p);
         }
         std::vector<std::pair<Vec3, Vec3>> lines;
         for (const DrawnLine& l : scene_.lines) {
@@ -442,6 +480,21 @@ class Painter {
                 lines.back() = {Vec3{}, Vec3{}};
             }
         }
+        shadings_.resize(scene_.balls.size());
+        for (int i = 0; i < static_cast<int>(scene_.balls.size()); ++i) {
+            const DrawnBall& ball = scene_.balls[static_cast<std::size_t>(i)];
+            const Vec3 c = camera_.eye(ball.centre);
+            // A ball the eye is inside of, or one behind the eye, shows no outline.
+            if (!camera_.parallel() && (length(c) <= ball.radius || -c.z <= 0.0))
+                continue;
+            reach(c + ball.radius * camera_.towardsViewer(c));
+            reach(c - ball.radius * camera_.towardsViewer(c));
+            if (ball.look.alpha < 1.0f)
+                addShell(i, c);
+            else
+                partition_.sprites.push_back(
+                    {c + ball.radius * camera_.towardsViewer(c), SpriteKind::Ball, i});
+        }
         const double pieceDepth = std::max((farthest - nearest) * PIECE_DEPTH_SHARE, 1e-6);
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
             const auto [a, b] = lines[static_cast<std::size_t>(i)];
@@ -456,19 +509,6 @@ class Painter {
             for (int k = 0; k < n; ++k)
                 partition_.pieces.push_back(
                     {a + (double(k) / n) * (b - a), a + (double(k + 1) / n) * (b - a), i});
-        }
-        for (int i = 0; i < static_cast<int>(scene_.balls.size()); ++i) {
-            const DrawnBall& ball = scene_.balls[static_cast<std::size_t>(i)];
-            const Vec3 c = camera_.eye(ball.centre);
-            // A ball the eye is inside of, or one behind the eye, shows no outline.
-            if (!camera_.parallel() && (length(c) <= ball.radius || -c.z <= 0.0))
-                continue;
-            const Vec3 towards = camera_.towardsViewer(c);
-            const bool transparent = ball.look.alpha < 1.0f;
-            partition_.sprites.push_back({c + ball.radius * towards, SpriteKind::Ball, i});
-            if (transparent)
-                partition_.sprites.push_back(
-                    {c - ball.radius * towards, SpriteKind::BallInside, i});
         }
         for (int i = 0; i < static_cast<int>(scene_.dots.size()); ++i) {
             const Vec3 e = camera_.eye(scene_.dots[static_cast<std::size_t>(i)].position);
@@ -486,6 +526,69 @@ class Painter {
         }
     }
 
+    // Adds an eye-space face cut to the view, with the plane it lies in; false when nothing
+    // of it is left.
+    bool addFace(Face face) {
+        for (const Vec4& plane : camera_.clipPlanes())
+            if (!clipPolygon(face.vertices, plane))
+                return false;
+        Vec3 n{};
+        const std::vector<Vec3>& v = face.vertices;
+        for (std::size_t k = 1; k + 1 < v.size() && length(n) < 1e-12; ++k)
+            n = cross(v[k] - v[0], v[k + 1] - v[0]);
+        if (length(n) < 1e-12)
+            return false;
+        face.normal = unit(n);
+        face.offset = -dot(face.normal, v[0]);
+        partition_.faces.push_back(std::move(face));
+        return true;
+    }
+
+    // The facets of a transparent sphere around the line of sight through its centre `c`:
+    // its outer half up to the outline the viewer sees, its inner half beyond.
+    void addShell(int ball, Vec3 c) {
+        const DrawnBall& b = scene_.balls[static_cast<std::size_t>(ball)];
+        const double r = b.radius;
+        const Vec3 axis = camera_.towardsViewer(c);
+        // The outline lies where the lines of sight touch the sphere.
+        const double rim = camera_.parallel() ? std::numbers::pi / 2.0
+                                              : std::acos(std::clamp(r / length(c), -1.0, 1.0));
+        const Vec3 helper = std::fabs(axis.y) < 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+        const Vec3 u = unit(cross(helper, axis));
+        const Vec3 v = cross(axis, u);
+        auto at = [&](double polar, int slice) {
+            const double phi = 2.0 * std::numbers::pi * slice / SPHERE_SLICES;
+            return c + r * (std::cos(polar) * axis +
+                            std::sin(polar) * (std::cos(phi) * u + std::sin(phi) * v));
+        };
+        for (int half = 0; half < 2; ++half) {
+            const double from = half == 0 ? 0.0 : rim;
+            const double to = half == 0 ? rim : std::numbers::pi;
+            for (int stack = 0; stack < SPHERE_STACKS; ++stack) {
+                const double p0 = from + (to - from) * stack / SPHERE_STACKS;
+                const double p1 = from + (to - from) * (stack + 1) / SPHERE_STACKS;
+                for (int slice = 0; slice < SPHERE_SLICES; ++slice) {
+                    std::vector<Vec3> quad{at(p0, slice), at(p1, slice), at(p1, slice + 1),
+                                           at(p0, slice + 1)};
+                    // The poles' rows are triangles.
+                    if (stack == 0 && half == 0)
+                        quad.erase(quad.begin() + 3);
+                    else if (stack == SPHERE_STACKS - 1 && half == 1)
+                        quad.erase(quad.begin() + 1);
+                    Face facet;
+                    facet.vertices = std::move(quad);
+                    facet.source = ball;
+                    facet.shell = 2 * ball + (half == 0 ? 1 : 0);
+                    addFace(std::move(facet));
+                }
+            }
+        }
+        Shading& shading = shadings_[static_cast<std::size_t>(ball)];
+        std::vector<std::vector<FlatPoint>> outline;
+        ballOutline(b, c, shading.centre, shading.radius, outline);
+        shading.stops = ballStops(b);
+    }
+
     void walk() {
         if (partition_.nodes.empty())
             return;
@@ -499,7 +602,7 @@ class Painter {
             const Node& node = partition_.nodes[static_cast<std::size_t>(step.node)];
             if (node.plane < 0) {
                 stack.pop_back();
-                emitLoose(node.pieces, node.sprites);
+                emitLoose(node);
                 continue;
             }
             const Face& plane = partition_.faces[static_cast<std::size_t>(node.plane)];
@@ -524,13 +627,12 @@ class Painter {
     void emitOnPlane(const Node& node) {
         // At equal depth the surface drawn first stays on top: later elements go first here.
         std::vector<int> faces = node.faces;
-        std::stable_sort(faces.begin(), faces.end(), [this](int a, int b) {
-            return elementOf(a) > elementOf(b);
-        });
+        std::stable_sort(faces.begin(), faces.end(),
+                         [this](int a, int b) { return elementOf(a) > elementOf(b); });
         for (int f : faces)
             emitFace(partition_.faces[static_cast<std::size_t>(f)]);
         // Lines and points on a surface show over it.
-        emitLoose(node.pieces, node.sprites);
+        emitLoose(node);
     }
 
     int elementOf(int face) const {
@@ -538,29 +640,64 @@ class Painter {
         return scene_.faces[static_cast<std::size_t>(source)].look.element;
     }
 
-    // Pieces and point-like parts no plane separates: farthest first.
-    void emitLoose(const std::vector<int>& pieces, const std::vector<int>& sprites) {
+    // Pieces, facets and point-like parts no plane separates: farthest first.
+    void emitLoose(const Node& node) {
+        enum class What : uint8_t { Piece, Sprite, Facet };
         struct Item {
             double depth;
             int index;
-            bool sprite;
+            What what;
         };
         std::vector<Item> items;
-        items.reserve(pieces.size() + sprites.size());
-        for (int p : pieces) {
+        items.reserve(node.pieces.size() + node.sprites.size() + node.facets.size());
+        for (int p : node.pieces) {
             const Piece& piece = partition_.pieces[static_cast<std::size_t>(p)];
-            items.push_back({-0.5 * (piece.a.z + piece.b.z), p, false});
+            items.push_back({-0.5 * (piece.a.z + piece.b.z), p, What::Piece});
         }
-        for (int s : sprites)
-            items.push_back({-partition_.sprites[static_cast<std::size_t>(s)].key.z, s, true});
+        for (int s : node.sprites)
+            items.push_back(
+                {-partition_.sprites[static_cast<std::size_t>(s)].key.z, s, What::Sprite});
+        for (int f : node.facets) {
+            double z = 0.0;
+            const Face& facet = partition_.faces[static_cast<std::size_t>(f)];
+            for (const Vec3& v : facet.vertices)
+                z += v.z;
+            items.push_back({-z / facet.vertices.size(), f, What::Facet});
+        }
         std::stable_sort(items.begin(), items.end(),
                          [](const Item& a, const Item& b) { return a.depth > b.depth; });
         for (const Item& item : items) {
-            if (item.sprite)
+            switch (item.what) {
+            case What::Piece: emitPiece(partition_.pieces[static_cast<std::size_t>(item.index)]); break;
+            case What::Sprite:
                 emitSprite(partition_.sprites[static_cast<std::size_t>(item.index)]);
-            else
-                emitPiece(partition_.pieces[static_cast<std::size_t>(item.index)]);
+                break;
+            case What::Facet: emitFacet(partition_.faces[static_cast<std::size_t>(item.index)]); break;
+            }
         }
+    }
+
+    // Adds a shape; one that continues the previous shape's `join` (the next piece of the
+    // same face or sphere half) is added to it instead.
+    void push(FlatShape shape, long join) {
+        if (join >= 0 && join == lastJoin_ && !shapes_.empty()) {
+            for (auto& outline : shape.outlines)
+                shapes_.back().outlines.push_back(std::move(outline));
+            return;
+        }
+        lastJoin_ = join;
+        shapes_.push_back(std::move(shape));
+    }
+
+    bool projectOutline(const std::vector<Vec3>& vertices, std::vector<FlatPoint>& out) const {
+        out.clear();
+        for (const Vec3& v : vertices) {
+            FlatPoint p;
+            if (!camera_.project(v, p))
+                return false;
+            out.push_back(p);
+        }
+        return true;
     }
 
     void emitFace(const Face& face) {
@@ -568,22 +705,46 @@ class Painter {
         FlatShape shape;
         shape.kind = FlatKind::Polygon;
         shape.element = source.look.element;
-        for (const Vec3& v : face.vertices) {
-            FlatPoint p;
-            if (!camera_.project(v, p))
-                return;
-            shape.outline.push_back(p);
-        }
+        std::vector<FlatPoint> outline;
+        if (!projectOutline(face.vertices, outline))
+            return;
         shape.colour = shadedColour(source.look, unit(camera_.turn(source.normal)));
+        long join = -1;
         if (source.look.fogged && !camera_.parallel()) {
             Vec3 centre{};
             for (const Vec3& v : face.vertices)
                 centre = centre + v;
             centre = (1.0 / face.vertices.size()) * centre;
             shape.colour = fogged(shape.colour, fogFactor(-centre.z), style_.background);
+        } else if (joinable_[static_cast<std::size_t>(face.source)]) {
+            // Pieces of a convex face never overlap: joined, they fill as the whole did.
+            join = 2L * face.source;
+            shape.nonZero = true;
+            turnAntiClockwise(outline);
         }
+        shape.outlines.push_back(std::move(outline));
         shape.closeSeams = shape.colour.a >= OPAQUE_ENOUGH;
-        shapes_.push_back(std::move(shape));
+        push(std::move(shape), join);
+    }
+
+    void emitFacet(const Face& facet) {
+        const int ball = facet.source;
+        const DrawnBall& b = scene_.balls[static_cast<std::size_t>(ball)];
+        const Shading& shading = shadings_[static_cast<std::size_t>(ball)];
+        FlatShape shape;
+        shape.kind = FlatKind::Disk;
+        shape.element = b.look.element;
+        std::vector<FlatPoint> outline;
+        if (!projectOutline(facet.vertices, outline))
+            return;
+        turnAntiClockwise(outline);
+        shape.outlines.push_back(std::move(outline));
+        shape.nonZero = true;
+        shape.from = shading.centre;
+        shape.radius = shading.radius;
+        shape.stops = shading.stops;
+        shape.colour = shading.stops.back().colour;
+        push(std::move(shape), 2L * facet.shell + 1);
     }
 
     // The half width in pixels of a line at an eye-space point along direction t.
@@ -618,10 +779,10 @@ class Painter {
         FlatShape shape;
         shape.kind = FlatKind::Band;
         shape.element = line.look.element;
-        shape.outline = {{a0.x + wa * nx, a0.y + wa * ny},
-                         {b0.x + wb * nx, b0.y + wb * ny},
-                         {b0.x - wb * nx, b0.y - wb * ny},
-                         {a0.x - wa * nx, a0.y - wa * ny}};
+        shape.outlines.push_back({{a0.x + wa * nx, a0.y + wa * ny},
+                                  {b0.x + wb * nx, b0.y + wb * ny},
+                                  {b0.x - wb * nx, b0.y - wb * ny},
+                                  {a0.x - wa * nx, a0.y - wa * ny}});
         shape.from = a;
         shape.to = b;
         PaintColour colour;
@@ -638,13 +799,24 @@ class Painter {
             shape.colour = fogged(colour, fogFactor(-piece.a.z), style_.background);
             shape.colourTo = fogged(colour, fogFactor(-piece.b.z), style_.background);
         }
-        shapes_.push_back(std::move(shape));
+        push(std::move(shape), -1);
     }
 
     void emitSprite(const Sprite& sprite) {
         switch (sprite.kind) {
-        case SpriteKind::Ball:
-        case SpriteKind::BallInside: emitBall(sprite); break;
+        case SpriteKind::Ball: {
+            const DrawnBall& ball = scene_.balls[static_cast<std::size_t>(sprite.source)];
+            FlatShape shape;
+            shape.kind = FlatKind::Disk;
+            shape.element = ball.look.element;
+            ballOutline(ball, camera_.eye(ball.centre), shape.from, shape.radius, shape.outlines);
+            if (shape.outlines.empty())
+                return;
+            shape.stops = ballStops(ball);
+            shape.colour = shape.stops.back().colour;
+            push(std::move(shape), -1);
+            break;
+        }
         case SpriteKind::Dot: {
             const DrawnDot& dot = scene_.dots[static_cast<std::size_t>(sprite.source)];
             FlatShape shape;
@@ -655,7 +827,7 @@ class Painter {
             shape.radius = dot.pixelSize / 2.0;
             shape.round = style_.roundDots;
             shape.colour = shadedColour(dot.look, {0, 0, 1});
-            shapes_.push_back(std::move(shape));
+            push(std::move(shape), -1);
             break;
         }
         case SpriteKind::Label: {
@@ -665,21 +837,19 @@ class Painter {
             shape.element = scene_.labels[static_cast<std::size_t>(sprite.source)].element;
             if (!camera_.project(sprite.key, shape.from))
                 return;
-            shapes_.push_back(std::move(shape));
+            push(std::move(shape), -1);
             break;
         }
         }
     }
 
-    void emitBall(const Sprite& sprite) {
-        const DrawnBall& ball = scene_.balls[static_cast<std::size_t>(sprite.source)];
-        const Vec3 c = camera_.eye(ball.centre);
-        FlatShape shape;
-        shape.kind = FlatKind::Disk;
-        shape.element = ball.look.element;
-        if (!camera_.project(c, shape.from))
+    // A ball's outline on the picture: the circle along which the lines of sight touch it;
+    // with its projected centre and mean radius for the shading.
+    void ballOutline(const DrawnBall& ball, Vec3 c, FlatPoint& centreOut, double& radiusOut,
+                     std::vector<std::vector<FlatPoint>>& outlines) const {
+        outlines.clear();
+        if (!camera_.project(c, centreOut))
             return;
-        // The outline: the circle along which the lines of sight touch the ball.
         Vec3 centre = c, axis{0, 0, 1};
         double radius = ball.radius;
         if (!camera_.parallel()) {
@@ -693,33 +863,41 @@ class Painter {
         const Vec3 u = unit(cross(helper, axis));
         const Vec3 v = cross(axis, u);
         double reach = 0.0;
+        std::vector<FlatPoint> outline;
         for (int i = 0; i < OUTLINE_SEGMENTS; ++i) {
             const double t = 2.0 * std::numbers::pi * i / OUTLINE_SEGMENTS;
             FlatPoint p;
             if (!camera_.project(centre + radius * (std::cos(t) * u + std::sin(t) * v), p))
                 return;
-            shape.outline.push_back(p);
-            reach += std::hypot(p.x - shape.from.x, p.y - shape.from.y);
+            outline.push_back(p);
+            reach += std::hypot(p.x - centreOut.x, p.y - centreOut.y);
         }
-        shape.radius = reach / OUTLINE_SEGMENTS;
-        // Lit as the sphere's facets are from the viewer: full light in the middle, none at
-        // the outline, and the highlight of the specular part.
+        radiusOut = reach / OUTLINE_SEGMENTS;
+        outlines.push_back(std::move(outline));
+    }
+
+    // Lit as the sphere's facets are from the viewer: full light in the middle, none at the
+    // outline, and the highlight of the specular part.
+    static std::vector<GradientStop> ballStops(const DrawnBall& ball) {
         static constexpr float RINGS[] = {0.0f,  0.08f, 0.16f, 0.25f, 0.35f, 0.5f,
                                           0.65f, 0.78f, 0.88f, 0.95f, 1.0f};
+        std::vector<GradientStop> stops;
         for (float rho : RINGS) {
             const double nz = std::sqrt(std::max(0.0, 1.0 - double(rho) * rho));
-            shape.stops.push_back(
+            stops.push_back(
                 {rho, litColour(ball.look.colour, nz, std::pow(nz, SHININESS), ball.look.alpha)});
         }
-        shape.colour = shape.stops.back().colour;
-        shapes_.push_back(std::move(shape));
+        return stops;
     }
 
     const DrawnScene& scene_;
     Camera camera_;
     PaintOrderStyle style_;
     Partition partition_;
+    std::vector<bool> joinable_;     // by scene face: convex, so its pieces may be joined
+    std::vector<Shading> shadings_;  // by ball
     std::vector<FlatShape> shapes_;
+    long lastJoin_ = -1;
 };
 
 } // namespace

@@ -13,9 +13,10 @@
 // faces, lines and point-like parts on either side of it, so that faces that cross are cut
 // along their crossing and every piece is drawn after everything behind it. Lines are cut
 // into short pieces besides, which keeps their order right where only lines and points meet
-// (and their depth fog even). Balls (solid points and spheres) are drawn whole as shaded
-// disks; a transparent sphere in two halves, its inner half ordered at its far side and its
-// outer half at its near side, so that what lies inside the sphere shows between the two.
+// (and their depth fog even). A sphere is cut into small facets for the order, its outer and
+// inner halves apart, and the facets that follow one another in the order are drawn again
+// as one shaded disk, or as one piece of it where a surface passes between; likewise the
+// pieces of one flat face. Solid points are drawn whole as shaded disks.
 // Shading follows the frame's fixed light (directional, from the viewer; ambient 0.2 of the
 // model and 0.5 of the light, diffuse 0.4, specular 0.1 with shininess 56) and the depth fog
 // of straight elements in central projection.
@@ -42,18 +43,21 @@ struct GradientStop {
 };
 
 enum class FlatKind : uint8_t {
-    Polygon, // `outline` filled in `colour` by the odd winding rule
-    Band,    // a straight piece: `outline` its four corners, shaded from `colour` at `from`
-             // to `colourTo` at `to` along its middle line
-    Disk,    // a ball: `outline` its silhouette, shaded by `stops` around `from` out to
-             // `radius`
+    Polygon, // `outlines` filled in `colour`
+    Band,    // a straight piece: `outlines[0]` its four corners, shaded from `colour` at
+             // `from` to `colourTo` at `to` along its middle line
+    Disk,    // a ball or pieces of it: `outlines` filled, shaded by `stops` around `from` out
+             // to `radius`
     Dot,     // a screen-sized point of `radius` at `from`: round, or a square unless `round`
     Label,   // a name label: its text block's lower-left corner at `from`
 };
 
 struct FlatShape {
     FlatKind kind = FlatKind::Polygon;
-    std::vector<FlatPoint> outline;
+    // One or more closed outlines filled together: by the odd winding rule unless
+    // `nonZero` (pieces joined into one, all turning the same way).
+    std::vector<std::vector<FlatPoint>> outlines;
+    bool nonZero = false;
     PaintColour colour;
     PaintColour colourTo;
     FlatPoint from;

@@ -26,19 +26,24 @@ ScaledWindowAnchors::ScaledWindowAnchors(ElementList& list, double scale) {
         } else if (e->kind == EK_COORDINATES) {
             r = &static_cast<CoordinatesElement*>(e)->labelRect;
         } else if (e->kind == EK_TEXT) {
-            // A text's box is scaled by the resolution it is drawn at: only its corner moves.
             r = &static_cast<TextElement*>(e)->labelRect;
             sizedByFont = true;
         }
         if (!r)
             continue;
         saved_.push_back({r, *r});
-        const int32_t width = r->right - r->left;
-        const int32_t height = r->bottom - r->top;
-        r->left = scaled(r->left, scale);
-        r->top = scaled(r->top, scale);
-        r->right = sizedByFont ? r->left + width : scaled(r->right, scale);
-        r->bottom = sizedByFont ? r->top + height : scaled(r->bottom, scale);
+        if (!sizedByFont) {
+            *r = {scaled(r->left, scale), scaled(r->top, scale), scaled(r->right, scale),
+                  scaled(r->bottom, scale)};
+            continue;
+        }
+        // A text's box grows with the resolution it is drawn at and stands on its bottom
+        // edge: the rectangle keeps its size and moves its left and bottom edges.
+        const LabelRect was = *r;
+        r->left = scaled(was.left, scale);
+        r->right = r->left + (was.right - was.left);
+        r->bottom = scaled(was.bottom, scale);
+        r->top = r->bottom - (was.bottom - was.top);
     }
 }
 

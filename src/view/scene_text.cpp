@@ -494,9 +494,8 @@ void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composed
     // screen's resolution, not the one the text was composed on.
     const QImage& box = impl_->richTextBox(
         rtf, width, height, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96, frameColour);
-    // The box hangs from the rectangle's top, its height scaled with the letters.
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(box, rect.left, viewportHeight - (rect.top + height), PICK_FAR_DEPTH);
+    impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
 }
 
 } // namespace kaln

@@ -53,6 +53,16 @@ QPolygonF polygonOf(const std::vector<FlatPoint>& points) {
     return polygon;
 }
 
+QPainterPath pathOf(const FlatShape& s) {
+    QPainterPath path;
+    path.setFillRule(s.nonZero ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const auto& outline : s.outlines) {
+        path.addPolygon(polygonOf(outline));
+        path.closeSubpath();
+    }
+    return path;
+}
+
 bool sameColour(const PaintColour& a, const PaintColour& b) {
     constexpr float step = 0.5f / 255.0f;
     return std::abs(a.r - b.r) < step && std::abs(a.g - b.g) < step && std::abs(a.b - b.b) < step &&
@@ -68,7 +78,7 @@ class VectorPainter {
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing);
-        const ScaledWindowAnchors anchors(c_.currentList(), scale_);
+        const ScaledWindowAnchors anchors(c_.currentList(), spec_.anchorScale);
         if (!spec_.transparent)
             p_.fillRect(QRectF(0, 0, spec_.width, spec_.height), background());
         // Texts lie behind every element, numbers in front of all.
@@ -105,10 +115,7 @@ class VectorPainter {
     }
 
     void polygon(const FlatShape& s) {
-        QPainterPath path;
-        path.setFillRule(Qt::OddEvenFill);
-        path.addPolygon(polygonOf(s.outline));
-        path.closeSubpath();
+        const QPainterPath path = pathOf(s);
         const QColor colour = qcolour(s.colour);
         if (s.closeSeams) {
             QPen seam(colour, SEAM_WIDTH);
@@ -131,7 +138,7 @@ class VectorPainter {
             fog.setColorAt(1.0, qcolour(s.colourTo));
             p_.setBrush(fog);
         }
-        p_.drawPolygon(polygonOf(s.outline));
+        p_.drawPath(pathOf(s));
     }
 
     void disk(const FlatShape& s) {
@@ -140,7 +147,7 @@ class VectorPainter {
             shading.setColorAt(stop.at, qcolour(stop.colour));
         p_.setPen(Qt::NoPen);
         p_.setBrush(shading);
-        p_.drawPolygon(polygonOf(s.outline));
+        p_.drawPath(pathOf(s));
     }
 
     void dot(const FlatShape& s) {
@@ -203,9 +210,10 @@ class VectorPainter {
         LabelRect& r = text.labelRect;
         int width = static_cast<int>((r.right - r.left) * k);
         int height = static_cast<int>((r.bottom - r.top) * k);
-        std::unique_ptr<QTextDocument> document = layOutRichText(
-            text.content, r.right > r.left ? width : 0, r.right > r.left ? pixelsPerInch : composed);
-        if (r.right <= r.left || r.bottom <= r.top) {
+        const bool laidOut = r.right > r.left && r.bottom > r.top;
+        std::unique_ptr<QTextDocument> document =
+            layOutRichText(text.content, laidOut ? width : 0, laidOut ? pixelsPerInch : composed);
+        if (!laidOut) {
             // Not laid out yet: the text takes its natural extent, as on the screen.
             const QSizeF natural = document->size();
             width = static_cast<int>(std::ceil(natural.width() * k));
@@ -214,7 +222,8 @@ class VectorPainter {
         }
         if (width <= 0 || height <= 0)
             return;
-        const QRectF box(r.left, r.top, width, height);
+        // Scaled to this resolution, the box stands on the rectangle's bottom edge.
+        const QRectF box(r.left, laidOut ? r.bottom - height : r.top, width, height);
         p_.save();
         p_.setClipRect(box);
         if (!spec_.transparent)
