@@ -43,8 +43,9 @@ int runDumpCommand(const std::vector<std::string>& args);
 // kaln3d --render FILE.k3d OUT.png [picture options]: the saved view rendered off-screen
 // (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", with each
 // quadric's subdivisions fitted to its size on screen or, with --full-detail, fixed; the
-// options are those of cli/picture_options.h; args are the words after --render. Exit 0 on success, 1 output not written, 2 cannot open, 3
-// newer version, 4 not a construction file, 5 rendering failed.
+// options are those of cli/picture_options.h; args are the words after --render. Exit 0 on success,
+// 1 output not written, 2 cannot open, 3 newer version, 4 not a construction file, 5 rendering
+// failed.
 int runRenderCommand(const std::vector<std::string>& args);
 
 // kaln3d --export FILE.k3d OUT.EXT [options]: the construction written in the format OUT's

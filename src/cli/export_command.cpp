@@ -53,8 +53,8 @@ bool readPictureOptions(const ExportJob& job, PictureOptions& options) {
         case OptionRead::Failed: fail(FILE_CANNOT_OPEN, error); return false;
         case OptionRead::NotMine: break;
         }
-        fail(FILE_CANNOT_OPEN, "unknown option " + job.options[i] + " for --export to " +
-                                   lowerExtension(job.output));
+        fail(FILE_CANNOT_OPEN,
+             "unknown option " + job.options[i] + " for --export to " + lowerExtension(job.output));
         return false;
     }
     return true;

@@ -44,7 +44,8 @@ bool parseSize(std::string_view text, int& width, int& height) {
         return false;
     int w = 0;
     int h = 0;
-    if (!parseInt(text.substr(0, x), 1, MAX_SIDE, w) || !parseInt(text.substr(x + 1), 1, MAX_SIDE, h))
+    if (!parseInt(text.substr(0, x), 1, MAX_SIDE, w) ||
+        !parseInt(text.substr(x + 1), 1, MAX_SIDE, h))
         return false;
     width = w;
     height = h;
@@ -83,8 +84,8 @@ OptionRead readPictureOption(const std::vector<std::string>& args, std::size_t& 
     }
     if (word == "--samples") {
         if (!parseInt(valueAfter(args, i), 1, MAX_PICTURE_SAMPLES, out.samples)) {
-            error = "--samples needs a whole number from 1 to " +
-                    std::to_string(MAX_PICTURE_SAMPLES);
+            error =
+                "--samples needs a whole number from 1 to " + std::to_string(MAX_PICTURE_SAMPLES);
             return OptionRead::Failed;
         }
         ++i;
@@ -189,8 +190,8 @@ QImage PictureSession::render(Construction& construction, const PictureOptions& 
             return frame;
     }
     if (frame.isNull() || frame.width() != options.width || frame.height() != options.height) {
-        error = "no frame of " + std::to_string(options.width) + "x" +
-                std::to_string(options.height);
+        error =
+            "no frame of " + std::to_string(options.width) + "x" + std::to_string(options.height);
         return {};
     }
     return frame;

@@ -21,7 +21,7 @@ constexpr int RENDER_FAILED = 5;
 // A bitmap for a name ending in ".bmp", PNG for any other.
 ImageFormat renderFormat(const std::string& output) {
     return imageFormatForPath(output, ImageFormat::Png) == ImageFormat::Bitmap ? ImageFormat::Bitmap
-                                                                                : ImageFormat::Png;
+                                                                               : ImageFormat::Png;
 }
 
 struct RenderArguments {

@@ -24,7 +24,7 @@ struct PictureChoice {
 struct PictureChoiceStart {
     int windowWidth = 1; // the view's size in pixels: the picture starts at it
     int windowHeight = 1;
-    bool raster = true;           // samples apply to raster pictures only
+    bool raster = true;             // samples apply to raster pictures only
     bool transparentAllowed = true; // JPEG and BMP have no transparency
     int maxSamples = 1;             // what the driver allows
 };

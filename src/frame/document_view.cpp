@@ -16,10 +16,10 @@
 #include "document/construction.h"
 #include "frame/child_frame.h"
 #include "frame/menus.h"
+#include "scene/window_anchors.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 #include "tools/construction_tools.h"
-#include "scene/window_anchors.h"
 #include "view/scene_renderer.h"
 #include "view/scene_text.h"
 #include "view/show_all.h"
@@ -150,12 +150,10 @@ QImage DocumentView::renderPicture(const PictureSpec& spec, std::string& error) 
     inputs.pixelRatio = ratio * scale;
     // The texts anchored to the window keep their places on the larger picture.
     const ScaledWindowAnchors anchors(construction_->currentList(), scale);
-    QImage picture =
-        kaln::renderPicture(*renderer_, *construction_, inputs, spec,
-                            [gl](const char* name) {
-                                return reinterpret_cast<void*>(gl->getProcAddress(name));
-                            },
-                            error);
+    QImage picture = kaln::renderPicture(
+        *renderer_, *construction_, inputs, spec,
+        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); },
+        error);
     doneCurrent();
     return picture;
 }

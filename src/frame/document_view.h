@@ -9,10 +9,10 @@
 #include <string>
 
 #include "scene/camera.h"
-#include "view/picture_renderer.h"
 #include "services/artwork.h"
 #include "tools/interaction.h"
 #include "tools/tool_modes.h"
+#include "view/picture_renderer.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer, hands
 // the mouse and keys to the window's interaction (hover, 3D cursor, element drags, camera

@@ -122,7 +122,8 @@ class Camera {
         const auto& p = t_.projection.m;
         Vec4 c{};
         for (int i = 0; i < 4; ++i)
-            c[static_cast<std::size_t>(i)] = p[i] * e.x + p[4 + i] * e.y + p[8 + i] * e.z + p[12 + i];
+            c[static_cast<std::size_t>(i)] =
+                p[i] * e.x + p[4 + i] * e.y + p[8 + i] * e.z + p[12 + i];
         return c[3] > 0.0 && std::fabs(c[0]) <= c[3] && std::fabs(c[1]) <= c[3] &&
                std::fabs(c[2]) <= c[3];
     }
@@ -503,8 +504,9 @@ class Painter {
             const DrawnLine& l = scene_.lines[static_cast<std::size_t>(i)];
             int n = static_cast<int>(std::ceil(std::fabs(a.z - b.z) / pieceDepth));
             if (l.look.fogged && !camera_.parallel())
-                n = std::max(n, static_cast<int>(std::ceil(
-                                    std::fabs(fogFactor(-a.z) - fogFactor(-b.z)) / PIECE_FOG_STEP)));
+                n = std::max(n,
+                             static_cast<int>(std::ceil(
+                                 std::fabs(fogFactor(-a.z) - fogFactor(-b.z)) / PIECE_FOG_STEP)));
             n = std::clamp(n, 1, MAX_PIECES);
             for (int k = 0; k < n; ++k)
                 partition_.pieces.push_back(
@@ -668,11 +670,15 @@ class Painter {
                          [](const Item& a, const Item& b) { return a.depth > b.depth; });
         for (const Item& item : items) {
             switch (item.what) {
-            case What::Piece: emitPiece(partition_.pieces[static_cast<std::size_t>(item.index)]); break;
+            case What::Piece:
+                emitPiece(partition_.pieces[static_cast<std::size_t>(item.index)]);
+                break;
             case What::Sprite:
                 emitSprite(partition_.sprites[static_cast<std::size_t>(item.index)]);
                 break;
-            case What::Facet: emitFacet(partition_.faces[static_cast<std::size_t>(item.index)]); break;
+            case What::Facet:
+                emitFacet(partition_.faces[static_cast<std::size_t>(item.index)]);
+                break;
             }
         }
     }
@@ -894,8 +900,8 @@ class Painter {
     Camera camera_;
     PaintOrderStyle style_;
     Partition partition_;
-    std::vector<bool> joinable_;     // by scene face: convex, so its pieces may be joined
-    std::vector<Shading> shadings_;  // by ball
+    std::vector<bool> joinable_;    // by scene face: convex, so its pieces may be joined
+    std::vector<Shading> shadings_; // by ball
     std::vector<FlatShape> shapes_;
     long lastJoin_ = -1;
 };

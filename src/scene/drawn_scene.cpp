@@ -96,15 +96,16 @@ class SceneBuilder {
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < MARK_COUNTS[i]; ++k) {
                 const double* m = MARKS[i][k];
-                flatLine({m[0] * l, m[1] * l, m[2] * l}, {m[3] * l, m[4] * l, m[5] * l},
-                         colours[i], 1.0f, false);
+                flatLine({m[0] * l, m[1] * l, m[2] * l}, {m[3] * l, m[4] * l, m[5] * l}, colours[i],
+                         1.0f, false);
             }
     }
 
     void element(const Element& e, int position, uint32_t colour) {
         element_ = position;
         switch (e.kind) {
-        case EK_POINT: point(static_cast<const PointElement&>(e).position, colour, e.size, e.shape);
+        case EK_POINT:
+            point(static_cast<const PointElement&>(e).position, colour, e.size, e.shape);
             break;
         case EK_VECTOR: {
             const auto& s = static_cast<const StraightElement&>(e);
@@ -141,16 +142,16 @@ class SceneBuilder {
         }
         case EK_PLANE: {
             const auto corners = planeSquareCorners(static_cast<const PlaneElement&>(e));
-            face({corners.begin(), corners.end()},
-                 planeNormal(corners[0], corners[1], corners[2]),
+            face({corners.begin(), corners.end()}, planeNormal(corners[0], corners[1], corners[2]),
                  {colour, PLANE_ALPHA, Lighting::Unlit, false, element_});
             break;
         }
         case EK_POLYGON: {
             const auto& polygon = static_cast<const PolygonElement&>(e);
             const PlanePoints& pp = polygon.planePoints;
-            const std::size_t n = std::min(
-                polygon.vertices.size(), static_cast<std::size_t>(std::max(polygon.vertexCount, 0)));
+            const std::size_t n =
+                std::min(polygon.vertices.size(),
+                         static_cast<std::size_t>(std::max(polygon.vertexCount, 0)));
             std::vector<std::array<double, 3>> kept;
             cleanPolygonVertices(std::span<const Vec3>(polygon.vertices.data(), n), kept);
             std::vector<Vec3> vertices;
@@ -164,8 +165,9 @@ class SceneBuilder {
         case EK_SPHERE: {
             const auto& s = static_cast<const SphereElement&>(e);
             if (s.radius > 0.0)
-                out_.balls.push_back(
-                    {s.centre, s.radius, {colour, SPHERE_ALPHA, Lighting::TwoSided, false, element_}});
+                out_.balls.push_back({s.centre,
+                                      s.radius,
+                                      {colour, SPHERE_ALPHA, Lighting::TwoSided, false, element_}});
             break;
         }
         case EK_LOCUS_CURVE:
@@ -340,8 +342,9 @@ class SceneBuilder {
         if (!traced)
             return;
         const std::span<const LocusSample> samples(
-            locus.samples.data(), std::min(locus.samples.size(),
-                                           static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+            locus.samples.data(),
+            std::min(locus.samples.size(),
+                     static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
         switch (traced->kind) {
         case EK_POINT: trace(samples, colour, e.size, e.shape); break;
         case EK_VECTOR:
@@ -361,9 +364,10 @@ class SceneBuilder {
                                    current.first))
                 continue;
             const Vec3 end =
-                shape == 0 ? pointAlong(previous.first, current.first,
-                                        TRACE_STEP_OVERLAP * distance(previous.first, current.first))
-                           : current.first;
+                shape == 0
+                    ? pointAlong(previous.first, current.first,
+                                 TRACE_STEP_OVERLAP * distance(previous.first, current.first))
+                    : current.first;
             segment(previous.first, end, colour, size, shape);
         }
     }

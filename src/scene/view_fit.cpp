@@ -177,8 +177,8 @@ bool fitViewToScene(ViewState& view, int width, int height, const DrawnScene& sc
         addBounds(y, p.q.y, p.q.z, p.radius, room(margin, p.down, height),
                   room(margin, p.up, height), scaleY, central);
         if (central)
-            nearest = std::min(nearest, -(p.q.z + std::max(p.radius, p.depth)) -
-                                            NEAR_PLANE_CLEARANCE);
+            nearest =
+                std::min(nearest, -(p.q.z + std::max(p.radius, p.depth)) - NEAR_PLANE_CLEARANCE);
     }
 
     auto fits = [&](double d) { return x.feasible(d) && y.feasible(d); };

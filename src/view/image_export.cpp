@@ -171,11 +171,11 @@ ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& 
         QByteArray encoded;
         QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
-        const bool saved =
-            format == ImageFormat::Jpeg ? asRgb32(frame).save(&buffer, "JPEG", JPEG_QUALITY)
-            : keepTransparency && frame.hasAlphaChannel()
-                ? frame.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG")
-                : asRgb32(frame).save(&buffer, "PNG");
+        const bool saved = format == ImageFormat::Jpeg
+                               ? asRgb32(frame).save(&buffer, "JPEG", JPEG_QUALITY)
+                           : keepTransparency && frame.hasAlphaChannel()
+                               ? frame.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG")
+                               : asRgb32(frame).save(&buffer, "PNG");
         if (saved)
             bytes.assign(encoded.begin(), encoded.end());
     }

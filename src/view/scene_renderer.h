@@ -33,12 +33,12 @@ struct FrameInputs {
     Element* underEdit = nullptr;        // the element an editor has open (a calculated
                                          // number's variables are lettered)
     FontRecord variableLetterFont = DocumentDefaults::defaultLabelFont(); // the "Font_nom" font
-    std::string invalidValueText; // shown by numbers without a valid value
-    bool glyphLabels = false;     // name labels as letters only, without a box
-    int screenPixelsPerInch = 96; // vertical resolution rich texts are scaled to
-    double pixelRatio = 1.0;      // device pixels per pixel: texts, flat points and
-                                  // line widths grow with it
-    bool fullDetail = false;      // fixed subdivisions, not fitted to the size on screen
+    std::string invalidValueText;       // shown by numbers without a valid value
+    bool glyphLabels = false;           // name labels as letters only, without a box
+    int screenPixelsPerInch = 96;       // vertical resolution rich texts are scaled to
+    double pixelRatio = 1.0;            // device pixels per pixel: texts, flat points and
+                                        // line widths grow with it
+    bool fullDetail = false;            // fixed subdivisions, not fitted to the size on screen
     bool transparentBackground = false; // cleared to alpha 0, the colours premultiplied, texts
                                         // without their boxes of the background colour
     int viewportX = 0; // where the framebuffer lies in the frame: a tile of a larger picture

@@ -72,8 +72,7 @@ bool sameColour(const PaintColour& a, const PaintColour& b) {
 class VectorPainter {
   public:
     VectorPainter(QPainter& painter, Construction& construction, const VectorPictureSpec& spec)
-        : p_(painter), c_(construction), spec_(spec),
-          scale_(spec.scale > 0.0 ? spec.scale : 1.0) {}
+        : p_(painter), c_(construction), spec_(spec), scale_(spec.scale > 0.0 ? spec.scale : 1.0) {}
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
@@ -95,8 +94,7 @@ class VectorPainter {
     }
 
     void scene() {
-        const DrawnScene drawn =
-            drawnScene(c_, spec_.showHidden, static_cast<float>(scale_));
+        const DrawnScene drawn = drawnScene(c_, spec_.showHidden, static_cast<float>(scale_));
         const SceneTransform transform = sceneTransform(c_.view, spec_.width, spec_.height);
         PaintOrderStyle style;
         style.background = c_.backgroundColour;
@@ -237,8 +235,8 @@ class VectorPainter {
             return;
         p_.setPen(QPen(withoutAlpha(frameColour), RICH_TEXT_FRAME_WIDTH));
         p_.setBrush(Qt::NoBrush);
-        const QPointF frame[] = {{1, 1}, {width - 1.0, 1}, {width - 1.0, height - 1.0},
-                                 {1, height - 1.0}, {1, 1}};
+        const QPointF frame[] = {
+            {1, 1}, {width - 1.0, 1}, {width - 1.0, height - 1.0}, {1, height - 1.0}, {1, 1}};
         QPolygonF outline;
         for (const QPointF& f : frame)
             outline << box.topLeft() + f;
@@ -285,8 +283,9 @@ VectorExportResult writeVectorPictureFile(Construction& construction, const Vect
     } else {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(spec.width * POINTS_PER_PIXEL, spec.height * POINTS_PER_PIXEL),
-                                  QPageSize::Point, QString(), QPageSize::ExactMatch));
+        pdf.setPageSize(
+            QPageSize(QSizeF(spec.width * POINTS_PER_PIXEL, spec.height * POINTS_PER_PIXEL),
+                      QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("KALN 3D"));
