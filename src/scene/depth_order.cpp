@@ -467,7 +467,7 @@ class Painter {
                     reach(p);
         }
         std::vector<std::pair<Vec3, Vec3>> lines;
-        for (const DrawnLine& l : scene_.lines) {
+        for (const DrawnStroke& l : scene_.lines) {
             Vec3 a = camera_.eye(l.a), b = camera_.eye(l.b);
             bool kept = true;
             for (const Vec4& plane : camera_.clipPlanes())
@@ -501,7 +501,7 @@ class Painter {
             const auto [a, b] = lines[static_cast<std::size_t>(i)];
             if (a == b)
                 continue;
-            const DrawnLine& l = scene_.lines[static_cast<std::size_t>(i)];
+            const DrawnStroke& l = scene_.lines[static_cast<std::size_t>(i)];
             int n = static_cast<int>(std::ceil(std::fabs(a.z - b.z) / pieceDepth));
             if (l.look.fogged && !camera_.parallel())
                 n = std::max(n,
@@ -518,7 +518,7 @@ class Painter {
                 partition_.sprites.push_back({e, SpriteKind::Dot, i});
         }
         for (int i = 0; i < static_cast<int>(scene_.labels.size()); ++i) {
-            const DrawnLabel& l = scene_.labels[static_cast<std::size_t>(i)];
+            const DrawnNameLabel& l = scene_.labels[static_cast<std::size_t>(i)];
             Vec3 e = camera_.eye(l.anchor);
             if (l.pull >= 0.0)
                 e = e + l.pull * camera_.towardsViewer(e);
@@ -754,7 +754,7 @@ class Painter {
     }
 
     // The half width in pixels of a line at an eye-space point along direction t.
-    double halfWidth(const DrawnLine& line, Vec3 e, Vec3 t, FlatPoint at) const {
+    double halfWidth(const DrawnStroke& line, Vec3 e, Vec3 t, FlatPoint at) const {
         if (line.radius <= 0.0)
             return line.pixelWidth / 2.0;
         const Vec3 across = unit(cross(t, camera_.towardsViewer(e)));
@@ -765,7 +765,7 @@ class Painter {
     }
 
     void emitPiece(const Piece& piece) {
-        const DrawnLine& line = scene_.lines[static_cast<std::size_t>(piece.source)];
+        const DrawnStroke& line = scene_.lines[static_cast<std::size_t>(piece.source)];
         FlatPoint a, b;
         if (!camera_.project(piece.a, a) || !camera_.project(piece.b, b))
             return;

@@ -18,23 +18,16 @@
 #include "model/elements/spheres.h"
 #include "model/elements/straight.h"
 #include "scene/drawn_geometry.h"
+#include "scene/scene_labels.h"
 
 namespace kaln {
 
 namespace {
 
-// How far name labels are pulled from their anchor towards the viewer, so that a label is
-// not buried inside its own element.
-constexpr double POINT_LABEL_PULL = 0.5;
-constexpr double LABEL_PULL = 0.1;
-constexpr double NO_PULL = -1.0;
-// A sphere's label floats this far above its top.
-constexpr double SPHERE_LABEL_LIFT = 0.1;
-
-// Opacity of the unlit plane squares (240 of 255) and of the lit surfaces while they draw.
-constexpr float PLANE_ALPHA = 240.0f / 255.0f;
-constexpr float SPHERE_ALPHA = 0.8f;
-constexpr float POLYGON_ALPHA = 0.98f;
+// Opacity of the unlit plane squares and of the lit surfaces while they draw.
+constexpr float PLANE_ALPHA = SURFACE_COLOUR_ALPHA / 255.0f;
+constexpr float SPHERE_ALPHA = SPHERE_DIFFUSE_ALPHA;
+constexpr float POLYGON_ALPHA = POLYGON_DIFFUSE_ALPHA;
 
 // Slices of an arrow's cone.
 constexpr int CONE_SLICES = 15;
@@ -177,9 +170,12 @@ class SceneBuilder {
     }
 
     void label(const Element& e, int position) {
-        DrawnLabel l;
+        DrawnNameLabel l;
         if (!labelAnchor(e, l.anchor, l.pull))
             return;
+        // A plane's label sits at the first corner of its square, which only drawing stores.
+        if (e.kind == EK_PLANE)
+            l.anchor = planeSquareCorners(static_cast<const PlaneElement&>(e))[0];
         l.text = *e.name;
         l.font = style_.labelFont;
         l.colour = style_.labelColour;
@@ -193,7 +189,7 @@ class SceneBuilder {
     }
 
     void flatLine(Vec3 a, Vec3 b, uint32_t colour, float width, bool fogged) {
-        DrawnLine l;
+        DrawnStroke l;
         l.a = a;
         l.b = b;
         l.pixelWidth = width * style_.pixelScale;
@@ -202,7 +198,7 @@ class SceneBuilder {
     }
 
     void tube(Vec3 a, Vec3 b, double radius, uint32_t colour, bool fogged) {
-        DrawnLine l;
+        DrawnStroke l;
         l.a = a;
         l.b = b;
         l.radius = radius;
@@ -288,7 +284,7 @@ class SceneBuilder {
             const double t = 2.0 * std::numbers::pi * (j % chords) / chords;
             const Vec3 radial = std::cos(t) * u + std::sin(t) * v;
             const Vec3 next = centre + radius * radial;
-            DrawnLine l;
+            DrawnStroke l;
             l.a = previous;
             l.b = next;
             if (flat) {
@@ -445,69 +441,13 @@ class SceneBuilder {
     int element_ = -1;
 };
 
-bool hasName(const Element& e) {
-    return e.name.has_value() && !e.name->empty();
-}
-
 } // namespace
-
-bool labelAnchor(const Element& e, Vec3& anchor, double& pull) {
-    switch (e.kind) {
-    case EK_POINT:
-        anchor = static_cast<const PointElement&>(e).position;
-        pull = POINT_LABEL_PULL;
-        return true;
-    case EK_VECTOR:
-    case EK_SEGMENT:
-    case EK_LINE:
-    case EK_RAY: {
-        const auto& s = static_cast<const StraightElement&>(e);
-        anchor = midpoint(s.first, s.second);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_CIRCLE: {
-        const auto& circle = static_cast<const CircleElement&>(e);
-        reflectInPoint(circle.startPoint, circle.centre, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_ARC: {
-        const auto& arc = static_cast<const ArcElement&>(e);
-        anchor = arc.startPoint;
-        rotateAboutAxis(arc.axis.start, arc.axis.end, arc.startPoint, arc.sweep / 2, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_PLANE:
-        // The first corner of the square the plane is drawn as.
-        anchor = planeSquareCorners(static_cast<const PlaneElement&>(e))[0];
-        pull = LABEL_PULL;
-        return true;
-    case EK_POLYGON: {
-        const PlanePoints& pp = static_cast<const PolygonElement&>(e).planePoints;
-        anchor = midpoint(pp.p2, midpoint(pp.p0, pp.p1));
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_SPHERE: {
-        const auto& sphere = static_cast<const SphereElement&>(e);
-        anchor = sphere.centre + Vec3{0, 0, sphere.radius + SPHERE_LABEL_LIFT};
-        pull = NO_PULL;
-        return true;
-    }
-    default: return false;
-    }
-}
 
 DrawnScene drawnScene(const ElementList& list, const DrawnSceneStyle& style) {
     DrawnScene scene;
     SceneBuilder builder(style, scene);
     if (style.axes)
         builder.axes();
-    auto shown = [&style](const Element& e) {
-        return e.defined && (e.visible || style.showHidden);
-    };
     // The surfaces after everything else, as the screen draws them.
     for (int pass = 0; pass < 2; ++pass) {
         const bool surfaces = pass == 1;
@@ -524,9 +464,10 @@ DrawnScene drawnScene(const ElementList& list, const DrawnSceneStyle& style) {
                 ownedLeft = subElementCount(*e);
                 ownerSelected = e->selected != 0;
             }
-            if (isSurfaceLike(e->kind) != surfaces || !shown(*e))
+            if (isSurfaceLike(e->kind) != surfaces || !elementShown(*e, style.showHidden))
                 continue;
             const int position = list.positionOf(e);
+            // As drawnColour, with the owner's selection in place of a part's own.
             const uint32_t colour = selected     ? style.selectionColour
                                     : e->visible ? e->colour
                                                  : style.hiddenColour;

@@ -18,7 +18,6 @@
 namespace kaln {
 
 class Construction;
-class Element;
 class ElementList;
 
 // How a primitive takes the light (a directional light from the viewer, the current colour
@@ -45,7 +44,7 @@ struct DrawnFace {
 
 // A straight piece: a tube of `radius` scene units, or with `pixelWidth` a line of that many
 // pixels. A lit flat line takes its light from `normal`.
-struct DrawnLine {
+struct DrawnStroke {
     Vec3 a;
     Vec3 b;
     double radius = 0.0;
@@ -71,7 +70,7 @@ struct DrawnDot {
 
 // A name label: its text block's lower-left corner sits at the window position of `anchor`
 // pulled `pull` scene units towards the viewer (none when negative).
-struct DrawnLabel {
+struct DrawnNameLabel {
     Vec3 anchor;
     double pull = -1.0;
     std::string text;
@@ -82,10 +81,10 @@ struct DrawnLabel {
 
 struct DrawnScene {
     std::vector<DrawnFace> faces;
-    std::vector<DrawnLine> lines;
+    std::vector<DrawnStroke> lines;
     std::vector<DrawnBall> balls;
     std::vector<DrawnDot> dots;
-    std::vector<DrawnLabel> labels;
+    std::vector<DrawnNameLabel> labels;
 
     bool empty() const {
         return faces.empty() && lines.empty() && balls.empty() && dots.empty() && labels.empty();
@@ -116,9 +115,5 @@ DrawnSceneStyle drawnSceneStyle(const Construction& construction, bool showHidde
 DrawnScene drawnScene(const ElementList& list, const DrawnSceneStyle& style);
 // The same for the construction's current list, in its own style.
 DrawnScene drawnScene(const Construction& construction, bool showHidden, float pixelScale = 1.0f);
-
-// The point a name label is anchored at and how far it is pulled towards the viewer (a
-// negative pull: the anchor itself is the raster point). False for kinds without a label.
-bool labelAnchor(const Element& element, Vec3& anchor, double& pull);
 
 } // namespace kaln

@@ -110,7 +110,7 @@ std::vector<FitPart> partsOf(const DrawnScene& scene, const Matrix4& camera,
     for (const DrawnFace& face : scene.faces)
         for (const Vec3& v : face.vertices)
             add(v, 0.0, 0.0);
-    for (const DrawnLine& line : scene.lines) {
+    for (const DrawnStroke& line : scene.lines) {
         add(line.a, line.radius, line.pixelWidth / 2.0);
         add(line.b, line.radius, line.pixelWidth / 2.0);
     }
@@ -118,7 +118,7 @@ std::vector<FitPart> partsOf(const DrawnScene& scene, const Matrix4& camera,
         add(ball.centre, ball.radius, 0.0);
     for (const DrawnDot& dot : scene.dots)
         add(dot.position, 0.0, dot.pixelSize / 2.0);
-    for (const DrawnLabel& label : scene.labels) {
+    for (const DrawnNameLabel& label : scene.labels) {
         const LabelExtent extent = measure ? measure(label) : LabelExtent{};
         FitPart f;
         f.q = turned(camera, label.anchor);

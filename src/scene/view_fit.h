@@ -18,7 +18,7 @@ struct LabelExtent {
     int width = 0;
     int height = 0;
 };
-using LabelMeasure = std::function<LabelExtent(const DrawnLabel&)>;
+using LabelMeasure = std::function<LabelExtent(const DrawnNameLabel&)>;
 
 // The margin Show all keeps free on each side of a width × height picture.
 int showAllMargin(int width, int height);

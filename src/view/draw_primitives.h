@@ -38,15 +38,6 @@
 
 namespace kaln {
 
-// Colours are 0x00BBGGRR; this value means "no colour".
-inline constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
-
-// Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
-// diffuse material alphas lit surfaces take while they draw.
-inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
-inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
-inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
-
 // The triangles of the meshes an adaptive frame draws, placed in the scene with their
 // normals and colours: what the renderer is sent, to measure it drawing them on its own.
 struct TriangleCapture {

@@ -16,33 +16,11 @@
 #include "model/elements/straight.h"
 #include "model/elements/texts.h"
 #include "scene/drawn_geometry.h"
-#include "scene/drawn_scene.h"
 #include "scene/projection.h"
 
 namespace kaln {
 
 namespace {
-
-bool hasName(const Element& e) {
-    return e.name.has_value() && !e.name->empty();
-}
-
-std::string shownName(const Element& e) {
-    return e.showLabel && hasName(e) ? *e.name : std::string();
-}
-
-// The number sub-elements of a coordinates display, null when the list is cut short.
-std::array<NumberElement*, 3> coordinateNumbers(const CoordinatesElement& display) {
-    std::array<NumberElement*, 3> numbers{};
-    Element* e = display.next();
-    for (auto& n : numbers) {
-        if (!e || e->kind != EK_NUMBER)
-            return {};
-        n = static_cast<NumberElement*>(e);
-        e = e->next();
-    }
-    return numbers;
-}
 
 void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
     const std::string text = numberLabelText(number, c.invalidValueText);
@@ -112,35 +90,6 @@ bool isCompoundOwner(int kind) {
 }
 
 } // namespace
-
-std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText) {
-    std::string text = shownName(number);
-    if (number.valueValid)
-        text += formatNumber(number.value, number.decimals);
-    else
-        text += invalidValueText;
-    return text;
-}
-
-std::string coordinatesLabelText(const CoordinatesElement& display,
-                                 std::string_view invalidValueText) {
-    std::string text = shownName(display);
-    const auto numbers = coordinateNumbers(display);
-    if (!numbers[0])
-        return text;
-    const int decimals = numbers[0]->decimals;
-    text += '(';
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        if (numbers[i]->valueValid)
-            text += formatNumber(numbers[i]->value, decimals);
-        else
-            text += invalidValueText;
-    }
-    text += ')';
-    return text;
-}
 
 void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
     DrawPrimitives& p = c.primitives;
@@ -220,24 +169,14 @@ void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
 }
 
 void drawElementLabel(const Element& e, const ListDrawStyle& style, ElementDrawContext& c) {
-    Vec3 anchor;
-    double pull = -1.0;
-    if (!hasName(e) || !labelAnchor(e, anchor, pull))
+    Vec3 point;
+    if (!nameLabelPoint(e, c.transform, point))
         return;
-    Vec3 point = anchor;
-    if (pull >= 0.0) {
-        Vec3 nearPoint;
-        if (!nearPlanePoint(c.transform, anchor, nearPoint))
-            return;
-        point = pointAlong(anchor, nearPoint, pull);
-    }
     c.text.drawSpaceText(*e.name, point, style.labelFont, style.labelColour, style.glyphLabels);
 }
 
 void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& c) {
-    auto shown = [&style](const Element& e) {
-        return e.defined && (e.visible || style.showHidden);
-    };
+    auto shown = [&style](const Element& e) { return elementShown(e, style.showHidden); };
     for (int pass = 0; pass < 2; ++pass) {
         const bool surfaces = pass == 1;
         for (Element* e = list.head(); e; e = nextSkipping(e, {.compounds = true})) {
@@ -250,9 +189,7 @@ void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawC
             }
             if (!shown(*e))
                 continue;
-            const uint32_t colour = e->selected  ? style.selectionColour
-                                    : e->visible ? e->colour
-                                                 : style.hiddenColour;
+            const uint32_t colour = drawnColour(*e, style.hiddenColour, style.selectionColour);
             drawElement(*e, colour, c);
             if (e->showLabel && hasName(*e))
                 drawElementLabel(*e, style, c);

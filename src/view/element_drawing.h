@@ -8,6 +8,7 @@
 #include "model/elements/numbers.h"
 #include "model/font_record.h"
 #include "scene/camera.h"
+#include "scene/scene_labels.h"
 #include "view/draw_primitives.h"
 #include "view/scene_text.h"
 
@@ -49,11 +50,5 @@ void drawElementLabel(const Element& element, const ListDrawStyle& style,
 // Every defined element that is visible (or any, with the show-hidden switch), in list
 // order: the non-surface kinds first, then the surfaces; each followed by its name label.
 void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& context);
-
-// The texts numbers and coordinates displays show: the name when its label is shown, then
-// the value (or `invalidValueText`), or "(x,y,z)" with the decimals of the x number.
-std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText);
-std::string coordinatesLabelText(const CoordinatesElement& display,
-                                 std::string_view invalidValueText);
 
 } // namespace kaln

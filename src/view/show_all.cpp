@@ -22,7 +22,7 @@ bool showAll(Construction& construction, int width, int height, bool showHidden,
         style.axes = true;
         scene = drawnScene(construction.currentList(), style);
     }
-    const LabelMeasure measure = [scale](const DrawnLabel& label) {
+    const LabelMeasure measure = [scale](const DrawnNameLabel& label) {
         const QFontMetrics metrics(fontFromRecord(label.font, scale));
         const QString text = QString::fromStdString(label.text);
         return LabelExtent{metrics.horizontalAdvance(text), metrics.height()};

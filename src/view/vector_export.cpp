@@ -22,6 +22,7 @@
 #include "model/elements/texts.h"
 #include "scene/depth_order.h"
 #include "scene/drawn_scene.h"
+#include "scene/scene_labels.h"
 #include "scene/window_anchors.h"
 #include "view/draw_primitives.h"
 #include "view/element_drawing.h"
@@ -90,7 +91,7 @@ class VectorPainter {
     QColor background() const { return withoutAlpha(c_.backgroundColour); }
 
     uint32_t drawColour(const Element& e) const {
-        return e.selected ? c_.selectionColour : e.visible ? e.colour : c_.hiddenColour;
+        return drawnColour(e, c_.hiddenColour, c_.selectionColour);
     }
 
     void scene() {
@@ -176,7 +177,7 @@ class VectorPainter {
         p_.drawText(topLeft + QPointF(0, metrics.ascent()), s);
     }
 
-    void label(const DrawnLabel& l, FlatPoint lowerLeft) {
+    void label(const DrawnNameLabel& l, FlatPoint lowerLeft) {
         const QFontMetricsF metrics(fontFromRecord(l.font, scale_));
         textBlock(l.text, l.font, l.colour, QPointF(lowerLeft.x, lowerLeft.y - metrics.height()));
     }
@@ -184,7 +185,7 @@ class VectorPainter {
     void windowTexts(bool richTexts) {
         ElementList& list = c_.currentList();
         for (Element* e = list.head(); e; e = nextSkipping(e, {.compounds = true})) {
-            if (!e->defined || !(e->visible || spec_.showHidden))
+            if (!elementShown(*e, spec_.showHidden))
                 continue;
             if (richTexts && e->kind == EK_TEXT)
                 richText(static_cast<TextElement&>(*e));
