@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "geometry/vector_math.h"
+#include "scene/projection.h"
 
 namespace kaln {
 
@@ -28,6 +29,8 @@ constexpr double GUARD_BAND = 3.0;
 constexpr double PIECE_DEPTH_SHARE = 1.0 / 48.0;
 constexpr double PIECE_FOG_STEP = 0.02;
 constexpr int MAX_PIECES = 512;
+// Tubes at least this wide on the picture are shaded across; thinner ones are one colour.
+constexpr double SHADED_TUBE_PIXELS = 3.0;
 // Bands are lengthened this much at both ends, so that consecutive pieces overlap.
 constexpr double BAND_OVERLAP_PIXELS = 0.4;
 // Segments of a solid point's outline, and the facets of a sphere: slices around the line
@@ -118,6 +121,29 @@ class Camera {
         out.y = v[3] - (v[1] + v[3] * (y / w + 1.0) / 2.0);
         return true;
     }
+    // The eye-space point at window point (x, y upwards) and window depth `depth`.
+    bool unproject(double x, double y, double depth, Vec3& out) const {
+        Vec3 world;
+        if (!unprojectPoint(t_, {x, y, depth}, world))
+            return false;
+        out = eye(world);
+        return true;
+    }
+    // The window point (y upwards) and depth of an eye-space point.
+    bool window(Vec3 e, double& x, double& y, double& depth) const {
+        const auto& p = t_.projection.m;
+        const double cx = p[0] * e.x + p[4] * e.y + p[8] * e.z + p[12];
+        const double cy = p[1] * e.x + p[5] * e.y + p[9] * e.z + p[13];
+        const double cz = p[2] * e.x + p[6] * e.y + p[10] * e.z + p[14];
+        const double w = p[3] * e.x + p[7] * e.y + p[11] * e.z + p[15];
+        if (!(w > 0.0))
+            return false;
+        const auto& v = t_.viewport;
+        x = v[0] + v[2] * (cx / w + 1.0) / 2.0;
+        y = v[1] + v[3] * (cy / w + 1.0) / 2.0;
+        depth = (cz / w + 1.0) / 2.0;
+        return true;
+    }
     bool inViewVolume(Vec3 e) const {
         const auto& p = t_.projection.m;
         Vec4 c{};
@@ -168,6 +194,7 @@ struct Sprite {
     Vec3 key; // the point it is ordered by
     SpriteKind kind = SpriteKind::Dot;
     int source = 0;
+    Vec3 at; // where a label's raster point is
 };
 
 bool clipPolygon(std::vector<Vec3>& polygon, const Vec4& plane) {
@@ -523,8 +550,19 @@ class Painter {
             if (l.pull >= 0.0)
                 e = e + l.pull * camera_.towardsViewer(e);
             // A raster point outside the view volume is dropped with its whole label.
-            if (camera_.inViewVolume(e))
-                partition_.sprites.push_back({e, SpriteKind::Label, i});
+            if (!camera_.inViewVolume(e))
+                continue;
+            // The screen draws the block at the raster point's depth, over what lies behind
+            // that depth pixel by pixel: it is ordered by the middle of the block.
+            Vec3 key = e;
+            double x = 0.0, y = 0.0, depth = 0.0;
+            if (style_.labelExtent && camera_.window(e, x, y, depth)) {
+                const auto [w, h] = style_.labelExtent(l);
+                Vec3 middle;
+                if (camera_.unproject(x + w / 2.0, y + h / 2.0, depth, middle))
+                    key = middle;
+            }
+            partition_.sprites.push_back({key, SpriteKind::Label, i, e});
         }
     }
 
@@ -791,19 +829,46 @@ class Painter {
                                   {a0.x - wa * nx, a0.y - wa * ny}});
         shape.from = a;
         shape.to = b;
-        PaintColour colour;
+        const bool fog = line.look.fogged && !camera_.parallel();
         if (line.radius > 0.0) {
-            // A lit tube: the mean light over its visible half, across its width.
+            // A lit tube: full light along its middle, none at its sides, as its facets take
+            // it from the viewer; the piece is short enough for one fog across it.
             const Vec3 axis = unit(camera_.turn(line.b - line.a));
-            const double across = std::sqrt(std::max(0.0, 1.0 - axis.z * axis.z));
-            colour = litColour(line.look.colour, across * std::numbers::pi / 4.0, 0.0, 1.0f);
+            const double facing = std::sqrt(std::max(0.0, 1.0 - axis.z * axis.z));
+            const double fogHere = fog ? fogFactor(-0.5 * (piece.a.z + piece.b.z)) : 1.0;
+            const double wm = 0.5 * (wa + wb);
+            const FlatPoint m{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+            shape.from = {m.x + wm * nx, m.y + wm * ny};
+            shape.to = {m.x - wm * nx, m.y - wm * ny};
+            static constexpr double ACROSS[] = {-1.0, -0.9, -0.7, -0.45, -0.2, 0.0,
+                                                0.2,  0.45, 0.7,  0.9,   1.0};
+            for (double u : ACROSS) {
+                const double nz = facing * std::sqrt(std::max(0.0, 1.0 - u * u));
+                const PaintColour lit = litColour(line.look.colour, nz, std::pow(nz, SHININESS), 1.0f);
+                shape.stops.push_back({static_cast<float>((u + 1.0) / 2.0),
+                                       fogged(lit, fogHere, style_.background)});
+            }
+            // A thin tube shows as a line of its mean light: readers draw the shading of
+            // a shape a pixel or two wide unevenly.
+            PaintColour mean{0, 0, 0, 1};
+            for (std::size_t k = 0; k + 1 < shape.stops.size(); ++k) {
+                const float share = shape.stops[k + 1].at - shape.stops[k].at;
+                const PaintColour& c0 = shape.stops[k].colour;
+                const PaintColour& c1 = shape.stops[k + 1].colour;
+                mean.r += share * 0.5f * (c0.r + c1.r);
+                mean.g += share * 0.5f * (c0.g + c1.g);
+                mean.b += share * 0.5f * (c0.b + c1.b);
+            }
+            shape.colour = shape.colourTo = mean;
+            if (2.0 * wm < SHADED_TUBE_PIXELS)
+                shape.stops.clear();
         } else {
-            colour = shadedColour(line.look, unit(camera_.turn(line.normal)));
-        }
-        shape.colour = shape.colourTo = colour;
-        if (line.look.fogged && !camera_.parallel()) {
-            shape.colour = fogged(colour, fogFactor(-piece.a.z), style_.background);
-            shape.colourTo = fogged(colour, fogFactor(-piece.b.z), style_.background);
+            const PaintColour colour = shadedColour(line.look, unit(camera_.turn(line.normal)));
+            shape.colour = shape.colourTo = colour;
+            if (fog) {
+                shape.colour = fogged(colour, fogFactor(-piece.a.z), style_.background);
+                shape.colourTo = fogged(colour, fogFactor(-piece.b.z), style_.background);
+            }
         }
         push(std::move(shape), -1);
     }
@@ -841,7 +906,7 @@ class Painter {
             shape.kind = FlatKind::Label;
             shape.label = sprite.source;
             shape.element = scene_.labels[static_cast<std::size_t>(sprite.source)].element;
-            if (!camera_.project(sprite.key, shape.from))
+            if (!camera_.project(sprite.at, shape.from))
                 return;
             push(std::move(shape), -1);
             break;

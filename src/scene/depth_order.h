@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "scene/camera.h"
@@ -45,7 +47,8 @@ struct GradientStop {
 enum class FlatKind : uint8_t {
     Polygon, // `outlines` filled in `colour`
     Band,    // a straight piece: `outlines[0]` its four corners, shaded from `colour` at
-             // `from` to `colourTo` at `to` along its middle line
+             // `from` to `colourTo` at `to` along its middle line; a lit tube by `stops`
+             // across it instead, from its side at `from` to its side at `to`
     Disk,    // a ball or pieces of it: `outlines` filled, shaded by `stops` around `from` out
              // to `radius`
     Dot,     // a screen-sized point of `radius` at `from`: round, or a square unless `round`
@@ -75,6 +78,10 @@ struct FlatShape {
 struct PaintOrderStyle {
     uint32_t background = 0; // 0x00BBGGRR: what the depth fog fades to
     bool roundDots = true;   // flat points are round with antialiasing, else squares
+    // The pixel extent of a name label's text block. A label is ordered as the screen's depth
+    // test shows it: as a block facing the viewer at its raster point's depth, by the middle
+    // of the block.
+    std::function<std::pair<double, double>(const DrawnNameLabel&)> labelExtent;
 };
 
 // The shapes of `scene` seen through `transform`, farthest first. Parts behind the eye or

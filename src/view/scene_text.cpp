@@ -249,6 +249,37 @@ struct SceneText::Impl {
         return image.mirrored(/*horizontally=*/false, /*vertically=*/true);
     }
 
+    // A multisampled framebuffer takes no depth from the pixels of a block (Mesa's pixel
+    // path leaves the samples' depth alone), so that what is drawn later behind a name label
+    // would cover it. There the block's rectangle at (x, y) (window pixels, y upwards, its
+    // lower-left corner) goes into the depth buffer as a quad at window depth `depth`, its
+    // colour masked; without samples the pixels carry their depth themselves.
+    void depthBox(double x, double y, int width, int height, double depth) const {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers == 0 || !glIsEnabled(GL_DEPTH_TEST))
+            return;
+        Vec3 corners[4];
+        const double xs[4] = {x, x + width, x + width, x};
+        const double ys[4] = {y, y, y + height, y + height};
+        for (int i = 0; i < 4; ++i)
+            if (!unprojectPoint(transform, {xs[i], ys[i], depth}, corners[i]))
+                return;
+        GLint polygonMode[2] = {GL_FILL, GL_FILL};
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        GLboolean colourMask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBegin(GL_QUADS);
+        for (const Vec3& c : corners)
+            glVertex3d(c.x, c.y, c.z);
+        glEnd();
+        glPolygonMode(GL_FRONT, static_cast<GLenum>(polygonMode[0]));
+        glPolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
+        glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    }
+
     // Raster position at window point (x, y) (OpenGL, y upwards) and `depth`, with the
     // columns and rows that fall left of or below the window left out.
     void placeInWindow(const QImage& block, int x, int y, double depth) {
@@ -456,10 +487,15 @@ TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontR
     const QImage block = impl_->textBlock(text, f, colour, transparent, size);
     if (block.isNull())
         return size;
-    if (transparent)
+    if (transparent) {
         impl_->putBlockOver(block);
-    else
+    } else {
         impl_->putBlock(block, 0, 0);
+        // A box of the background colour hides what is drawn behind it later.
+        WindowPoint w;
+        if (!impl_->clearGround && projectPoint(impl_->transform, point, w))
+            impl_->depthBox(w.x, w.y, size.width, size.height, w.depth);
+    }
     return size;
 }
 

@@ -100,6 +100,11 @@ class VectorPainter {
         PaintOrderStyle style;
         style.background = c_.backgroundColour;
         style.roundDots = c_.antialiasing != 0;
+        style.labelExtent = [this](const DrawnNameLabel& l) {
+            const QFontMetricsF metrics(fontFromRecord(l.font, scale_));
+            return std::pair{metrics.horizontalAdvance(QString::fromStdString(l.text)),
+                             metrics.height()};
+        };
         for (const FlatShape& shape : paintersOrder(drawn, transform, style)) {
             switch (shape.kind) {
             case FlatKind::Polygon: polygon(shape); break;
@@ -129,7 +134,12 @@ class VectorPainter {
 
     void band(const FlatShape& s) {
         p_.setPen(Qt::NoPen);
-        if (sameColour(s.colour, s.colourTo)) {
+        if (!s.stops.empty()) {
+            QLinearGradient across(QPointF(s.from.x, s.from.y), QPointF(s.to.x, s.to.y));
+            for (const GradientStop& stop : s.stops)
+                across.setColorAt(stop.at, qcolour(stop.colour));
+            p_.setBrush(across);
+        } else if (sameColour(s.colour, s.colourTo)) {
             p_.setBrush(qcolour(s.colour));
         } else {
             QLinearGradient fog(QPointF(s.from.x, s.from.y), QPointF(s.to.x, s.to.y));

@@ -192,6 +192,28 @@ TEST_F(Pictures, TilesJoinWithoutASeam) {
     }
 }
 
+// A name label in front of a face drawn after it shows over the face, with samples as
+// without: the cube's labels A and Z stand in front of its faces.
+TEST_F(Pictures, NameLabelsStayInFrontWithSamples) {
+    auto c = load(fs::path(KALN_SOURCE_DIR) / "examples" / "cube.k3d");
+    ASSERT_EQ(c->labelColour, 0x0000FF00u);
+    FrameInputs full;
+    full.fullDetail = true;
+    auto labelPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                n += qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90;
+            }
+        return n;
+    };
+    const int plain = labelPixels(picture(*c, {400, 300, 1, false, 0}, full));
+    const int sampled = labelPixels(picture(*c, {400, 300, 8, false, 0}, full));
+    ASSERT_GT(plain, 40);
+    EXPECT_GT(sampled, plain * 2 / 3) << plain;
+}
+
 // Without samples an edge of a face is hard (the construction's antialiasing is off); with
 // them the pixels along it take values between the face and the background.
 TEST_F(Pictures, MultisampledEdgesTakeIntermediateValues) {
