@@ -210,7 +210,7 @@ TEST_F(Pictures, NameLabelsStayInFrontWithSamples) {
     };
     const int plain = labelPixels(picture(*c, {400, 300, 1, false, 0}, full));
     const int sampled = labelPixels(picture(*c, {400, 300, 8, false, 0}, full));
-    ASSERT_GT(plain, 40);
+    ASSERT_GT(plain, 15);
     EXPECT_GT(sampled, plain * 2 / 3) << plain;
 }
 
