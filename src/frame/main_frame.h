@@ -104,6 +104,11 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool openPath(const std::string& path);
     bool saveDocument(CChildFrame& child);
     bool saveDocumentAs(CChildFrame& child);
+    // Save as picture: the file (PNG unless another format's extension is given), then the
+    // picture dialog, then the picture written to `path` in the format its extension names.
+    // Reports failures; true when written.
+    bool saveAsPicture(CChildFrame& child);
+    bool savePicture(CChildFrame& child, const std::string& path);
     // Closes every document window; false when one stayed open (the user cancelled).
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
@@ -186,10 +191,7 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool listPaneDocked() const;
     void copyImage(CChildFrame& child);
     void saveAsBitmap(CChildFrame& child);
-    // Save as picture: the file (PNG unless another format's extension is given), then the
-    // picture dialog, then the picture written. Reports failures; true when written.
-    bool saveAsPicture(CChildFrame& child);
-    bool savePicture(CChildFrame& child, const std::string& path);
+
     void print(CChildFrame& child);
     void setCheck(int command, bool checked);
     bool isEnabled(const CommandRow& row, int command) const;

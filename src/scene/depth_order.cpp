@@ -36,12 +36,16 @@ constexpr double BAND_OVERLAP_PIXELS = 0.4;
 // Segments of a solid point's outline, and the facets of a sphere: slices around the line
 // of sight, stacks over each of its halves.
 constexpr int OUTLINE_SEGMENTS = 96;
-constexpr int SPHERE_SLICES = 48;
-constexpr int SPHERE_STACKS = 12;
+constexpr int SPHERE_SLICES = 32;
+constexpr int SPHERE_STACKS = 8;
 // Faces at least this opaque get the seam-closing hairline.
 constexpr float OPAQUE_ENOUGH = 0.95f;
 // Candidates tried for each splitting plane.
 constexpr int SPLITTER_CANDIDATES = 6;
+// The parts the partition may cut faces and lines into: this many times as many as there
+// were, and at least the next number.
+constexpr std::size_t CUT_GROWTH = 4;
+constexpr std::size_t MIN_CUT_BUDGET = 20000;
 
 using Vec4 = std::array<double, 4>;
 
@@ -293,6 +297,12 @@ class Partition {
                 return faces.empty() && pieces.empty() && sprites.empty() && facets.empty();
             }
         };
+        // Faces that cut one another again and again (many large planes) could multiply
+        // without end: past these counts the parts are ordered by their middles instead.
+        const std::size_t faceBudget =
+            std::max<std::size_t>(MIN_CUT_BUDGET, CUT_GROWTH * faces.size());
+        const std::size_t pieceBudget =
+            std::max<std::size_t>(MIN_CUT_BUDGET, CUT_GROWTH * pieces.size());
         std::vector<Work> work;
         nodes.push_back({});
         Work first{0, {}, {}, {}, {}};
@@ -326,6 +336,17 @@ class Partition {
                 case Side::Back: (back.*list).push_back(f); break;
                 case Side::On: onPlane.push_back(f); break;
                 case Side::Both: {
+                    if (faces.size() >= faceBudget) {
+                        // Past the budget a part goes whole to the side of its middle.
+                        Vec3 middle{};
+                        for (const Vec3& v : faces[static_cast<std::size_t>(f)].vertices)
+                            middle = middle + v;
+                        const double side = distanceTo(
+                            plane,
+                            (1.0 / faces[static_cast<std::size_t>(f)].vertices.size()) * middle);
+                        ((side >= 0.0 ? front : back).*list).push_back(f);
+                        break;
+                    }
                     Face a, b;
                     splitPolygon(plane, faces[static_cast<std::size_t>(f)], a, b);
                     if (a.vertices.size() >= 3) {
@@ -354,7 +375,9 @@ class Partition {
                 const double db = distanceTo(plane, piece.b);
                 const bool aFront = da > PLANE_EPSILON, aBack = da < -PLANE_EPSILON;
                 const bool bFront = db > PLANE_EPSILON, bBack = db < -PLANE_EPSILON;
-                if ((aFront && bBack) || (aBack && bFront)) {
+                if (((aFront && bBack) || (aBack && bFront)) && pieces.size() >= pieceBudget) {
+                    (da + db >= 0.0 ? front : back).pieces.push_back(p);
+                } else if ((aFront && bBack) || (aBack && bFront)) {
                     const Vec3 x = piece.a + (da / (da - db)) * (piece.b - piece.a);
                     pieces[static_cast<std::size_t>(p)].b = x;
                     pieces.push_back({x, piece.b, piece.source});
@@ -469,6 +492,7 @@ class Painter {
         FlatPoint centre;
         double radius = 0.0;
         std::vector<GradientStop> stops;
+        std::vector<std::vector<FlatPoint>> outline; // the whole outline on the picture
     };
 
     // Parts of the scene in eye space, cut to the view.
@@ -509,6 +533,7 @@ class Painter {
             }
         }
         shadings_.resize(scene_.balls.size());
+        shellFacets_.assign(2 * scene_.balls.size(), 0);
         for (int i = 0; i < static_cast<int>(scene_.balls.size()); ++i) {
             const DrawnBall& ball = scene_.balls[static_cast<std::size_t>(i)];
             const Vec3 c = camera_.eye(ball.centre);
@@ -619,13 +644,14 @@ class Painter {
                     facet.vertices = std::move(quad);
                     facet.source = ball;
                     facet.shell = 2 * ball + (half == 0 ? 1 : 0);
-                    addFace(std::move(facet));
+                    const auto shell = static_cast<std::size_t>(facet.shell);
+                    if (addFace(std::move(facet)))
+                        ++shellFacets_[shell];
                 }
             }
         }
         Shading& shading = shadings_[static_cast<std::size_t>(ball)];
-        std::vector<std::vector<FlatPoint>> outline;
-        ballOutline(b, c, shading.centre, shading.radius, outline);
+        ballOutline(b, c, shading.centre, shading.radius, shading.outline);
         shading.stops = ballStops(b);
     }
 
@@ -680,16 +706,18 @@ class Painter {
         return scene_.faces[static_cast<std::size_t>(source)].look.element;
     }
 
-    // Pieces, facets and point-like parts no plane separates: farthest first.
+    // Pieces, sphere halves and point-like parts no plane separates: farthest first. The
+    // facets of one half of a sphere go together, the outer half at its nearest point and
+    // the inner half at its farthest, so that what lies inside the sphere comes between.
     void emitLoose(const Node& node) {
-        enum class What : uint8_t { Piece, Sprite, Facet };
+        enum class What : uint8_t { Piece, Sprite, Shell };
         struct Item {
             double depth;
-            int index;
+            int index; // a piece, a sprite, or the shell (half of a ball)
             What what;
         };
         std::vector<Item> items;
-        items.reserve(node.pieces.size() + node.sprites.size() + node.facets.size());
+        items.reserve(node.pieces.size() + node.sprites.size());
         for (int p : node.pieces) {
             const Piece& piece = partition_.pieces[static_cast<std::size_t>(p)];
             items.push_back({-0.5 * (piece.a.z + piece.b.z), p, What::Piece});
@@ -697,12 +725,24 @@ class Painter {
         for (int s : node.sprites)
             items.push_back(
                 {-partition_.sprites[static_cast<std::size_t>(s)].key.z, s, What::Sprite});
+        std::vector<std::pair<int, std::vector<int>>> shells; // shell, its facets here
         for (int f : node.facets) {
-            double z = 0.0;
             const Face& facet = partition_.faces[static_cast<std::size_t>(f)];
-            for (const Vec3& v : facet.vertices)
-                z += v.z;
-            items.push_back({-z / facet.vertices.size(), f, What::Facet});
+            auto it = std::find_if(shells.begin(), shells.end(),
+                                   [&](const auto& s) { return s.first == facet.shell; });
+            if (it == shells.end()) {
+                shells.push_back({facet.shell, {}});
+                it = shells.end() - 1;
+            }
+            it->second.push_back(f);
+        }
+        for (std::size_t k = 0; k < shells.size(); ++k) {
+            const bool outer = shells[k].first % 2 == 1;
+            double depth = outer ? 1e300 : -1e300;
+            for (int f : shells[k].second)
+                for (const Vec3& v : partition_.faces[static_cast<std::size_t>(f)].vertices)
+                    depth = outer ? std::min(depth, -v.z) : std::max(depth, -v.z);
+            items.push_back({depth, static_cast<int>(k), What::Shell});
         }
         std::stable_sort(items.begin(), items.end(),
                          [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -714,9 +754,11 @@ class Painter {
             case What::Sprite:
                 emitSprite(partition_.sprites[static_cast<std::size_t>(item.index)]);
                 break;
-            case What::Facet:
-                emitFacet(partition_.faces[static_cast<std::size_t>(item.index)]);
+            case What::Shell: {
+                const auto& [shell, facets] = shells[static_cast<std::size_t>(item.index)];
+                emitShell(shell, facets);
                 break;
+            }
             }
         }
     }
@@ -771,24 +813,39 @@ class Painter {
         push(std::move(shape), join);
     }
 
-    void emitFacet(const Face& facet) {
-        const int ball = facet.source;
+    // A half of a sphere, or the part of it a leaf of the partition holds: its facets as one
+    // shaded shape, or its whole outline when no plane has cut it.
+    void emitShell(int shell, const std::vector<int>& facets) {
+        const int ball = shell / 2;
         const DrawnBall& b = scene_.balls[static_cast<std::size_t>(ball)];
         const Shading& shading = shadings_[static_cast<std::size_t>(ball)];
         FlatShape shape;
         shape.kind = FlatKind::Disk;
         shape.element = b.look.element;
-        std::vector<FlatPoint> outline;
-        if (!projectOutline(facet.vertices, outline))
-            return;
-        turnAntiClockwise(outline);
-        shape.outlines.push_back(std::move(outline));
         shape.nonZero = true;
         shape.from = shading.centre;
         shape.radius = shading.radius;
         shape.stops = shading.stops;
         shape.colour = shading.stops.back().colour;
-        push(std::move(shape), 2L * facet.shell + 1);
+        bool whole =
+            static_cast<int>(facets.size()) == shellFacets_[static_cast<std::size_t>(shell)];
+        for (int f : facets)
+            whole = whole && !partition_.faces[static_cast<std::size_t>(f)].cut;
+        if (whole) {
+            shape.outlines = shading.outline;
+        } else {
+            for (int f : facets) {
+                std::vector<FlatPoint> outline;
+                if (!projectOutline(partition_.faces[static_cast<std::size_t>(f)].vertices,
+                                    outline))
+                    continue;
+                turnAntiClockwise(outline);
+                shape.outlines.push_back(std::move(outline));
+            }
+        }
+        if (shape.outlines.empty())
+            return;
+        push(std::move(shape), 2L * shell + 1);
     }
 
     // The half width in pixels of a line at an eye-space point along direction t.
@@ -844,9 +901,10 @@ class Painter {
                                                 0.2,  0.45, 0.7,  0.9,   1.0};
             for (double u : ACROSS) {
                 const double nz = facing * std::sqrt(std::max(0.0, 1.0 - u * u));
-                const PaintColour lit = litColour(line.look.colour, nz, std::pow(nz, SHININESS), 1.0f);
-                shape.stops.push_back({static_cast<float>((u + 1.0) / 2.0),
-                                       fogged(lit, fogHere, style_.background)});
+                const PaintColour lit =
+                    litColour(line.look.colour, nz, std::pow(nz, SHININESS), 1.0f);
+                shape.stops.push_back(
+                    {static_cast<float>((u + 1.0) / 2.0), fogged(lit, fogHere, style_.background)});
             }
             // A thin tube shows as a line of its mean light: readers draw the shading of
             // a shape a pixel or two wide unevenly.
@@ -967,6 +1025,7 @@ class Painter {
     Partition partition_;
     std::vector<bool> joinable_;    // by scene face: convex, so its pieces may be joined
     std::vector<Shading> shadings_; // by ball
+    std::vector<int> shellFacets_;  // by shell: its facets in the view
     std::vector<FlatShape> shapes_;
     long lastJoin_ = -1;
 };

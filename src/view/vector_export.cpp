@@ -156,7 +156,8 @@ class VectorPainter {
             shading.setColorAt(stop.at, qcolour(stop.colour));
         p_.setPen(Qt::NoPen);
         p_.setBrush(shading);
-        p_.drawPath(pathOf(s));
+        // The facets of a cut sphere as the outline of their union: one path, no seams.
+        p_.drawPath(s.outlines.size() > 1 ? pathOf(s).simplified() : pathOf(s));
     }
 
     void dot(const FlatShape& s) {
