@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzstd-dev
   clang-format
+  # the drawing tests read the SVG and PDF pictures with other programs' readers
   librsvg2-bin poppler-utils
 )
 
