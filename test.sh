@@ -9,12 +9,14 @@ jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
-# The window tests need an X server; without a display they get a virtual one. The
-# off-screen rendering tests need none (they use an EGL surfaceless context).
+# The window tests need an X server and a window manager, as a user's desktop has: without
+# a display they get a virtual one with openbox on it. The off-screen rendering tests need
+# none (they use an EGL surfaceless context).
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/test --output-on-failure -j "$jobs"
+  xvfb-run -a -s "-screen 0 1600x1000x24" \
+    bash scripts/with-window-manager.sh bash scripts/run-tests.sh build/test "$jobs"
 else
-  ctest --test-dir build/test --output-on-failure -j "$jobs"
+  bash scripts/with-window-manager.sh bash scripts/run-tests.sh build/test "$jobs"
 fi
 
 # The installed program, from a scratch prefix, finds its own files there.

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/export_command.h"
 #include "cli/picture_options.h"
 #include "document/construction_file.h"
 #include "services/data_folders.h"
@@ -25,7 +26,12 @@ void printUsage(std::FILE* to = stdout) {
                  "  kaln3d --version\n"
                  "  kaln3d --dump FILE.k3d\n"
                  "  kaln3d --render FILE.k3d OUT.png [picture options]\n"
-                 "  kaln3d --export FILE.k3d OUT.{png,jpg,bmp,svg,pdf} [picture options]\n"
+                 "  kaln3d --export FILE.k3d OUT.png|OUT.jpg|OUT.bmp|OUT.svg|OUT.pdf\n"
+                 "                 [picture options]\n"
+                 "  kaln3d --export FILE.k3d OUT.stl|OUT.obj|OUT.glb [--thickness MM]\n"
+                 "                 [--mm-per-unit N]\n"
+                 "  kaln3d --export FILE.k3d OUT.gif|OUT.png --sweep NAME|--turn --frames N\n"
+                 "                 [--back] [--size WxH] [--frame-time MS]\n"
                  "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n"
                  "picture options: %s\n",
                  KALN_VERSION_TEXT, pictureOptionsUsage());

@@ -41,16 +41,12 @@ int reportLoadFailure(LoadResult result, const std::string& path);
 int runDumpCommand(const std::vector<std::string>& args);
 
 // kaln3d --render FILE.k3d OUT.png [picture options]: the saved view rendered off-screen
-// (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", with each
-// quadric's subdivisions fitted to its size on screen or, with --full-detail, fixed; the
-// options are those of cli/picture_options.h; args are the words after --render. Exit 0 on success,
-// 1 output not written, 2 cannot open, 3 newer version, 4 not a construction file, 5 rendering
-// failed.
+// (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", or as PNG to
+// standard output for OUT "-", with each quadric's subdivisions fitted to its size on screen
+// or, with --full-detail, fixed; the other options are those of cli/picture_options.h; args
+// are the words after --render. Exit 0 on success, 1 output not written, 2 cannot open the
+// input or refused output (a pipe, device, folder or link to nothing, a file the user may not
+// write, a terminal), 3 newer version, 4 not a construction file, 5 rendering failed.
 int runRenderCommand(const std::vector<std::string>& args);
-
-// kaln3d --export FILE.k3d OUT.EXT [options]: the construction written in the format OUT's
-// extension names (cli/export_command.h); args are the words after --export. Exit codes as
-// for --render.
-int runExportCommand(const std::vector<std::string>& args);
 
 } // namespace kaln

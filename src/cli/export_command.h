@@ -1,44 +1,29 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
-#include "document/construction.h"
-
-// kaln3d --export FILE.k3d OUT.EXT [options]: the construction read, recomputed and written
-// in the format its output's extension names, without a display. Each format is one row of
-// the table below: its extension and the writer that reads the options it takes.
+// kaln3d --export FILE.k3d OUT.EXT [options]: the construction written in the format its
+// output's extension names, one row per format. Each row's command takes the same words (the
+// ones after --export) and returns the process exit code, as the other file commands do.
 
 namespace kaln {
 
-// What a writer gets: the construction read and recomputed, where it came from, where the
-// result goes and the words of the command line that are neither file.
-struct ExportJob {
-    Construction& construction;
-    std::string input;
-    std::string output;
-    std::vector<std::string> options;
-};
+int runExportCommand(const std::vector<std::string>& args);
 
-// A writer's result is the command's exit code (cli/command_line.h), with a one-line message
-// on stderr for a failure.
-using ExportWriter = int (*)(ExportJob& job);
+// --export FILE.k3d OUT.{stl,obj,glb} [--thickness MM] [--mm-per-unit N]: a printed model.
+int runModelExport(const std::vector<std::string>& args);
 
-struct ExportFormat {
-    const char* extension; // lower case, with the dot
-    ExportWriter write;
-};
+// --export FILE.k3d OUT.{gif,png} (--sweep NAME | --turn) --frames N [--back] [--size WxH]
+// [--frame-time MS]: an animation, a GIF or a numbered PNG sequence.
+int runAnimationExport(const std::vector<std::string>& args);
 
-// The formats by extension.
-std::span<const ExportFormat> exportFormats();
+// --export FILE.k3d OUT.{png,jpg,jpeg,bmp} [picture options]: a picture of the saved view
+// (cli/picture_options.h).
+int runPictureExport(const std::vector<std::string>& args);
 
-// The row for `output`'s extension (any case); null when no format has it.
-const ExportFormat* exportFormatFor(const std::string& output);
-
-// Writers of the pictures: the raster formats through the off-screen renderer, the vector
-// formats through Qt's SVG and PDF writers. Both take the picture options.
-int writeRasterPicture(ExportJob& job);
-int writeVectorPicture(ExportJob& job);
+// --export FILE.k3d OUT.{svg,pdf} [picture options but --samples]: a drawing of the saved
+// view, its lines and faces as paths and its texts as text.
+int runDrawingExport(const std::vector<std::string>& args);
 
 } // namespace kaln

@@ -12,7 +12,6 @@
 #include "cli/command_line.h"
 #include "document/app_settings.h"
 #include "document/construction_file.h"
-#include "scene/window_anchors.h"
 #include "services/language_table.h"
 #include "services/settings_store.h"
 #include "services/text_keys.h"
@@ -137,13 +136,6 @@ PictureSession::PictureSession() : quiet_(std::make_unique<Quiet>()) {
     static char* argv[] = {program, platformOption, platform, nullptr};
     if (!QCoreApplication::instance())
         application_ = std::make_unique<QGuiApplication>(argc, argv);
-}
-
-PictureSession::~PictureSession() = default;
-
-bool PictureSession::start(std::string& error) {
-    if (!renderer_.initialize(error))
-        return false;
     // Numbers without a value say so in the user's language, as in the window; without any
     // language file they show nothing in its place.
     const QtSettingsStore store;
@@ -151,7 +143,12 @@ bool PictureSession::start(std::string& error) {
     settings.load(store);
     if (applicationLanguage().loadAtStartup(settings.current().language))
         invalidValueText_ = textOf(TXT_UNDEFINED);
-    return true;
+}
+
+PictureSession::~PictureSession() = default;
+
+bool PictureSession::start(std::string& error) {
+    return renderer_.initialize(error);
 }
 
 FrameInputs PictureSession::frameInputs(const PictureOptions& options) const {
@@ -172,7 +169,6 @@ QImage PictureSession::render(Construction& construction, const PictureOptions& 
     if (options.fit)
         fitForPicture(construction, options);
     const FrameInputs inputs = frameInputs(options);
-    const ScaledWindowAnchors anchors(construction.currentList(), options.scale);
     QImage frame;
     const int side = renderer_.maxFramebufferSide();
     if (options.samples <= 1 && !options.transparent && options.width <= side &&

@@ -57,7 +57,8 @@ class PictureSession {
     PictureSession(const PictureSession&) = delete;
     PictureSession& operator=(const PictureSession&) = delete;
 
-    // False with `error` set when no OpenGL context can be had.
+    // The OpenGL context the pictures are drawn with (drawings need none); false with
+    // `error` set when none can be had.
     bool start(std::string& error);
 
     // The frame inputs of a picture: the user's language for numbers without a value, the

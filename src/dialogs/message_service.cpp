@@ -1,6 +1,7 @@
 #include "dialogs/message_service.h"
 
 #include "dialogs/print_settings.h"
+#include "dialogs/recovery_dialog.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 
@@ -13,12 +14,19 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 namespace kaln {
 
 void MessageService::showCalculator(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+std::vector<MessageService::RecoveryAction>
+MessageService::chooseRecovery(const std::vector<RecoveryOffer>& offers) {
+    return std::vector<RecoveryAction>(offers.size(), RecoveryAction::Keep);
 }
 
 namespace {
@@ -61,7 +69,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
     } WORDS[] = {{QMessageBox::Ok, TXT_OK},
                  {QMessageBox::Yes, TXT_YES},
                  {QMessageBox::No, TXT_NO},
-                 {QMessageBox::Cancel, TXT_CANCEL}};
+                 {QMessageBox::Cancel, TXT_CANCEL_ANSWER}};
     for (const auto& w : WORDS)
         if (QAbstractButton* b = box->button(w.button))
             b->setText(QString::fromStdString(textOf(w.key)));
@@ -129,6 +137,12 @@ class DialogMessageService final : public MessageService {
         return dialog.exec() == QDialog::Accepted;
     }
 
+    std::vector<RecoveryAction> chooseRecovery(const std::vector<RecoveryOffer>& offers) override {
+        RecoveryDialog dialog(offers, QApplication::activeWindow());
+        dialog.exec();
+        return dialog.actions();
+    }
+
   private:
     static std::string run(QFileDialog& dialog) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -146,8 +160,8 @@ MessageService& messages() {
     return installedService ? *installedService : dialogs;
 }
 
-void installMessageService(MessageService* service) {
-    installedService = service;
+MessageService* installMessageService(MessageService* service) {
+    return std::exchange(installedService, service);
 }
 
 } // namespace kaln

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMessageBox;
 class QPrinter;
@@ -16,6 +17,15 @@ class MessageService {
   public:
     enum class Icon { Information, Warning, Error, Question };
     enum class Answer { Yes, No, Cancel, Ok };
+
+    // A document left by a program that did not end normally, as the recovery question
+    // shows it, and what the user decides for it.
+    struct RecoveryOffer {
+        std::string title;        // the document's title
+        std::string savedAt;      // when its recovery copy was last written
+        std::string originalPath; // its file, empty for a document never saved
+    };
+    enum class RecoveryAction { Open, Delete, Keep };
 
     virtual ~MessageService() = default;
     virtual void show(const std::string& text, Icon icon) = 0;
@@ -35,6 +45,10 @@ class MessageService {
     // Shows a modeless tool window (the calculator) and returns at once; the window stays
     // until it hides itself. Tests may keep it off the screen and drive its controls.
     virtual void showCalculator(QWidget& window);
+    // The one question after a crash: a decision for each offered document, in order; one
+    // without a decision is kept for the next start. Unless a service decides otherwise,
+    // every document is kept.
+    virtual std::vector<RecoveryAction> chooseRecovery(const std::vector<RecoveryOffer>& offers);
 };
 
 // The buttons of a message box: a notice's OK, or a question's answers.
@@ -47,7 +61,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
 
 // The application's service (the real dialogs unless a test installed its own).
 MessageService& messages();
-// Installs `service` for the application; null restores the real dialogs.
-void installMessageService(MessageService* service);
+// Installs `service` for the application; null restores the real dialogs. Returns the one
+// installed before (null for the real dialogs).
+MessageService* installMessageService(MessageService* service);
 
 } // namespace kaln

@@ -6,11 +6,16 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #define KALN_POSIX_FILES 1
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 #else
 #include <cstdio>
 #include <fstream>
@@ -18,21 +23,6 @@
 #endif
 
 namespace kaln {
-
-namespace {
-
-// A link is replaced by way of its target, so that the link stays a link.
-std::filesystem::path saveTarget(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, error);
-        if (!error)
-            return resolved;
-    }
-    return path;
-}
-
-} // namespace
 
 #ifdef KALN_POSIX_FILES
 
@@ -48,6 +38,8 @@ class FileDescriptor {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up without closing it.
+    void release() { fd_ = -1; }
     // Closes now; false when closing reports an error (a delayed write failure).
     bool close() {
         if (fd_ < 0)
@@ -76,7 +68,106 @@ void syncFolder(const std::filesystem::path& folder) {
         ::fsync(dir.get());
 }
 
+struct ResolvedTarget {
+    SaveTarget status;
+    std::filesystem::path path; // the file a save writes: a link's target, not the link
+};
+
+ResolvedTarget resolveSaveTarget(const std::filesystem::path& path) {
+    struct stat entry {};
+    // Nothing there, or a folder on the way that cannot be read: creating the file will tell.
+    if (::lstat(path.c_str(), &entry) != 0)
+        return {SaveTarget::Writable, path};
+    std::filesystem::path target = path;
+    if (S_ISLNK(entry.st_mode)) {
+        const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(path.c_str(), nullptr),
+                                                              std::free);
+        if (!resolved)
+            return {SaveTarget::DanglingLink, path};
+        target = resolved.get();
+    }
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return {SaveTarget::DanglingLink, path};
+    if (!S_ISREG(info.st_mode))
+        return {SaveTarget::NotRegular, target};
+    // The effective user's right, as opening the file for writing would check it.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return {SaveTarget::ReadOnly, target};
+    return {SaveTarget::Writable, target};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of saves of `name` that were killed while writing: those
+// whose lock nobody holds. A save under way holds its lock until its file is renamed.
+void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    const std::string prefix = name + TEMPORARY_INFIX;
+    constexpr std::size_t RANDOM_PART = 6; // mkostemp's XXXXXX
+    // Read with the descriptor's own calls: a home folder of ten thousand files is looked
+    // through on every save, and most names are turned away by their length alone.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + RANDOM_PART || !entryName.starts_with(prefix))
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        // Never through a link, and never waiting on a pipe that happens to bear the name.
+        FileDescriptor fd(::openat(::dirfd(dir.get()), entry->d_name,
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat held {};
+        if (!fd.valid() || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode))
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // being written
+        struct stat named {};
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameFile(named, held))
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
+}
+
+// A new temporary file beside `target`, locked for as long as it stays open; its name goes
+// to `name`. -1 when none can be made.
+int createLockedTemporary(const std::filesystem::path& folder, const std::filesystem::path& target,
+                          std::filesystem::path& name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string pattern =
+            (folder / (target.filename().string() + TEMPORARY_INFIX + "XXXXXX")).string();
+        FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!fd.valid())
+            return -1;
+        // A file system without locks still saves; its leftovers are simply not collected.
+        if (::flock(fd.get(), LOCK_EX) != 0 && errno != ENOLCK && errno != EOPNOTSUPP &&
+            errno != EINVAL) {
+            ::unlink(pattern.c_str());
+            return -1;
+        }
+        // Another save's clean-up may have taken the file between its creation and the
+        // lock; then it is no longer at its name, and another one is made.
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd.get(), &held) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
+            sameFile(held, named)) {
+            name = pattern;
+            const int kept = fd.get();
+            fd.release();
+            return kept;
+        }
+    }
+    return -1;
+}
+
 } // namespace
+
+SaveTarget checkSaveTarget(const std::filesystem::path& path) {
+    return resolveSaveTarget(path).status;
+}
 
 FileReadStatus readRegularFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out,
                                std::uint64_t limit) {
@@ -145,18 +236,21 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 bool replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          WriteAllFunction write) {
-    const std::filesystem::path target = saveTarget(path);
+    const ResolvedTarget resolved = resolveSaveTarget(path);
+    if (resolved.status != SaveTarget::Writable)
+        return false;
+    const std::filesystem::path& target = resolved.path;
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
+    removeAbandonedTemporaries(folder, target.filename().string());
 
     // A fresh name of its own in the same folder (a rename does not cross file systems):
     // leftovers of saves that were killed neither collide with it nor use up names.
-    std::string name = (folder / (target.filename().string() + ".saving-XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    std::filesystem::path temporary;
+    FileDescriptor fd(createLockedTemporary(folder, target, temporary));
     if (!fd.valid())
         return false;
-    const std::filesystem::path temporary = name;
 
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -173,12 +267,17 @@ bool replaceFileContents(const std::filesystem::path& path, std::span<const std:
     // new one, whole.
     ok = ok && write(fd.get(), bytes);
     ok = ok && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
+    // Whatever took the target's place meanwhile is not replaced either.
+    struct stat now {};
+    ok = ok && (::lstat(target.c_str(), &now) != 0 || S_ISREG(now.st_mode));
+    // Renamed while still locked, so that no other save takes it for a leftover.
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
     }
+    // The data is on the disk already; a late error of closing changes nothing of it.
+    fd.close();
     syncFolder(folder);
     return true;
 }
@@ -214,15 +313,38 @@ bool writeAll(int, std::span<const std::uint8_t>) {
     return false; // descriptors are a POSIX matter
 }
 
+SaveTarget checkSaveTarget(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto entry = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(entry))
+        return SaveTarget::Writable;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return SaveTarget::DanglingLink;
+    if (!std::filesystem::is_regular_file(status))
+        return SaveTarget::NotRegular;
+    if ((status.permissions() & std::filesystem::perms::owner_write) ==
+        std::filesystem::perms::none)
+        return SaveTarget::ReadOnly;
+    return SaveTarget::Writable;
+}
+
 bool replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          WriteAllFunction) {
-    const std::filesystem::path target = saveTarget(path);
+    if (checkSaveTarget(path) != SaveTarget::Writable)
+        return false;
+    std::error_code error;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(path, error))
+        target = std::filesystem::canonical(path, error);
+    if (error)
+        return false;
     std::random_device random;
     std::FILE* f = nullptr;
     std::filesystem::path temporary;
     for (int attempt = 0; attempt < 16 && !f; ++attempt) {
         temporary = target;
-        temporary += ".saving-" + std::to_string(random());
+        temporary += TEMPORARY_INFIX + std::to_string(random());
         f = std::fopen(temporary.string().c_str(), "wbx");
     }
     if (!f)
@@ -230,7 +352,6 @@ bool replaceFileContents(const std::filesystem::path& path, std::span<const std:
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    std::error_code error;
     if (ok) {
         const auto status = std::filesystem::status(target, error);
         if (!error && std::filesystem::exists(status))

@@ -31,13 +31,29 @@ FileReadStatus readRegularFile(const std::filesystem::path& path, std::vector<st
 using WriteAllFunction = bool (*)(int fd, std::span<const std::uint8_t> bytes);
 bool writeAll(int fd, std::span<const std::uint8_t> bytes);
 
+// Whether a save may put a file at `path`. A link is followed to what it names.
+enum class SaveTarget {
+    Writable,     // nothing there yet, or a regular file the user may write
+    NotRegular,   // a folder, a device, a pipe or a socket: never replaced by a file
+    DanglingLink, // a link to nothing
+    ReadOnly,     // a regular file the user may not write
+};
+SaveTarget checkSaveTarget(const std::filesystem::path& path);
+
 // Writes `bytes` to a new file of a fresh name in the folder of `path` and renames it over
 // `path` once it is complete and flushed to the disk, so a failed or interrupted save leaves
 // any previous file as it was. The new file keeps the permissions of the one it replaces
 // (and its group, where the user owns it); a file that did not exist gets those a plain
 // create gives. Nothing of a failed save stays behind. A link is followed: its target is
-// replaced.
+// replaced and the link stays. A target that checkSaveTarget does not find Writable is
+// refused untouched.
+//
+// The temporary file (NAME.saving-XXXXXX) is locked while it is written; a save that was
+// killed leaves it unlocked, and the next save of NAME removes such leftovers.
 bool replaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          WriteAllFunction write = writeAll);
+
+// The name pattern of those temporary files: NAME + TEMPORARY_INFIX + six characters.
+inline constexpr char TEMPORARY_INFIX[] = ".saving-";
 
 } // namespace kaln

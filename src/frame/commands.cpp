@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/dialog_size.h"
+#include "dialogs/export_dialogs.h"
 #include "dialogs/message_service.h"
 #include "dialogs/options_sheet.h"
 #include "dialogs/print_settings.h"
@@ -41,6 +42,15 @@ struct CMainFrame::Commands {
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
     static void saveAsPicture(CMainFrame& f, int32_t) { f.saveAsPicture(child(f)); }
+    static void exportModel(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        exportModelWithDialogs(*f.documents_.active(), f.showHidden_, &f);
+    }
+    static void exportRotation(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        const QWidget& view = child(f).view();
+        exportTurnWithDialogs(*f.documents_.active(), f.showHidden_, view.size(), &f);
+    }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -209,9 +219,10 @@ struct CMainFrame::Commands {
 
     // Help
     static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    // The current tool's page while a document is open; without one, the contents.
     static void help(CMainFrame& f, int32_t) {
-        const ToolInfo* info = toolInfo(f.tools_.tool());
-        f.openHelp(info ? info->helpTopic : -1);
+        const int32_t topic = f.tools_.helpTopic();
+        f.openHelp(topic > 0 ? topic : -1);
     }
     static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
     static void about(CMainFrame&, int32_t) {
@@ -219,7 +230,7 @@ struct CMainFrame::Commands {
     }
 
     // Window
-    static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
+    static void cascade(CMainFrame& f, int32_t) { f.cascadeWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
     static void closeAll(CMainFrame& f, int32_t) { f.closeAll(); }
 
@@ -241,9 +252,9 @@ constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainte
 
 // A tool command: id and text come from the tools table; every tool shows the radio mark of
 // the current tool and has its tool's picture, and its tooltip is the tool's prompt.
-constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}, When enabled = When::Tool) {
-    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, enabled,
-                       enabled == When::Never ? nullptr : H::runTool, H::currentTool);
+constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}) {
+    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, When::Tool,
+                       H::runTool, H::currentTool);
     r.tool = mode;
     return r;
 }
@@ -273,6 +284,8 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
         row(cmd::SAVE_AS_PICTURE,   TXT_SAVE_AS_PICTURE,     {},           nullptr, {},   {},  Document,  H::saveAsPicture),
+        row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
+        row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -444,6 +457,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
         item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP), item(cmd::SAVE_AS_PICTURE),
+        item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
         separator(),
         item(cmd::CLOSE),
         separator(),

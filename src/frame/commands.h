@@ -29,6 +29,8 @@ inline constexpr int SAVE = 57603;
 inline constexpr int SAVE_AS = 32781;
 inline constexpr int SAVE_AS_BITMAP = 32782;
 inline constexpr int SAVE_AS_PICTURE = 32839;
+inline constexpr int EXPORT_MODEL = 32850;    // the construction as a 3D model (STL, OBJ, glTF)
+inline constexpr int EXPORT_ROTATION = 32851; // one turn of the view as an animation
 inline constexpr int PRINT = 57607;
 inline constexpr int PRINT_OPTIONS = 32783;
 inline constexpr int OPTIONS = 32778;
@@ -82,7 +84,7 @@ inline constexpr int ABOUT = 57664;
 // When a command is enabled; the frame decides each condition in one place.
 enum class When : uint8_t {
     Always,
-    Never,    // the part of the program it belongs to is still to come
+    Never,    // a menu entry that only informs: "(no recent files)" of the recent-files menu
     Document, // a document window is active
     Windows,  // a document window is open
     CanUndo,

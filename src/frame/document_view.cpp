@@ -16,7 +16,6 @@
 #include "document/construction.h"
 #include "frame/child_frame.h"
 #include "frame/menus.h"
-#include "scene/window_anchors.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 #include "tools/construction_tools.h"
@@ -148,8 +147,8 @@ QImage DocumentView::renderPicture(const PictureSpec& spec, std::string& error) 
     inputs.invalidValueText = textOf(TXT_UNDEFINED);
     inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio * scale);
     inputs.pixelRatio = ratio * scale;
-    // The texts anchored to the window keep their places on the larger picture.
-    const ScaledWindowAnchors anchors(construction_->currentList(), scale);
+    // The texts anchored to the window keep their places on the larger picture: their
+    // rectangles are drawn as many times as far from the corner as the texts are enlarged.
     QImage picture = kaln::renderPicture(
         *renderer_, *construction_, inputs, spec,
         [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); },
@@ -255,6 +254,8 @@ void DocumentView::paintGL() {
         inputs.picks = tools.pickState().picks;
         inputs.cursorMarker = interaction_.placeCursorForFrame();
         inputs.cursorMessage = cursorMessage();
+        if (!inputs.cursorMessage.empty())
+            inputs.cursorMessageElement = interaction_.hovered();
         // "FontMC", and with "adapMC" the hovered element's own colour.
         const SettingsValues& settings = host_.settings();
         inputs.cursorMessageFont = settings.messageFont.font;
@@ -273,7 +274,8 @@ void DocumentView::paintGL() {
 
 void DocumentView::tellViewSize() {
     const qreal ratio = devicePixelRatioF();
-    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale());
+    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale(),
+                             ratio);
 }
 
 MouseInput DocumentView::mouseInput(const QMouseEvent* event) {

@@ -3,17 +3,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -36,6 +39,7 @@
 #include "frame/menus.h"
 #include "frame/tools_toolbar.h"
 #include "services/language_table.h"
+#include "services/qt_translations.h"
 #include "view/image_export.h"
 #include "view/vector_export.h"
 
@@ -58,11 +62,17 @@ std::string constructionFilter(bool withAllFiles) {
     return filter;
 }
 
+// How far a document window lies down and right of the one before it: its title bar.
+int titleStep(const QWidget& window) {
+    return std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 8);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     : QMainWindow(parent), settings_(std::move(settings)),
       printSettings_(std::make_unique<PrintSettings>()),
+      qtTranslations_(std::make_unique<QtTranslations>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
@@ -99,6 +109,13 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     };
     openUrl = [](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    };
+    // Queued: an exit asked for before the main loop runs would otherwise be lost, and one
+    // asked for inside a loop that is not the main one leaves every later loop ending at once.
+    endProgram = [](int code) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+            Qt::QueuedConnection);
     };
     helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
@@ -185,7 +202,10 @@ const AppSettings& CMainFrame::settingsForExit() {
     s.window.top = g.top();
     s.window.right = g.x() + g.width();
     s.window.bottom = g.y() + g.height();
-    s.window.showState = (isMaximized() || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
+    // Minimized, the window starts next time as it was before: a window manager may drop
+    // the maximized state of an iconified window.
+    const bool maximized = isMinimized() ? maximizedBeforeMinimized_ : isMaximized();
+    s.window.showState = (maximized || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
     const QByteArray bars = saveState();
     s.barState.assign(bars.begin(), bars.end());
     return settings_;
@@ -214,6 +234,16 @@ std::string CMainFrame::aboutText() {
 
 void CMainFrame::retext() {
     menus_->retext(applicationLanguage());
+    // Untitled documents bear the language's word for a construction.
+    const std::string untitled = textOf(TXT_NEW_DOCUMENT_TITLE);
+    if (!untitledWord_.empty() && untitled != untitledWord_) {
+        documents_.retitleUntitled(untitledWord_, untitled);
+        for (CChildFrame* child : children_)
+            child->updateCaption();
+    }
+    untitledWord_ = untitled;
+    // Qt's own dialogs in the same language as the help.
+    qtTranslations_->follow(helpLanguageFor(textOf(1)));
     if (help_)
         help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -267,20 +297,37 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         if (tools_.document() == &construction)
             tools_.setToolMode(tools_.tool(), RESTART_TOOL);
     };
+    const CChildFrame* previous = children_.empty() ? nullptr : children_.back();
     children_.push_back(child);
     mdi_->addSubWindow(child);
     if (maximized) {
         child->showMaximized();
     } else {
-        // Before the frame first shows, its area is not laid out yet: take the size the
-        // frame will have, less its bars.
+        // Before the frame first shows, its area is not laid out yet: lay the frame out at
+        // the size it will have (less a title bar when maximized).
         QSize area = mdi_->viewport()->size();
-        if (!isVisible()) {
-            const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
-                                                          : geometry().size();
-            area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
+        if (!isVisible() && layout()) {
+            const bool fillsScreen = (isMaximized() || startsMaximized_) && screen();
+            const QSize frame =
+                fillsScreen ? screen()->availableGeometry().size() - QSize(0, titleStep(*this))
+                            : geometry().size();
+            layout()->setGeometry(QRect(QPoint(0, 0), frame));
+            area = mdi_->contentsRect().size();
         }
-        child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+        const QSize size =
+            QSize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4))
+                .boundedTo(area);
+        // Placed by hand: the area's own placement puts a window where it overlaps least,
+        // which may lie partly outside the area. One title bar down and right of the window
+        // opened before, back at the top left where that would leave the area.
+        QPoint at(0, 0);
+        if (previous && !previous->isMinimized()) {
+            const int step = titleStep(*child);
+            at = previous->pos() + QPoint(step, step);
+            if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+                at = QPoint(0, 0);
+        }
+        child->setGeometry(QRect(at, size));
         child->show();
     }
     mdi_->setActiveSubWindow(child);
@@ -299,7 +346,7 @@ void CMainFrame::activateChild(CChildFrame* child) {
     if (child) {
         const qreal ratio = child->view().devicePixelRatioF();
         tools_.setDocument(&child->view().interaction(), qRound(child->view().width() * ratio),
-                           qRound(child->view().height() * ratio));
+                           qRound(child->view().height() * ratio), ratio);
     } else {
         tools_.setDocument(nullptr, 0, 0);
     }
@@ -352,7 +399,8 @@ bool CMainFrame::openPath(const std::string& path) {
     const TextKey key = r.result == LOAD_NEWER_VERSION      ? TXT_NEWER_VERSION
                         : r.result == LOAD_NOT_CONSTRUCTION ? TXT_NOT_A_CONSTRUCTION
                                                             : TXT_CANNOT_OPEN_FILE;
-    messages().show(textOf(key), MessageService::Icon::Warning);
+    // Which file, beside what went wrong: at start-up nothing else names it.
+    messages().show(textOf(key) + "\n" + path, MessageService::Icon::Warning);
     return false;
 }
 
@@ -486,6 +534,19 @@ void CMainFrame::openAtStartup(const std::string& file) {
         setViewerMode(true);
 }
 
+void CMainFrame::placeAtStart(const QRect& normal, bool maximized) {
+    setGeometry(normal);
+    startsMaximized_ = maximized;
+}
+
+void CMainFrame::showAtStart() {
+    if (startsMaximized_)
+        showMaximized();
+    else
+        show();
+    startsMaximized_ = false;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // Every modified document is asked about first; a cancel stops the shutdown there.
     if (!closeAll()) {
@@ -517,26 +578,57 @@ void CMainFrame::saveRecoveryFiles() {
     for (CChildFrame* child : children_)
         if (child->construction())
             open.push_back(child->construction());
-    recovery_->saveModified(open, viewerMode_ ? 1 : 0);
+    if (recovery_->saveModified(open, viewerMode_ ? 1 : 0) || recoveryFailureReported_)
+        return;
+    // A message in the middle of a drag or over another dialog would get in the way; the
+    // next interval says it.
+    if (QApplication::mouseButtons() != Qt::NoButton || QApplication::activeModalWidget())
+        return;
+    recoveryFailureReported_ = true;
+    messages().show(textOf(TXT_RECOVERY_SAVE_FAILED) + "\n" + recovery_->folder().string(),
+                    MessageService::Icon::Warning);
 }
 
 int CMainFrame::offerRecovery() {
     if (!recovery_)
         return 0;
+    struct Offered {
+        RecoveryFiles::LeftOver file;
+        QDateTime savedAt;
+    };
+    std::vector<Offered> offered;
+    for (RecoveryFiles::LeftOver& left : recovery_->claimLeftOvers())
+        offered.push_back(
+            {left, QFileInfo(QString::fromStdString(left.file.string())).lastModified()});
+    if (offered.empty())
+        return 0;
+    std::stable_sort(offered.begin(), offered.end(),
+                     [](const Offered& a, const Offered& b) { return a.savedAt > b.savedAt; });
+    std::vector<MessageService::RecoveryOffer> offers;
+    for (const Offered& o : offered)
+        offers.push_back({o.file.title,
+                          o.savedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString(),
+                          o.file.originalPath});
+    const std::vector<MessageService::RecoveryAction> actions = messages().chooseRecovery(offers);
+
     int recovered = 0;
-    for (const RecoveryFiles::LeftOver& left : recovery_->leftOver()) {
-        const std::string question = textOf(TXT_RECOVER_QUESTION) + "\n\n" + left.title;
-        const MessageService::Answer answer = messages().askYesNoCancel(question);
-        if (answer == MessageService::Answer::No) {
+    bool tableFull = false;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        const RecoveryFiles::LeftOver& left = offered[i].file;
+        const MessageService::RecoveryAction action =
+            i < actions.size() ? actions[i] : MessageService::RecoveryAction::Keep;
+        if (action == MessageService::RecoveryAction::Delete) {
             RecoveryFiles::discard(left);
             continue;
         }
-        if (answer != MessageService::Answer::Yes)
+        if (action != MessageService::RecoveryAction::Open || tableFull)
             continue;
         const DocumentResult r = documents_.createFromPath(left.file.string());
         if (r.tableFull) {
+            // The rest stay for the next start.
             messages().show(textOf(TXT_TOO_MANY_DOCUMENTS), MessageService::Icon::Error);
-            break;
+            tableFull = true;
+            continue;
         }
         if (r.result != LOAD_READ || !r.document) {
             const std::filesystem::path kept = recovery_->keepAside(left);
@@ -613,6 +705,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        maximizedBeforeMinimized_ = isMaximized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activated();
 }
@@ -637,7 +731,7 @@ void CMainFrame::selectTool(ToolMode tool) {
 void CMainFrame::openGlUnavailable() {
     messages().show(textOf(TXT_OPENGL_FAILED) + "\n" + textOf(TXT_PROGRAM_WILL_CLOSE),
                     MessageService::Icon::Error);
-    QCoreApplication::exit(1);
+    endProgram(1);
 }
 
 void CMainFrame::pressToolButton(int32_t command) {
@@ -713,6 +807,36 @@ void CMainFrame::toggleFullScreen() {
         fullScreenListHidden_ = false;
     }
     updateCommandStates();
+}
+
+void CMainFrame::cascadeWindows() {
+    // The area's own cascade sizes each window by its size hint, which an OpenGL view
+    // lacks: every window came out about 100 × 60. Here each keeps most of the area, one
+    // title bar down and right of the one below it, the active one on top.
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.push_back(w);
+    if (windows.empty())
+        return;
+    QMdiSubWindow* wasActive = mdi_->activeSubWindow();
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    const QSize area = mdi_->viewport()->size();
+    const int step = titleStep(*windows.front());
+    const int n = static_cast<int>(windows.size());
+    const QSize size(std::max(area.width() * 3 / 4, area.width() - (n - 1) * step),
+                     std::max(area.height() * 3 / 4, area.height() - (n - 1) * step));
+    // Windows beyond what fits down the diagonal start again at the top left.
+    const int perRun = std::max(
+        1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    for (int i = 0; i < n; ++i) {
+        const int k = i % perRun;
+        windows[static_cast<std::size_t>(i)]->setGeometry(QRect(QPoint(k * step, k * step), size));
+    }
+    if (wasActive)
+        mdi_->setActiveSubWindow(wasActive);
 }
 
 void CMainFrame::rebuildWindowList() {
@@ -875,7 +999,6 @@ bool CMainFrame::savePicture(CChildFrame& child, const std::string& path) {
     spec.height = choice->height;
     const double scale = start.windowHeight > 0 ? double(choice->height) / start.windowHeight : 1.0;
     spec.scale = ratio * scale;
-    spec.anchorScale = scale;
     spec.transparent = choice->transparent;
     spec.showHidden = showHidden_;
     spec.invalidValueText = textOf(TXT_UNDEFINED);

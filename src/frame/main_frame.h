@@ -40,6 +40,7 @@ class ConstructionListPane;
 class MainMenus;
 class QtToolDialogs;
 class PrintSettings;
+class QtTranslations;
 
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public OptionsHost {
     Q_OBJECT
@@ -84,6 +85,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     }
     // Opens a web address in the user's browser (QDesktopServices unless a test put its own).
     std::function<bool(const std::string& address)> openUrl;
+    // Ends the program with an exit code once the main event loop runs (the application's
+    // exit unless a test put its own: a test program's loops would all end at once after it).
+    std::function<void(int code)> endProgram;
 
     // The help window at the contents (-1) or at a help topic's page; a missing page gives
     // warning 20021 and no window. False when nothing was shown.
@@ -113,6 +117,12 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
     void openAtStartup(const std::string& file);
+    // Start-up placement: the normal rectangle now, the maximized state only as the frame
+    // first shows (showAtStart). Setting that state any earlier creates the frame's native
+    // window before the first document's OpenGL view is in it; Qt then makes the window
+    // again, for OpenGL, without the state, and the window manager never maximizes it.
+    void placeAtStart(const QRect& normal, bool maximized);
+    void showAtStart();
     // The session is ending (log off, system shutdown): asks about every modified document
     // as closing would, and says whether the session may end. The windows stay open.
     bool agreeToEndSession();
@@ -121,11 +131,14 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     void enableRecovery(std::unique_ptr<RecoveryFiles> files,
                         int intervalMs = RecoveryFiles::INTERVAL_MS);
     RecoveryFiles* recoveryFiles() const { return recovery_.get(); }
-    // Writes the recovery files now (the timer's work).
+    // Writes the recovery files now (the timer's work). The first failure of a session is
+    // reported, once the user is not in the middle of a drag or a dialog; every interval
+    // tries again.
     void saveRecoveryFiles();
-    // Offers each file left by a program that did not end normally: Yes opens it as a
-    // modified, untitled document with its old name, No deletes it, Cancel keeps it. An
-    // unreadable one is reported and moved aside. Returns how many were recovered.
+    // Offers the files left by programs that did not end normally, in one question listing
+    // them newest first (MessageService::chooseRecovery): each opened one becomes a modified,
+    // untitled document with its old name, a deleted one goes, a kept one stays for the next
+    // start. An unreadable one is reported and moved aside. Returns how many were recovered.
     int offerRecovery();
 
     // The frame became the active window: with no document the selection tool's button is
@@ -172,7 +185,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     // Dropped *.k3d files open, each in a document window of its own.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Runs activated() when the frame becomes the active window.
+    // Runs activated() when the frame becomes the active window; keeps the state the window
+    // had before it was last minimized.
     void changeEvent(QEvent* event) override;
 
   private:
@@ -184,6 +198,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     void retext();
     void updateStatusText();
     void rebuildWindowList();
+    // Window › Cascade.
+    void cascadeWindows();
     void openCommand();
     void openRecent(std::size_t index);
     void clearRecentFiles();
@@ -210,10 +226,14 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     std::vector<CChildFrame*> children_;
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
+    // The word untitled documents were named with, to rename them in another language.
+    std::string untitledWord_;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
     std::unique_ptr<RecoveryFiles> recovery_;
+    bool recoveryFailureReported_ = false;
 
     PickState pickState_;
     std::unique_ptr<QtToolDialogs> toolDialogs_;
@@ -223,6 +243,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool viewerMode_ = false;
     bool viewerToolbarShown_ = true;
     bool viewerToolsToolbarShown_ = true;
+    bool startsMaximized_ = false;
+    bool maximizedBeforeMinimized_ = false;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
     // The docked list pane hidden on entering full screen or viewer mode, to show again.

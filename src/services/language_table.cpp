@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
+#include "document/file_access.h"
 #include "model/catalogue.h"
 #include "services/data_folders.h"
+#include "services/text_keys.h"
 
 namespace kaln {
 
@@ -52,21 +53,20 @@ int32_t keyOfWord(std::string_view word) {
 }
 
 // Reads the entry lines of a language file in file order until `take` returns false or
-// MAX_FILE_ENTRIES entries were read.
+// MAX_FILE_ENTRIES entries were read. False when the file cannot be read whole: missing, no
+// regular file, or larger than MAX_LANGUAGE_FILE_BYTES.
 template <typename Take> bool readLanguageFile(const std::filesystem::path& path, Take take) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::vector<std::uint8_t> bytes;
+    if (readRegularFile(path, bytes, MAX_LANGUAGE_FILE_BYTES) != FileReadStatus::Read)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string line;
+    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (rest.starts_with(UTF8_BOM))
+        rest.remove_prefix(UTF8_BOM.size());
     int taken = 0;
-    bool firstLine = true;
-    while (taken < MAX_FILE_ENTRIES && std::getline(in, line)) {
-        if (firstLine && line.starts_with(UTF8_BOM))
-            line.erase(0, UTF8_BOM.size());
-        firstLine = false;
+    while (taken < MAX_FILE_ENTRIES && !rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         cutUtf8(line, MAX_LINE_LENGTH);
@@ -143,6 +143,20 @@ void LanguageTable::setFolder(std::filesystem::path languagesFolder) {
     languagesFolder_ = std::move(languagesFolder);
 }
 
+void LanguageTable::setProgramKeys(std::vector<int32_t> keys) {
+    std::sort(keys.begin(), keys.end());
+    programKeys_ = std::move(keys);
+}
+
+bool LanguageTable::givesProgramTexts(const std::vector<LanguageEntry>& entries) const {
+    if (programKeys_.empty())
+        return true;
+    return std::any_of(entries.begin(), entries.end(), [&](const LanguageEntry& e) {
+        return !e.text.empty() &&
+               std::binary_search(programKeys_.begin(), programKeys_.end(), e.key);
+    });
+}
+
 bool LanguageTable::loadLanguage(std::string_view fileName) {
     if (fileName.empty())
         return false;
@@ -152,7 +166,8 @@ bool LanguageTable::loadLanguage(std::string_view fileName) {
         entries.push_back(std::move(entry));
         return true;
     });
-    if (!opened)
+    // A file with none of the program's texts would leave it without menus or messages.
+    if (!opened || !givesProgramTexts(entries))
         return false;
 
     entries_ = std::move(entries);
@@ -172,8 +187,12 @@ bool LanguageTable::loadAtStartup(std::string_view storedFileName) {
         return true;
     if (loadLanguage(DEFAULT_LANGUAGE_FILE))
         return true;
-    const std::vector<std::string> files = languageFileNames(languagesFolder_);
-    return !files.empty() && loadLanguage(files.front());
+    // The first by name that loads: one that cannot be read or gives none of the program's
+    // texts is passed over.
+    for (const std::string& file : languageFileNames(languagesFolder_))
+        if (loadLanguage(file))
+            return true;
+    return false;
 }
 
 std::string LanguageTable::textOf(int32_t key) const {
@@ -198,14 +217,19 @@ std::vector<LanguageListEntry> LanguageTable::listLanguages() const {
             continue;
         bool named = false;
         std::string languageName;
+        std::vector<LanguageEntry> entries;
         readLanguageFile(languagesFolder_ / fileName, [&](LanguageEntry entry) {
-            if (entry.key != LANGUAGE_NAME_KEY)
-                return true;
-            named = true;
-            languageName = std::move(entry.text);
-            return false;
+            if (entry.key == LANGUAGE_NAME_KEY && !named) {
+                named = true;
+                languageName = entry.text;
+            }
+            // Without program keys the name is all that is asked for.
+            if (programKeys_.empty())
+                return !named;
+            entries.push_back(std::move(entry));
+            return true;
         });
-        if (!named)
+        if (!named || !givesProgramTexts(entries))
             continue;
         cutUtf8(languageName, MAX_LISTED_NAME_LENGTH);
         list.push_back({std::move(fileName), std::move(languageName)});
@@ -241,7 +265,11 @@ std::filesystem::path applicationLanguagesFolder() {
 }
 
 LanguageTable& applicationLanguage() {
-    static LanguageTable table(applicationLanguagesFolder());
+    static LanguageTable table = [] {
+        LanguageTable t(applicationLanguagesFolder());
+        t.setProgramKeys(std::vector<int32_t>(TEXT_KEYS.begin(), TEXT_KEYS.end()));
+        return t;
+    }();
     return table;
 }
 

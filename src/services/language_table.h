@@ -23,6 +23,8 @@ constexpr int32_t LANGUAGE_AUTHOR_KEY = 2;
 constexpr int MAX_FILE_ENTRIES = 499;
 // Longer lines are cut to this many bytes.
 constexpr std::size_t MAX_LINE_LENGTH = 259;
+// A language file is a few kilobytes; one beyond this is no language file and is not read.
+constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = std::uint64_t{1} << 20;
 // Limits of the language list shown by the options page.
 constexpr std::size_t MAX_LISTED_LANGUAGES = 100;
 constexpr std::size_t MAX_LISTED_NAME_LENGTH = 98;
@@ -51,12 +53,18 @@ class LanguageTable {
     const std::filesystem::path& folder() const { return languagesFolder_; }
     void setFolder(std::filesystem::path languagesFolder);
 
-    // Reads folder / fileName; on failure (empty name, missing or unreadable file) nothing
-    // changes. On success the observers are told, in the order they were added.
+    // The keys the program asks for. Once set, a file that gives a text for none of them
+    // (an empty file, or one of another program) is passed over like a missing one, and
+    // not listed. Without them every file is taken.
+    void setProgramKeys(std::vector<int32_t> keys);
+
+    // Reads folder / fileName; on failure (empty name, missing, unreadable or larger than
+    // MAX_LANGUAGE_FILE_BYTES, or without any of the program's texts) nothing changes. On
+    // success the observers are told, in the order they were added.
     bool loadLanguage(std::string_view fileName);
 
-    // The stored name, then "English.lng", then the first "*.lng" of the folder by name.
-    // False when none of them loads: the program cannot run without texts.
+    // The stored name, then "English.lng", then the first "*.lng" of the folder by name that
+    // loads. False when none of them loads: the program cannot run without texts.
     bool loadAtStartup(std::string_view storedFileName);
 
     // The text of the first entry with this key; key 0 gives the loaded file's name.
@@ -67,7 +75,8 @@ class LanguageTable {
     const std::vector<LanguageEntry>& entries() const { return entries_; }
     const std::string& loadedFileName() const;
 
-    // The "*.lng" files of the folder that have a Language line, sorted by file name.
+    // The "*.lng" files of the folder that have a Language line (and one of the program's
+    // texts), sorted by file name.
     std::vector<LanguageListEntry> listLanguages() const;
 
     // "kaln3d_es.chm" when the language name is "español" (ASCII letters in any case),
@@ -85,7 +94,11 @@ class LanguageTable {
         LoadObserver call;
     };
 
+    // Whether the entries give a text for one of the program's keys (any, without keys).
+    bool givesProgramTexts(const std::vector<LanguageEntry>& entries) const;
+
     std::filesystem::path languagesFolder_;
+    std::vector<int32_t> programKeys_; // sorted
     std::vector<LanguageEntry> entries_;
     std::unordered_map<int32_t, std::size_t> firstIndexOfKey_;
     std::vector<Observer> observers_;
@@ -99,7 +112,8 @@ std::filesystem::path languagesFolderBeside(const std::filesystem::path& executa
 // path cannot be read.
 std::filesystem::path applicationLanguagesFolder();
 
-// The one table of the application, reading from applicationLanguagesFolder().
+// The one table of the application, reading from applicationLanguagesFolder() and asking for
+// the keys of text_keys.def.
 LanguageTable& applicationLanguage();
 // Shorthand for applicationLanguage().textOf(key).
 std::string textOf(int32_t key);

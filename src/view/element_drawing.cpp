@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "expr/number_format.h"
@@ -22,26 +23,40 @@ namespace kaln {
 
 namespace {
 
-void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
-    const std::string text = numberLabelText(number, c.invalidValueText);
-    LabelRect& r = number.labelRect;
-    const TextSize size =
-        c.text.drawScreenText(text, r.left, r.top, number.font, colour, OVERLAY_DEPTH_NUMBER);
+// A window-anchored label at its rectangle's top-left corner, which then takes the drawn
+// text's extent. The rectangle is kept in pixels of a screen of one device pixel per pixel:
+// the frame puts the text as many times as far from the window's corner as it enlarges it,
+// so that labels keep their places and their gaps on any screen.
+TextSize drawLabelText(std::string_view text, LabelRect& r, const FontRecord& font, uint32_t colour,
+                       double depth, ElementDrawContext& c) {
+    const double ratio = c.text.pixelRatio();
+    const TextSize drawn =
+        c.text.drawScreenText(text, static_cast<int>(std::lround(r.left * ratio)),
+                              static_cast<int>(std::lround(r.top * ratio)), font, colour, depth);
+    const TextSize size{static_cast<int>(std::ceil(drawn.width / ratio)),
+                        static_cast<int>(std::ceil(drawn.height / ratio))};
     r.right = r.left + size.width;
     r.bottom = r.top + size.height;
+    return size;
+}
+
+void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
+    const std::string text = numberLabelText(number, c.invalidValueText);
+    drawLabelText(text, number.labelRect, number.font, colour, OVERLAY_DEPTH_NUMBER, c);
 }
 
 void drawCoordinates(CoordinatesElement& display, uint32_t colour, ElementDrawContext& c) {
     const std::string text = coordinatesLabelText(display, c.invalidValueText);
     LabelRect& r = display.labelRect;
     const TextSize size =
-        c.text.drawScreenText(text, r.left, r.top, display.font, colour, OVERLAY_DEPTH_COORDINATES);
-    r.right = r.left + size.width;
-    r.bottom = r.top + size.height;
+        drawLabelText(text, r, display.font, colour, OVERLAY_DEPTH_COORDINATES, c);
 
     // The part after the name falls into thirds that pick the x, y and z numbers.
     const std::string name = shownName(display);
-    const int nameWidth = name.empty() ? 0 : c.text.measure(name, display.font).width;
+    const int nameWidth =
+        name.empty() ? 0
+                     : static_cast<int>(std::lround(c.text.measure(name, display.font).width /
+                                                    c.text.pixelRatio()));
     const int third = (size.width - nameWidth) / 3;
     int left = r.left + nameWidth;
     for (NumberElement* n : coordinateNumbers(display)) {
@@ -90,6 +105,20 @@ bool isCompoundOwner(int kind) {
 }
 
 } // namespace
+
+std::optional<LabelRect> anchoredRect(const Element& e) {
+    switch (e.kind) {
+    case EK_NUMBER:
+        if (e.type == ET_COORDINATE_X || e.type == ET_COORDINATE_Y || e.type == ET_COORDINATE_Z)
+            if (const Element* display = e.parents.empty() ? nullptr : e.parent(0);
+                display && display->kind == EK_COORDINATES)
+                return static_cast<const CoordinatesElement*>(display)->labelRect;
+        return static_cast<const NumberElement&>(e).labelRect;
+    case EK_COORDINATES: return static_cast<const CoordinatesElement&>(e).labelRect;
+    case EK_TEXT: return static_cast<const TextElement&>(e).labelRect;
+    default: return std::nullopt;
+    }
+}
 
 void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
     DrawPrimitives& p = c.primitives;

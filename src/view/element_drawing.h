@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,10 @@ void drawElementLabel(const Element& element, const ListDrawStyle& style,
 // Every defined element that is visible (or any, with the show-hidden switch), in list
 // order: the non-surface kinds first, then the surfaces; each followed by its name label.
 void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& context);
+
+// The window rectangle a window-anchored element is drawn in: a number's, a coordinates
+// display's (also for its three numbers, which share its line), a text's; none for other
+// kinds.
+std::optional<LabelRect> anchoredRect(const Element& element);
 
 } // namespace kaln

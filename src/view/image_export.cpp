@@ -162,8 +162,7 @@ std::filesystem::path withBitmapExtension(const std::filesystem::path& chosen) {
     return p;
 }
 
-ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
-                              ImageFormat format, bool keepTransparency) {
+std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format, bool keepTransparency) {
     std::vector<uint8_t> bytes;
     if (format == ImageFormat::Bitmap) {
         bytes = bitmapFileBytes(frame);
@@ -179,6 +178,12 @@ ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& 
         if (saved)
             bytes.assign(encoded.begin(), encoded.end());
     }
+    return bytes;
+}
+
+ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
+                              ImageFormat format, bool keepTransparency) {
+    const std::vector<uint8_t> bytes = encodeImage(frame, format, keepTransparency);
     if (bytes.empty())
         return ImageSaveResult::SurfaceFailed;
     return replaceFileContents(path, bytes) ? ImageSaveResult::Saved

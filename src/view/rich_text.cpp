@@ -752,7 +752,8 @@ class RtfWriter {
     int colourNumber(const QTextCharFormat& format);
     CharacterState characterOf(const QTextCharFormat& format);
     void writeDifferences(const CharacterState& wanted);
-    void writeText(const QString& text, bool symbol);
+    // `object`: the fragment is an embedded object, whose U+FFFC only marks its place.
+    void writeText(const QString& text, bool symbol, bool object);
     void writeWord(std::string_view word, std::optional<int> parameter = std::nullopt);
 
     const QTextDocument& document_;
@@ -849,7 +850,7 @@ void RtfWriter::writeDifferences(const CharacterState& wanted) {
     written_ = wanted;
 }
 
-void RtfWriter::writeText(const QString& text, bool symbol) {
+void RtfWriter::writeText(const QString& text, bool symbol, bool object) {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         std::string piece;
@@ -867,12 +868,17 @@ void RtfWriter::writeText(const QString& text, bool symbol) {
         case 0x00A0: piece = "\\~"; break;
         case 0x00AD: piece = "\\-"; break;
         case 0x2011: piece = "\\_"; break;
-        case 0xFFFC: continue; // an embedded object, which the format here does not carry
+        case 0xFFFC:
+            // An embedded object, which the format here does not carry; as a character of
+            // the text (read from \u65532) it is written like any other.
+            if (object)
+                continue;
+            break;
         default: code = symbol ? symbolFontCode(c) : encodeCp1252(c); break;
         }
         if (piece.empty()) {
-            if (c < 0x20)
-                continue;
+            // Control characters of the text, as U+FFFC, take the \u form below: nothing the
+            // reader gave is lost on the way back.
             if (code == '\\' || code == '{' || code == '}') {
                 piece = {'\\', static_cast<char>(code)};
             } else if (code >= 0x20 && code < 0x80) {
@@ -924,8 +930,10 @@ std::string RtfWriter::write() {
             empty = false;
             const CharacterState character = characterOf(piece.charFormat());
             writeDifferences(character);
+            const QTextCharFormat format = piece.charFormat();
             writeText(piece.text(),
-                      isSymbolFontName(fonts_[static_cast<std::size_t>(character.font)]));
+                      isSymbolFontName(fonts_[static_cast<std::size_t>(character.font)]),
+                      format.isImageFormat() || format.objectType() != QTextFormat::NoObject);
         }
         if (empty)
             writeDifferences(characterOf(block.charFormat()));
@@ -994,43 +1002,74 @@ QColor automaticTextColour(QColor background) {
     return luminance >= 0.45 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-std::unique_ptr<QTextDocument> layOutRichText(std::string_view rtf, int width,
-                                              int composedPixelsPerInch) {
+namespace {
+
+// The text laid out for `width` pixels (0: without a limit) at `composedPixelsPerInch`; the
+// extent in those pixels, whole pixels up.
+QSize layOut(std::string_view rtf, int width, int composedPixelsPerInch, QTextDocument& document) {
     const int pixelsPerInch = composedPixelsPerInch > 0
                                   ? std::min(composedPixelsPerInch, kMaxPixelsPerInch)
                                   : kDefaultPixelsPerInch;
     const double pixelsPerPoint = pixelsPerInch / 72.0;
-
-    auto document = std::make_unique<QTextDocument>();
-    document->setDocumentMargin(0);
-    document->setUndoRedoEnabled(false);
-    QFont font = document->defaultFont();
+    document.setDocumentMargin(0);
+    document.setUndoRedoEnabled(false);
+    QFont font = document.defaultFont();
     font.setPixelSize(
         std::max(1, static_cast<int>(std::lround(kDefaultHalfPoints / 2.0 * pixelsPerPoint))));
-    document->setDefaultFont(font);
-    readInto(rtf, *document, pixelsPerPoint);
-    document->setTextWidth(width > 0 ? std::min(width, kMaxImageSide) : -1);
-    return document;
-}
+    document.setDefaultFont(font);
+    readInto(rtf, document, pixelsPerPoint);
 
-void paintRichText(QPainter& painter, const QTextDocument& document, QColor automatic,
-                   const QRectF& clip) {
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, automatic);
-    context.clip = clip;
-    document.documentLayout()->draw(&painter, context);
-}
-
-QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
-                      QColor automatic) {
-    const std::unique_ptr<QTextDocument> document =
-        layOutRichText(rtf, width, composedPixelsPerInch);
-    const QSizeF extent = document->documentLayout()->documentSize();
-    const int imageWidth =
+    document.setTextWidth(width > 0 ? std::min(width, kMaxImageSide) : -1);
+    const QSizeF extent = document.documentLayout()->documentSize();
+    const int laidOutWidth =
         width > 0 ? std::min(width, kMaxImageSide)
                   : std::clamp(static_cast<int>(std::ceil(extent.width())), 1, kMaxImageSide);
-    const int imageHeight =
+    const int laidOutHeight =
         std::clamp(static_cast<int>(std::ceil(extent.height())), 1, kMaxImageSide);
+    return {laidOutWidth, laidOutHeight};
+}
+
+// Draws a laid-out text of `extent` on `painter` from its origin, `scale` times as large.
+void drawLaidOut(QPainter& painter, const QTextDocument& document, QSize extent, QColor automatic,
+                 double scale) {
+    painter.save();
+    // Lines break where they broke at the composing resolution; the letters are drawn at
+    // this one, as sharp as it allows.
+    painter.scale(scale, scale);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, automatic);
+    context.clip = QRectF(0, 0, extent.width(), extent.height());
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace
+
+QSize richTextExtent(std::string_view rtf, int composedPixelsPerInch) {
+    QTextDocument document;
+    return layOut(rtf, 0, composedPixelsPerInch, document);
+}
+
+QSizeF paintRichText(QPainter& painter, std::string_view rtf, int width, int composedPixelsPerInch,
+                     QColor automatic, double scale) {
+    QTextDocument document;
+    const QSize extent = layOut(rtf, width, composedPixelsPerInch, document);
+    if (!(scale > 0.0))
+        scale = 1.0;
+    drawLaidOut(painter, document, extent, automatic, scale);
+    return QSizeF(extent.width() * scale, extent.height() * scale);
+}
+
+QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch, QColor automatic,
+                      double scale) {
+    QTextDocument document;
+    const QSize extent = layOut(rtf, width, composedPixelsPerInch, document);
+    if (!(scale > 0.0))
+        scale = 1.0;
+    const int imageWidth =
+        std::clamp(static_cast<int>(std::lround(extent.width() * scale)), 1, kMaxImageSide);
+    const int imageHeight =
+        std::clamp(static_cast<int>(std::lround(extent.height() * scale)), 1, kMaxImageSide);
 
     QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -1038,7 +1077,7 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintRichText(painter, *document, automatic, QRectF(0, 0, imageWidth, imageHeight));
+    drawLaidOut(painter, document, extent, automatic, scale);
     painter.end();
     return image;
 }

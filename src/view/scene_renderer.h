@@ -25,6 +25,9 @@ struct FrameInputs {
     int mouseX = 0;                   // window pixels, y downwards
     int mouseY = 0;
     std::string cursorMessage; // drawn next to the mouse when not empty
+    // The element the message names: beside a window-anchored one (a number, a coordinates
+    // display, a text) the message stands right of it, not over what lies below it.
+    const Element* cursorMessageElement = nullptr;
     uint32_t cursorMessageColour = 0;
     FontRecord cursorMessageFont;        // the "FontMC" font
     bool constructionCursor = false;     // the construction cursor is up: message nearer the mouse

@@ -148,6 +148,47 @@ QFont fontFromRecord(const FontRecord& record, double scale) {
     return font;
 }
 
+namespace {
+
+// Relative luminance of an sRGB colour, and the contrast of two luminances.
+double luminance(uint32_t colour) {
+    auto linear = [](uint32_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour & 0xFF) + 0.7152 * linear((colour >> 8) & 0xFF) +
+           0.0722 * linear((colour >> 16) & 0xFF);
+}
+
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+constexpr double READABLE_CONTRAST = 4.5;
+
+} // namespace
+
+uint32_t readableOn(uint32_t colour, uint32_t background) {
+    colour &= 0x00FFFFFF;
+    const double ground = luminance(background & 0x00FFFFFF);
+    if (contrast(luminance(colour), ground) >= READABLE_CONTRAST)
+        return colour;
+    // White reads on any ground darker than the middle, black on any lighter.
+    const uint32_t towards = contrast(1.0, ground) >= contrast(0.0, ground) ? 0xFF : 0x00;
+    uint32_t mixed = colour;
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double c = (colour >> shift) & 0xFF;
+            mixed |= static_cast<uint32_t>(std::lround(c + t * (towards - c))) << shift;
+        }
+        if (contrast(luminance(mixed), ground) >= READABLE_CONTRAST)
+            break;
+    }
+    return mixed;
+}
+
 std::string cursorMessageName(std::string_view name) {
     std::string_view s = trimmed(name);
     if (!s.empty() && s.back() == '=')
@@ -181,8 +222,8 @@ struct SceneText::Impl {
             primitives->applyState();
     }
     std::vector<CachedFont> fonts;
-    std::unordered_map<std::string, QImage> richTexts;     // natural extents
-    std::unordered_map<std::string, QImage> richTextBoxes; // finished boxes, bottom row first
+    std::unordered_map<std::string, QSize> richTextExtents; // laid out without a limit
+    std::unordered_map<std::string, QImage> richTextBoxes;  // finished boxes, bottom row first
 
     const CachedFont& font(const FontRecord& record) {
         for (const CachedFont& f : fonts)
@@ -395,27 +436,31 @@ struct SceneText::Impl {
         }
     }
 
-    // The text laid out without a width limit, for a rectangle not laid out yet.
-    const QImage& naturalRichText(std::string_view rtf, int composedPixelsPerInch) {
+    // The extent of the text laid out without a width limit, for a rectangle not laid out
+    // yet.
+    QSize naturalExtent(std::string_view rtf, int composedPixelsPerInch) {
         std::string key(rtf);
         appendKeyPart(key, composedPixelsPerInch);
-        const auto found = richTexts.find(key);
-        if (found != richTexts.end())
+        const auto found = richTextExtents.find(key);
+        if (found != richTextExtents.end())
             return found->second;
-        if (richTexts.size() >= RICH_TEXT_CACHE_LIMIT)
-            richTexts.clear();
-        return richTexts.emplace(std::move(key), renderRichText(rtf, 0, composedPixelsPerInch))
+        if (richTextExtents.size() >= RICH_TEXT_CACHE_LIMIT)
+            richTextExtents.clear();
+        return richTextExtents.emplace(std::move(key), richTextExtent(rtf, composedPixelsPerInch))
             .first->second;
     }
 
-    // The box drawRichText puts into the frame: painted once and kept, since the same text
-    // is drawn frame after frame.
-    const QImage& richTextBox(std::string_view rtf, int width, int height, int pixelsPerInch,
-                              uint32_t frameColour) {
+    // The box drawRichText puts into the frame, `width` × `height` pixels: the text laid out
+    // in `layoutWidth` pixels of its composing screen and drawn `scale` times as large.
+    // Painted once and kept, since the same text is drawn frame after frame.
+    const QImage& richTextBox(std::string_view rtf, int layoutWidth, int composedPixelsPerInch,
+                              double scale, int width, int height, uint32_t frameColour) {
         std::string key(rtf);
+        appendKeyPart(key, layoutWidth);
+        appendKeyPart(key, composedPixelsPerInch);
+        appendKeyPart(key, std::lround(scale * 1e6));
         appendKeyPart(key, width);
         appendKeyPart(key, height);
-        appendKeyPart(key, pixelsPerInch);
         appendKeyPart(key, frameColour);
         appendKeyPart(key, clearColour);
         appendKeyPart(key, clearGround ? 1 : 0);
@@ -427,14 +472,17 @@ struct SceneText::Impl {
         box.fill(clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&box);
         // Text without a colour of its own must stay readable on the background.
-        const QImage text =
-            renderRichText(rtf, width, pixelsPerInch, automaticTextColour(qcolourOf(clearColour)));
+        const QImage text = renderRichText(rtf, layoutWidth, composedPixelsPerInch,
+                                           automaticTextColour(qcolourOf(clearColour)), scale);
         if (!text.isNull())
             painter.drawImage(0, 0, text);
         if (frameColour != NO_COLOUR) {
-            painter.setPen(QPen(qcolourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
-            const QPoint frame[] = {
-                {1, 1}, {width - 1, 1}, {width - 1, height - 1}, {1, height - 1}, {1, 1}};
+            // Two pixels wide along the edge, as wide again for each further device pixel.
+            const double pen = RICH_TEXT_FRAME_WIDTH * pixelScale;
+            const double in = pen / 2;
+            painter.setPen(QPen(qcolourOf(frameColour), pen));
+            const QPointF frame[] = {
+                {in, in}, {width - in, in}, {width - in, height - in}, {in, height - in}, {in, in}};
             painter.drawPolyline(frame, 5);
         }
         painter.end();
@@ -467,8 +515,12 @@ void SceneText::endFrame() {
 void SceneText::clearCaches() {
     impl_->fonts.clear();
     impl_->textBlocks.clear();
-    impl_->richTexts.clear();
+    impl_->richTextExtents.clear();
     impl_->richTextBoxes.clear();
+}
+
+double SceneText::pixelRatio() const {
+    return impl_->pixelScale;
 }
 
 TextSize SceneText::measure(std::string_view text, const FontRecord& font) {
@@ -514,24 +566,28 @@ TextSize SceneText::drawScreenText(std::string_view text, int x, int y, const Fo
 void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composedPixelsPerInch,
                              std::string_view rtf, int screenPixelsPerInch) {
     const int composed = composedPixelsPerInch > 0 ? composedPixelsPerInch : 96;
-    const double scale = double(screenPixelsPerInch) / composed;
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
-        // Not laid out yet: the text takes its natural extent.
-        const QImage& natural = impl_->naturalRichText(rtf, composed);
-        rect.right = rect.left + static_cast<int32_t>(natural.width() / scale);
-        rect.bottom = rect.top + static_cast<int32_t>(natural.height() / scale);
+        // Not laid out yet: the text takes its natural extent, counted in pixels of the
+        // screen it was composed on, as the rectangle is.
+        const QSize natural = impl_->naturalExtent(rtf, composed);
+        rect.right = rect.left + natural.width();
+        rect.bottom = rect.top + natural.height();
     }
+    // The box is scaled to this screen, and so are the letters.
+    const double scale = double(screenPixelsPerInch > 0 ? screenPixelsPerInch : 96) / composed;
     const int width = static_cast<int>((rect.right - rect.left) * scale);
     const int height = static_cast<int>((rect.bottom - rect.top) * scale);
     if (width <= 0 || height <= 0)
         return;
-
-    // The box is scaled to this screen, and so are the letters: they are laid out at the
-    // screen's resolution, not the one the text was composed on.
-    const QImage& box = impl_->richTextBox(
-        rtf, width, height, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96, frameColour);
+    const QImage& box = impl_->richTextBox(rtf, rect.right - rect.left, composed, scale, width,
+                                           height, frameColour);
+    // The rectangle's corner is a window position, kept in pixels of a screen of one device
+    // pixel per pixel; the box stands on its bottom edge.
+    const double ratio = impl_->pixelScale;
+    const int left = static_cast<int>(std::lround(rect.left * ratio));
+    const int bottom = static_cast<int>(std::lround(rect.bottom * ratio));
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
+    impl_->placeInWindow(box, left, viewportHeight - bottom, PICK_FAR_DEPTH);
 }
 
 } // namespace kaln

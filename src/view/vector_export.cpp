@@ -23,7 +23,6 @@
 #include "scene/depth_order.h"
 #include "scene/drawn_scene.h"
 #include "scene/scene_labels.h"
-#include "scene/window_anchors.h"
 #include "view/draw_primitives.h"
 #include "view/element_drawing.h"
 #include "view/rich_text.h"
@@ -78,7 +77,6 @@ class VectorPainter {
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
         p_.setRenderHint(QPainter::TextAntialiasing);
-        const ScaledWindowAnchors anchors(c_.currentList(), spec_.anchorScale);
         if (!spec_.transparent)
             p_.fillRect(QRectF(0, 0, spec_.width, spec_.height), background());
         // Texts lie behind every element, numbers in front of all.
@@ -203,52 +201,57 @@ class VectorPainter {
             if (!richTexts && e->kind == EK_NUMBER) {
                 auto& n = static_cast<NumberElement&>(*e);
                 textBlock(numberLabelText(n, spec_.invalidValueText), n.font, drawColour(n),
-                          QPointF(n.labelRect.left, n.labelRect.top));
+                          windowCorner(n.labelRect));
             }
             if (!richTexts && e->kind == EK_COORDINATES) {
                 auto& d = static_cast<CoordinatesElement&>(*e);
                 textBlock(coordinatesLabelText(d, spec_.invalidValueText), d.font, drawColour(d),
-                          QPointF(d.labelRect.left, d.labelRect.top));
+                          windowCorner(d.labelRect));
             }
         }
     }
 
-    void richText(TextElement& text) {
-        const int pixelsPerInch = static_cast<int>(std::lround(96 * scale_));
+    // A window-anchored rectangle's corner: kept in pixels of one device pixel each, drawn
+    // as many times as far from the window's corner as the texts are enlarged.
+    QPointF windowCorner(const LabelRect& r) const {
+        return {std::round(r.left * scale_), std::round(r.top * scale_)};
+    }
+
+    // As the frame draws it: laid out in the pixels of the screen it was composed on, scaled
+    // to this resolution, standing on its rectangle's bottom edge, behind everything.
+    void richText(const TextElement& text) {
         const int composed = text.composedPixelsPerInch > 0 ? text.composedPixelsPerInch : 96;
-        const double k = double(pixelsPerInch) / composed;
-        LabelRect& r = text.labelRect;
-        int width = static_cast<int>((r.right - r.left) * k);
-        int height = static_cast<int>((r.bottom - r.top) * k);
-        const bool laidOut = r.right > r.left && r.bottom > r.top;
-        std::unique_ptr<QTextDocument> document =
-            layOutRichText(text.content, laidOut ? width : 0, laidOut ? pixelsPerInch : composed);
-        if (!laidOut) {
-            // Not laid out yet: the text takes its natural extent, as on the screen.
-            const QSizeF natural = document->size();
-            width = static_cast<int>(std::ceil(natural.width() * k));
-            height = static_cast<int>(std::ceil(natural.height() * k));
-            document = layOutRichText(text.content, width, pixelsPerInch);
+        LabelRect r = text.labelRect;
+        if (r.right <= r.left || r.bottom <= r.top) {
+            const QSize natural = richTextExtent(text.content, composed);
+            r.right = r.left + natural.width();
+            r.bottom = r.top + natural.height();
         }
+        const double k = 96.0 * scale_ / composed;
+        const int width = static_cast<int>((r.right - r.left) * k);
+        const int height = static_cast<int>((r.bottom - r.top) * k);
         if (width <= 0 || height <= 0)
             return;
-        // Scaled to this resolution, the box stands on the rectangle's bottom edge.
-        const QRectF box(r.left, laidOut ? r.bottom - height : r.top, width, height);
+        const QRectF box(std::round(r.left * scale_), std::round(r.bottom * scale_) - height, width,
+                         height);
         p_.save();
         p_.setClipRect(box);
         if (!spec_.transparent)
             p_.fillRect(box, background());
         p_.translate(box.topLeft());
-        paintRichText(p_, *document, automaticTextColour(background()),
-                      QRectF(0, 0, width, height));
+        paintRichText(p_, text.content, r.right - r.left, composed,
+                      automaticTextColour(background()), k);
         p_.restore();
         const uint32_t frameColour = drawColour(text);
         if (frameColour == NO_COLOUR)
             return;
-        p_.setPen(QPen(withoutAlpha(frameColour), RICH_TEXT_FRAME_WIDTH));
+        // Two pixels wide along the edge, as wide again for each further device pixel.
+        const double pen = RICH_TEXT_FRAME_WIDTH * scale_;
+        const double in = pen / 2;
+        p_.setPen(QPen(withoutAlpha(frameColour), pen));
         p_.setBrush(Qt::NoBrush);
         const QPointF frame[] = {
-            {1, 1}, {width - 1.0, 1}, {width - 1.0, height - 1.0}, {1, height - 1.0}, {1, 1}};
+            {in, in}, {width - in, in}, {width - in, height - in}, {in, height - in}, {in, in}};
         QPolygonF outline;
         for (const QPointF& f : frame)
             outline << box.topLeft() + f;

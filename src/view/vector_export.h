@@ -23,11 +23,10 @@ struct VectorPictureSpec {
     VectorFormat format = VectorFormat::Svg;
     int width = 1024; // the picture in pixels of 1/96 inch
     int height = 768;
-    // Texts, screen-sized points and lines this many times as large as at 96 dpi.
+    // Texts, screen-sized points and lines this many times as large as at 96 dpi, and the
+    // texts anchored to the window as many times as far from its corner (their rectangles
+    // are kept in pixels of one device pixel each).
     double scale = 1.0;
-    // The window positions of the texts anchored to it this many times as far from its
-    // corner (the picture of a window `anchorScale` times smaller).
-    double anchorScale = 1.0;
     bool transparent = false; // no background
     bool showHidden = false;
     std::string invalidValueText; // shown by numbers without a valid value

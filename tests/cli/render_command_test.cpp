@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,9 @@
 #include "model/catalogue.h"
 #include "model/elements/compounds.h"
 #include "support/builder.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_folder.h"
+#include "support/special_files.h"
 
 namespace kaln {
 namespace {
@@ -77,12 +80,14 @@ class RenderCommand : public testing::Test {
         ASSERT_EQ(readConstructionFile(input, data), LOAD_READ);
         background = data.header.backgroundColour;
     }
-    // Runs the real program with no display of any kind reachable.
-    RunResult run(const std::string& arguments) {
+    // Runs the real program with no display of any kind reachable, its standard output
+    // going where `output` says.
+    RunResult run(const std::string& arguments, const std::string& output = "/dev/null",
+                  const std::string& asUser = "") {
         const fs::path errorFile = folder / "stderr.txt";
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                    quoted(KALN3D_EXECUTABLE) + " --render " + arguments +
-                                    " >/dev/null 2>" + quoted(errorFile.string());
+                                    asUser + quoted(KALN3D_EXECUTABLE) + " --render " + arguments +
+                                    " >" + output + " 2>" + quoted(errorFile.string());
         RunResult result;
         const int status = std::system(command.c_str());
         if (WIFEXITED(status))
@@ -192,6 +197,74 @@ TEST_F(RenderCommand, ScaleOptionEnlargesTheTexts) {
     const int doubled = numberHeight(" --size 800x600 --scale 2");
     ASSERT_GT(single, 4);
     EXPECT_NEAR(doubled, 2 * single, 3) << single;
+}
+
+// A pipe, a socket (as a device would be), a folder or a link to nothing where the picture
+// should go: refused with the cannot-write line before anything is rendered, and left as it
+// was.
+TEST_F(RenderCommand, AnOutputThatIsNoRegularFileIsRefused) {
+    for (const test::SpecialFileCase& c : test::specialFileCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = folder / (std::string(c.name) + ".png");
+        ASSERT_TRUE(test::makeSpecialFile(c.kind, out));
+        const mode_t before = test::entryType(out);
+        const std::vector<std::string> entries = scratch.entries();
+        const RunResult r = run(quoted(input.string()) + " " + quoted(out.string()));
+        EXPECT_EQ(r.exitCode, 2) << r.errors;
+        EXPECT_EQ(r.errors, "kaln3d: cannot write " + out.string() + "\n");
+        EXPECT_EQ(test::entryType(out), before);
+        std::vector<std::string> after = scratch.entries();
+        std::erase(after, "stderr.txt");
+        std::vector<std::string> expected = entries;
+        std::erase(expected, "stderr.txt");
+        EXPECT_EQ(after, expected);
+    }
+}
+
+// As an ordinary user: a picture the user may not write is refused, not replaced.
+TEST_F(RenderCommand, AnOutputTheUserMayNotWriteIsRefused) {
+    const fs::path out = folder / "old.png";
+    writeBytes(out, {'o', 'l', 'd'});
+    std::string asUser;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(test::giveToOrdinaryUser(folder));
+        ASSERT_TRUE(test::giveToOrdinaryUser(out));
+        asUser = "setpriv --reuid=" + std::to_string(test::ordinaryUserId()) +
+                 " --regid=" + std::to_string(test::ordinaryGroupId()) + " --clear-groups ";
+    }
+    ASSERT_EQ(::chmod(out.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    const RunResult r =
+        run(quoted(input.string()) + " " + quoted(out.string()), "/dev/null", asUser);
+    EXPECT_EQ(r.exitCode, 2) << r.errors;
+    EXPECT_EQ(r.errors, "kaln3d: cannot write " + out.string() + "\n");
+    EXPECT_EQ(fileBytes(out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    struct stat after {};
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(RenderCommand, ALinkToAPictureIsWrittenThroughAndStaysALink) {
+    const fs::path target = folder / "picture.png";
+    const fs::path link = folder / "link.png";
+    writeBytes(target, {'o', 'l', 'd'});
+    fs::create_symlink(target, link);
+    const RunResult r = run(quoted(input.string()) + " " + quoted(link.string()) + " --size 40x30");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(QImage(QString::fromStdString(target.string()), "PNG").size(), QSize(40, 30));
+}
+
+// "-" is standard output, by name only.
+TEST_F(RenderCommand, DashWritesThePictureToStandardOutput) {
+    const fs::path out = folder / "piped.png";
+    const RunResult r = run(quoted(input.string()) + " - --size 64x48", quoted(out.string()));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.errors, "");
+    const QImage image(QString::fromStdString(out.string()), "PNG");
+    EXPECT_EQ(image.size(), QSize(64, 48));
+    EXPECT_FALSE(fs::exists(folder / "-"));
 }
 
 struct FailureCase {

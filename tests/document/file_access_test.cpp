@@ -4,19 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/construction.h"
 #include "document/construction_file.h"
 #include "document/file_access.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_folder.h"
+#include "support/special_files.h"
 
 namespace kaln {
 namespace {
@@ -168,6 +175,197 @@ TEST_F(FileAccess, SavingThroughALinkReplacesItsTarget) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(test::fileBytes(target), Bytes{2});
     EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"link.k3d", "real.k3d"}));
+}
+
+// A modified document with two steps in its history, as a save finds it.
+void modifyTwice(Construction& doc) {
+    doc.recordStep(RECORD_INITIAL, true);
+    doc.view.turn = 10.0f;
+    doc.recordStep(RECORD_VIEW, true);
+    doc.view.turn = 20.0f;
+    doc.recordStep(RECORD_VIEW, true);
+    doc.modified = true;
+}
+
+// A pipe, a socket or a folder is no file to replace: the save is refused and what was there
+// stays, and so do the document's history and modified mark.
+TEST_F(FileAccess, ASaveRefusesWhatIsNoRegularFile) {
+    for (const test::SpecialFileCase& c : test::specialFileCases()) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / (std::string(c.name) + ".k3d");
+        ASSERT_TRUE(test::makeSpecialFile(c.kind, path));
+        const mode_t before = test::entryType(path);
+        const std::vector<std::string> entries = scratch.entries();
+
+        EXPECT_NE(checkSaveTarget(path), SaveTarget::Writable);
+        EXPECT_FALSE(replaceFileContents(path, emptyConstruction()));
+        Construction doc;
+        modifyTwice(doc);
+        const std::size_t steps = doc.history().count();
+        EXPECT_FALSE(writeConstruction(doc, path, 0));
+        EXPECT_TRUE(doc.modified);
+        EXPECT_EQ(doc.history().count(), steps);
+
+        EXPECT_EQ(test::entryType(path), before); // still the pipe, the socket, the link
+        EXPECT_EQ(scratch.entries(), entries);    // and no file beside it
+    }
+    // Devices are only asked about here: a faulty save would replace the machine's own.
+    EXPECT_EQ(checkSaveTarget("/dev/null"), SaveTarget::NotRegular);
+    EXPECT_EQ(checkSaveTarget("/dev/full"), SaveTarget::NotRegular);
+    EXPECT_EQ(checkSaveTarget(dir / "danglingLink.k3d"), SaveTarget::DanglingLink);
+    EXPECT_EQ(checkSaveTarget(dir / "pipe.k3d"), SaveTarget::NotRegular);
+    EXPECT_EQ(checkSaveTarget(dir / "linkToPipe.k3d"), SaveTarget::NotRegular);
+}
+
+// As an ordinary user: a file the user may not write is not replaced behind its back, even
+// in a folder where the user may make files.
+TEST_F(FileAccess, ASaveRefusesAFileTheUserMayNotWrite) {
+    ASSERT_TRUE(test::giveToOrdinaryUser(dir));
+    const auto own = dir / "own-read-only.k3d";
+    const auto others = dir / "someone-elses.k3d";
+    const auto writable = dir / "writable.k3d";
+    const Bytes old{'o', 'l', 'd'};
+    for (const auto& path : {own, others, writable})
+        ASSERT_TRUE(replaceFileContents(path, old));
+    ASSERT_TRUE(test::giveToOrdinaryUser(own));
+    ASSERT_TRUE(test::giveToOrdinaryUser(writable));
+    ASSERT_EQ(::chmod(own.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(others.c_str(), 0644), 0); // root's when the tests run as root
+    struct stat ownBefore {};
+    ASSERT_EQ(::stat(own.c_str(), &ownBefore), 0);
+
+    const int result = test::runAsOrdinaryUser([&] {
+        if (::geteuid() != 0 && ::access(others.c_str(), W_OK) == 0)
+            return 100; // running as the owner of `others`: nothing to show with it
+        for (const auto& path : {own, others}) {
+            if (checkSaveTarget(path) != SaveTarget::ReadOnly)
+                return 1;
+            if (replaceFileContents(path, emptyConstruction()))
+                return 2;
+            Construction doc;
+            modifyTwice(doc);
+            const std::size_t steps = doc.history().count();
+            if (writeConstruction(doc, path, 0))
+                return 3;
+            if (!doc.modified || doc.history().count() != steps)
+                return 4;
+        }
+        // What the user may write is saved as before.
+        return replaceFileContents(writable, emptyConstruction()) ? 0 : 5;
+    });
+    if (result == 100)
+        GTEST_SKIP() << "the tests run as the owner of every file here";
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(test::fileBytes(own), old);
+    EXPECT_EQ(test::fileBytes(others), old);
+    EXPECT_EQ(test::fileBytes(writable), emptyConstruction());
+    struct stat ownAfter {};
+    ASSERT_EQ(::stat(own.c_str(), &ownAfter), 0);
+    EXPECT_EQ(ownAfter.st_ino, ownBefore.st_ino); // the same file, not a new one in its place
+    EXPECT_EQ(modeOf(own), 0444u);
+    EXPECT_EQ(scratch.entries(),
+              (std::vector<std::string>{"own-read-only.k3d", "someone-elses.k3d", "writable.k3d"}));
+}
+
+// Writes half of the file and then waits to be killed, as a save does that hangs on a slow
+// disk.
+bool writeHalfAndHang(int fd, std::span<const uint8_t> bytes) {
+    writeAll(fd, bytes.first(bytes.size() / 2));
+    for (;;)
+        ::pause();
+}
+
+class SaveLeftovers : public FileAccess {
+  protected:
+    // No hanging save outlives its test, whatever failed.
+    void TearDown() override {
+        for (const pid_t child : std::vector<pid_t>(children_))
+            kill(child);
+    }
+    // A child process caught in the middle of saving `path`; its temporary file exists.
+    pid_t startHangingSave(const std::filesystem::path& path) {
+        const std::size_t before = temporariesOf(path).size();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            replaceFileContents(path, Bytes(100000, 7), writeHalfAndHang);
+            ::_exit(1);
+        }
+        children_.push_back(child);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (temporariesOf(path).size() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The half has been written once the file has grown.
+        while (std::chrono::steady_clock::now() < deadline) {
+            bool grown = true;
+            for (const auto& t : temporariesOf(path))
+                grown = grown && std::filesystem::file_size(t) > 0;
+            if (grown)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return child;
+    }
+    void kill(pid_t child) {
+        if (std::erase(children_, child) == 0)
+            return;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    std::vector<std::filesystem::path> temporariesOf(const std::filesystem::path& path) const {
+        std::vector<std::filesystem::path> found;
+        const std::string prefix = path.filename().string() + TEMPORARY_INFIX;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().starts_with(prefix))
+                found.push_back(e.path());
+        return found;
+    }
+
+  private:
+    std::vector<pid_t> children_;
+};
+
+TEST_F(SaveLeftovers, TheNextSaveRemovesThoseOfKilledSavesAndKeepsOneUnderWay) {
+    const auto path = dir / "figure.k3d";
+    ASSERT_TRUE(replaceFileContents(path, emptyConstruction()));
+    // One save still writing, one killed while writing, and two more leftovers of the kind
+    // killed saves leave.
+    const pid_t writing = startHangingSave(path);
+    kill(startHangingSave(path));
+    std::ofstream(dir / "figure.k3d.saving-a1B2c3") << "partial";
+    std::ofstream(dir / "figure.k3d.saving-ZZZZZZ") << "partial";
+    ASSERT_EQ(temporariesOf(path).size(), 4u);
+    const auto other = dir / "other.k3d";
+    ASSERT_TRUE(replaceFileContents(other, emptyConstruction()));
+    kill(startHangingSave(other));
+    ASSERT_EQ(temporariesOf(other).size(), 1u);
+
+    ASSERT_TRUE(replaceFileContents(path, Bytes{1, 2, 3}));
+    EXPECT_EQ(test::fileBytes(path), (Bytes{1, 2, 3}));
+    // Only the save under way keeps its file; the other document's is its own next save's
+    // business.
+    const std::vector<std::filesystem::path> left = temporariesOf(path);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(left[0]), 50000u);
+    EXPECT_EQ(temporariesOf(other).size(), 1u);
+
+    kill(writing);
+    ASSERT_TRUE(replaceFileContents(path, Bytes{4}));
+    EXPECT_TRUE(temporariesOf(path).empty());
+    EXPECT_EQ(scratch.entries().size(), 3u); // figure.k3d, other.k3d and other's leftover
+}
+
+// A leftover's name given to something else (a link, a folder) is not the save's to remove.
+TEST_F(SaveLeftovers, OnlyFilesAreTakenForLeftovers) {
+    const auto path = dir / "figure.k3d";
+    std::filesystem::create_directory(dir / "figure.k3d.saving-folder");
+    std::filesystem::create_symlink(dir / "precious", dir / "figure.k3d.saving-linked");
+    std::ofstream(dir / "precious") << "keep";
+    std::ofstream(dir / "figure.k3d.saving-toolong1") << "not of the pattern";
+    const std::size_t entries = scratch.entries().size();
+    ASSERT_TRUE(replaceFileContents(path, Bytes{1}));
+    EXPECT_EQ(scratch.entries().size(), entries + 1);
+    EXPECT_EQ(test::fileBytes(dir / "precious"), (Bytes{'k', 'e', 'e', 'p'}));
 }
 
 } // namespace

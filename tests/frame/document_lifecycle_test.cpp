@@ -2,6 +2,7 @@
 
 #include "frame/list_pane.h"
 #include "frame/tools_toolbar.h"
+#include "view/image_export.h"
 
 #include <QAction>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QToolBar>
 
 #include <sys/stat.h>
+
+#include "support/special_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -89,11 +92,12 @@ TEST_F(DocumentLifecycleTest, FilesThatCannotBeReadAreReportedWithTheirMessage) 
     EXPECT_FALSE(frame->openPath(pipe));
     std::filesystem::remove(pipe);
 
+    // Each message names the file beside what went wrong.
     ASSERT_EQ(answers.shown.size(), 4u);
-    EXPECT_EQ(answers.shown[0].text, textOf(20007));
-    EXPECT_EQ(answers.shown[1].text, textOf(20315));
-    EXPECT_EQ(answers.shown[2].text, textOf(20007));
-    EXPECT_EQ(answers.shown[3].text, textOf(20007));
+    EXPECT_EQ(answers.shown[0].text, textOf(20007) + "\n" + tempPath("missing.k3d"));
+    EXPECT_EQ(answers.shown[1].text, textOf(20315) + "\n" + junk);
+    EXPECT_EQ(answers.shown[2].text, textOf(20007) + "\n/dev/zero");
+    EXPECT_EQ(answers.shown[3].text, textOf(20007) + "\n" + pipe);
     EXPECT_EQ(frame->childFrames().size(), 0u);
     EXPECT_TRUE(frame->recentFiles().empty());
 }
@@ -287,6 +291,51 @@ TEST_F(DocumentLifecycleTest, AFailedSaveReportsAndKeepsTheModifiedFlagAndHistor
     EXPECT_EQ(active()->windowTitle().toStdString(), untitled(1));
 }
 
+// A pipe, a socket, a folder or a link to nothing where the document's file was, or where
+// Save as and Save as bitmap are told to write: text 20300 (the file message for a
+// picture), and the document stays modified with its history; the thing stays what it was.
+TEST_F(DocumentLifecycleTest, ASaveOntoWhatIsNoRegularFileIsRefused) {
+    for (const SpecialFileCase& c : specialFileCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = sampleFile(std::string(c.name) + ".k3d");
+        ASSERT_TRUE(frame->openPath(path));
+        view().showStandardView(cmd::VIEW_FIRST + 1);
+        const std::size_t before = steps();
+        // Someone put something else in the file's place meanwhile.
+        std::filesystem::remove(path);
+        ASSERT_TRUE(makeSpecialFile(c.kind, path));
+        const mode_t type = entryType(path);
+
+        answers.shown.clear();
+        frame->runCommand(cmd::SAVE);
+        ASSERT_EQ(answers.shown.size(), 1u);
+        EXPECT_EQ(answers.shown[0].text, textOf(20300));
+        EXPECT_EQ(answers.shown[0].icon, MessageService::Icon::Error);
+        EXPECT_TRUE(doc()->modified);
+        EXPECT_EQ(steps(), before);
+        EXPECT_EQ(entryType(path), type);
+
+        answers.saveAnswers.push_back(path);
+        frame->runCommand(cmd::SAVE_AS);
+        ASSERT_EQ(answers.shown.size(), 2u);
+        EXPECT_EQ(answers.shown[1].text, textOf(20300));
+        EXPECT_TRUE(doc()->modified);
+        EXPECT_EQ(steps(), before);
+
+        const std::string picture = tempPath(std::string(c.name) + ".bmp");
+        ASSERT_TRUE(makeSpecialFile(c.kind, picture));
+        answers.saveAnswers.push_back(picture);
+        frame->runCommand(cmd::SAVE_AS_BITMAP);
+        ASSERT_EQ(answers.shown.size(), 3u);
+        EXPECT_EQ(answers.shown[2].text, CANNOT_CREATE_FILE_TEXT);
+        EXPECT_EQ(entryType(path), type);
+        EXPECT_EQ(entryType(picture), type);
+
+        doc()->modified = false;
+        ASSERT_TRUE(active()->close());
+    }
+}
+
 TEST_F(DocumentLifecycleTest, CloseAllStopsAtTheWindowWhoseUserCancels) {
     frame->newDocument();
     frame->newDocument();
@@ -329,7 +378,7 @@ TEST_F(DocumentLifecycleTest, StartUpOpensTheNamedFileOrANewDocument) {
     ASSERT_EQ(frame->childFrames().size(), 1u);
     EXPECT_EQ(active()->windowTitle().toStdString(), untitled(1));
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].text, textOf(20007));
+    EXPECT_EQ(answers.shown[0].text, textOf(20007) + "\n" + tempPath("absent.k3d"));
 
     frame->closeAll();
     frame->openAtStartup("");

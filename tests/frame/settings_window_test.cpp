@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@
 #include "dialogs/options_sheet.h"
 #include "dialogs/parameter_dialog.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/recovery_dialog.h"
 #include "dialogs/side_count_dialog.h"
 #include "dialogs/step_by_step.h"
 #include "dialogs/text_editor.h"
@@ -108,10 +110,12 @@ TEST_F(SettingsWindowTest, TheBarsAndTheWindowComeBackAsTheyWereLeft) {
     EXPECT_FALSE(second.isMaximized());
     EXPECT_EQ(second.geometry().size(), normalRectangle(read.current().window).size());
 
-    // With no settings at all the frame starts maximized.
+    // With no settings at all the frame starts maximized, as it shows (what the window
+    // manager makes of it: startup_window_test.cpp).
     AppSettings fresh;
     CMainFrame third(fresh);
     placeMainFrame(third, third.settings());
+    third.showAtStart();
     EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMaximized));
 }
 
@@ -212,9 +216,13 @@ TEST_F(SettingsWindowTest, TheDialogsSpeakTheProgramsLanguage) {
         expectCaptionsFromTheLanguage(frame->calculator());
         frame->calculator().hide();
 
-        // The message boxes: the recovery question and About.
+        // The recovery question after a crash.
+        RecoveryDialog recovery({{"drawing", "2024-05-06 07:08", "/old/drawing.k3d"}}, nullptr);
+        expectCaptionsFromTheLanguage(recovery);
+
+        // The message boxes: a question and About.
         const auto question =
-            makeMessageBox(MessageService::Icon::Question, textOf(TXT_RECOVER_QUESTION),
+            makeMessageBox(MessageService::Icon::Question, textOf(TXT_SAVE_CHANGES_TO),
                            MessageButtons::YesNoCancel);
         ASSERT_EQ(question->buttons().size(), 3);
         expectCaptionsFromTheLanguage(*question);
@@ -234,6 +242,30 @@ TEST_F(SettingsWindowTest, TooltipsShowNoMnemonicAmpersand) {
         const QString tip = b.action->toolTip();
         EXPECT_EQ(tip.count(QLatin1Char('&')), tip.count(QStringLiteral("&&")) * 2)
             << b.command << " " << tip.toStdString();
+    }
+}
+
+// A rectangle stored for another screen (mwLeft = mwTop = 3000, or mwRight = 2147483647)
+// comes back on this one.
+TEST_F(SettingsWindowTest, AStoredRectangleOffTheScreenIsBroughtBack) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WindowPlacement& stored : {WindowPlacement{3000, 3000, 3600, 3800, 1},
+                                          WindowPlacement{10, 10, 500, 2147483647, 1}}) {
+        MemorySettingsStore store;
+        AppSettings written;
+        written.current().window = stored;
+        written.save(store);
+        AppSettings read;
+        read.load(store);
+        ASSERT_EQ(read.current().window, stored);
+        CMainFrame placed(read);
+        placeMainFrame(placed, placed.settings());
+        SCOPED_TRACE(stored.right);
+        EXPECT_TRUE(available.contains(placed.geometry()))
+            << placed.geometry().x() << ", " << placed.geometry().y();
+        // Its own size where that fits, else the default.
+        const QSize size = stored.right == 2147483647 ? QSize(690, 490) : QSize(800, 600);
+        EXPECT_EQ(placed.geometry().size(), size);
     }
 }
 

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/catalogue.h"
 #include "services/language_table.h"
+#include "services/text_keys.h"
 
 namespace kaln {
 namespace {
@@ -304,6 +306,70 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"OnlyOtherFiles", {"notes.txt", "English.lng.bak"}, "", false, ""},
         StartupCase{"EmptyFolder", {}, "English.lng", false, ""}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+
+// The table the program uses: one that asks for the program's own keys.
+LanguageTable programTable(const fs::path& folder) {
+    LanguageTable table(folder);
+    table.setProgramKeys(std::vector<int32_t>(TEXT_KEYS.begin(), TEXT_KEYS.end()));
+    return table;
+}
+
+// Files that would leave the program without a single text: empty, garbage, a name alone,
+// or the texts of another program.
+struct FileContent {
+    const char* name;
+    std::string_view content;
+};
+using namespace std::string_view_literals;
+const FileContent TEXTLESS_FILES[] = {
+    {"Empty.lng", ""sv},
+    {"Garbage.lng", "\x7F\x45\x4C\x46\x02\x01=\x01\n\x00\x00=\xFF\xFE\n123=abc\n"sv},
+    {"NameOnly.lng", "Language = Only a name\nAuthor = Someone\n"sv},
+    {"Blank.lng", "Language = Blank\n10001 =\n10002 = \n"sv},
+    {"Other.lng", "Language = Other\n7 = seven\n99999 = far away\n"sv},
+};
+
+TEST(LanguageStartupTest, AFileWithNoneOfTheProgramsTextsIsPassedOver) {
+    LanguageFolder folder;
+    for (const auto& [name, content] : TEXTLESS_FILES)
+        folder.write(name, std::string(content));
+    folder.write("Zulu.lng", "Language = Zulu\n10001 = Okusha\n");
+    LanguageTable table = programTable(folder.path());
+    for (const auto& [name, content] : TEXTLESS_FILES) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(table.loadLanguage(name));
+    }
+    // The stored one is passed over like a missing one, and so are those before Zulu.lng.
+    ASSERT_TRUE(table.loadAtStartup("Empty.lng"));
+    EXPECT_EQ(table.loadedFileName(), "Zulu.lng");
+    EXPECT_EQ(table.textOf(TXT_NEW), "Okusha");
+    // Only a file the program can speak with is offered.
+    const std::vector<LanguageListEntry> list = table.listLanguages();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].fileName, "Zulu.lng");
+
+    // With no such file left the program cannot start ("No language files found").
+    fs::remove(folder.path() / "Zulu.lng");
+    LanguageTable none = programTable(folder.path());
+    EXPECT_FALSE(none.loadAtStartup("Empty.lng"));
+    EXPECT_TRUE(none.entries().empty());
+    EXPECT_TRUE(none.listLanguages().empty());
+}
+
+// Read whole only under a cap: a sparse file of a gigabyte costs nothing to refuse.
+TEST(LanguageTableTest, AFileBeyondTheCapIsNotRead) {
+    LanguageFolder folder;
+    folder.write("Huge.lng", "Language = Huge\n10001 = New\n");
+    fs::resize_file(folder.path() / "Huge.lng", std::uintmax_t{1} << 30);
+    folder.write("Fits.lng",
+                 "Language = Fits\n10001 = New\n" + std::string(MAX_LANGUAGE_FILE_BYTES - 40, ';'));
+    ASSERT_LE(fs::file_size(folder.path() / "Fits.lng"), MAX_LANGUAGE_FILE_BYTES);
+    LanguageTable table(folder.path());
+    EXPECT_FALSE(table.loadLanguage("Huge.lng"));
+    EXPECT_TRUE(table.loadLanguage("Fits.lng"));
+    ASSERT_EQ(table.listLanguages().size(), 1u);
+    EXPECT_EQ(table.listLanguages()[0].fileName, "Fits.lng");
+}
 
 TEST(LanguageStartupTest, MissingFolderFails) {
     LanguageTable table("/nonexistent/kaln/Languages");

@@ -85,8 +85,21 @@ class ScriptedMessages : public MessageService {
         return false;
     }
 
+    // The recovery question: what it offered, each time; the answers come from their own
+    // queue, and an offer without one is kept.
+    std::vector<RecoveryAction> chooseRecovery(const std::vector<RecoveryOffer>& offers) override {
+        recoveryQuestions.push_back(offers);
+        if (recoveryAnswers.empty())
+            return {};
+        std::vector<RecoveryAction> a = recoveryAnswers.front();
+        recoveryAnswers.pop_front();
+        return a;
+    }
+
     int printDialogs = 0;
     int pageSetupDialogs = 0;
+    std::vector<std::vector<RecoveryOffer>> recoveryQuestions;
+    std::deque<std::vector<RecoveryAction>> recoveryAnswers;
     std::vector<Shown> shown;
     std::vector<std::string> questions; // Yes / No / Cancel
     std::vector<std::string> yesNoQuestions;
@@ -128,6 +141,7 @@ class ShellWindowTest : public ::testing::Test {
         startFolder = std::filesystem::current_path();
         ASSERT_TRUE(dir.isValid());
         frame = std::make_unique<CMainFrame>();
+        frame->endProgram = [this](int code) { programEndedWith = code; };
         frame->resize(900, 700);
         frame->show();
         ASSERT_TRUE(
@@ -173,6 +187,8 @@ class ShellWindowTest : public ::testing::Test {
     }
 
     ScriptedMessages answers;
+    // The exit code the frame ended the program with, or -1.
+    int programEndedWith = -1;
     std::filesystem::path startFolder;
     QTemporaryDir dir;
     std::unique_ptr<CMainFrame> frame;
