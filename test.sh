@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds KALN 3D and runs every test: the whole suite in a normal build, then the core
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer; last, that the sources
-# keep the project's formatting.
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then the web module and
+# the core tests built for WebAssembly under Node; last, that the sources keep the project's
+# formatting.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -26,5 +27,9 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKALN_SANITIZE=ON -D
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+# The web build, compared with the desktop build above (its kaln3d and core tests).
+bash scripts/build-web.sh -j "$jobs"
+ctest --test-dir build/web --output-on-failure -j "$jobs"
 
 bash scripts/check-format.sh

@@ -17,6 +17,7 @@ packages=(
   clang-format
   libgif-dev
   admesh imagemagick
+  emscripten
   # the drawing tests read the SVG and PDF pictures with other programs' readers
   librsvg2-bin poppler-utils
 )

@@ -13,17 +13,11 @@
 
 namespace kaln {
 
-// Colours are 0x00BBGGRR; this value means "no colour".
-inline constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
-
 // Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
 // diffuse material alphas lit surfaces take while they draw.
 inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
 inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
 inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
-
-// Lines and rays are drawn this far to each side of their first point.
-inline constexpr double LINE_HALF_LENGTH = 49.0;
 
 class LocusElement;
 class PlaneElement;
@@ -33,6 +27,9 @@ float solidPointRadius(int sizeIndex); // scene units
 float flatLineWidth(int sizeIndex);    // pixels
 float solidTubeRadius(int sizeIndex);  // scene units
 double planeHalfSide(int sizeIndex);   // scene units
+
+// Lines are drawn this far to each side of their first point, rays this far from it.
+inline constexpr double LINE_HALF_LENGTH = 49.0;
 
 // Arc chords are lengthened by this factor, and solid trace steps by the next, so that
 // consecutive tubes overlap instead of leaving gaps at the joints.

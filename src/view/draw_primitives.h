@@ -38,6 +38,9 @@
 
 namespace kaln {
 
+// Colours are 0x00BBGGRR; this value means "no colour".
+inline constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
+
 // The triangles of the meshes an adaptive frame draws, placed in the scene with their
 // normals and colours: what the renderer is sent, to measure it drawing them on its own.
 struct TriangleCapture {

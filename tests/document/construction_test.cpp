@@ -11,6 +11,7 @@
 #include "document/construction_file.h"
 #include "document/recent_files.h"
 #include "support/scratch_folder.h"
+#include "support/web_skip.h"
 
 namespace kaln {
 namespace {
@@ -123,6 +124,8 @@ TEST_F(ConstructionTable, NewDocumentsAreNumberedFromOneAndNeverReuseANumber) {
 // Recovered documents keep the titles they had, "Construction 3" among them: a new one takes
 // the next number that no open document bears.
 TEST_F(ConstructionTable, NewDocumentsSkipTheNumbersThatOpenDocumentsBear) {
+    // It saves over the same file again.
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     for (const char* recovered : {"Construction 1", "Construction 3", "Construction 4"})
         table.createFromPath(savedFile("r.k3d")).document->title = recovered;
     std::vector<std::string> titles;
