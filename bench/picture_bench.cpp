@@ -82,9 +82,9 @@ BENCHMARK(BM_PaintersOrder)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMi
 // An SVG of the view written into memory.
 void BM_WriteSvg(benchmark::State& state) {
     auto c = mixed(static_cast<int>(state.range(0)));
-    VectorPictureSpec spec;
-    spec.width = WIDTH;
-    spec.height = HEIGHT;
+    VectorPictureSpec request;
+    request.width = WIDTH;
+    request.height = HEIGHT;
     std::size_t bytes = 0;
     for (auto _ : state) {
         QByteArray out;
@@ -95,7 +95,7 @@ void BM_WriteSvg(benchmark::State& state) {
         svg.setSize(QSize(WIDTH, HEIGHT));
         svg.setViewBox(QRect(0, 0, WIDTH, HEIGHT));
         QPainter painter(&svg);
-        paintVectorPicture(painter, *c, spec);
+        paintVectorPicture(painter, *c, request);
         painter.end();
         bytes = static_cast<std::size_t>(out.size());
     }
@@ -113,10 +113,10 @@ void BM_LargePicture(benchmark::State& state) {
         state.SkipWithError("no off-screen OpenGL context");
         return;
     }
-    PictureSpec spec{4096, 4096, static_cast<int>(state.range(0)), false,
-                     static_cast<int>(state.range(1))};
+    PictureSpec request{4096, 4096, static_cast<int>(state.range(0)), false,
+                        static_cast<int>(state.range(1))};
     for (auto _ : state) {
-        const QImage image = renderer.renderPicture(*c, FrameInputs{}, spec, error);
+        const QImage image = renderer.renderPicture(*c, FrameInputs{}, request, error);
         if (image.isNull())
             state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(image.constBits());

@@ -112,16 +112,16 @@ int runDrawingExport(const std::vector<std::string>& args) {
     PictureSession session;
     if (options.fit)
         fitForPicture(construction, options);
-    VectorPictureSpec spec;
-    spec.format = lowerExtension(output) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
-    spec.width = options.width;
-    spec.height = options.height;
-    spec.scale = options.scale;
-    spec.transparent = options.transparent;
-    spec.invalidValueText = session.frameInputs(options).invalidValueText;
-    spec.title = construction.title;
+    VectorPictureSpec request;
+    request.format = lowerExtension(output) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
+    request.width = options.width;
+    request.height = options.height;
+    request.scale = options.scale;
+    request.transparent = options.transparent;
+    request.invalidValueText = session.frameInputs(options).invalidValueText;
+    request.title = construction.title;
     std::string error;
-    switch (writeVectorPictureFile(construction, spec, output, error)) {
+    switch (writeVectorPictureFile(construction, request, output, error)) {
     case VectorExportResult::Saved: return FILE_COMMAND_OK;
     case VectorExportResult::CannotCreateFile:
         return fail(FILE_OUTPUT_FAILED, "cannot write " + output);

@@ -176,12 +176,12 @@ QImage PictureSession::render(Construction& construction, const PictureOptions& 
         // The plain frame, as --render has always drawn it.
         frame = renderer_.render(construction, inputs, options.width, options.height);
     } else {
-        PictureSpec spec;
-        spec.width = options.width;
-        spec.height = options.height;
-        spec.samples = options.samples;
-        spec.transparent = options.transparent;
-        frame = renderer_.renderPicture(construction, inputs, spec, error);
+        PictureSpec request;
+        request.width = options.width;
+        request.height = options.height;
+        request.samples = options.samples;
+        request.transparent = options.transparent;
+        frame = renderer_.renderPicture(construction, inputs, request, error);
         if (frame.isNull())
             return frame;
     }

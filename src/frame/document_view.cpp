@@ -132,7 +132,7 @@ bool DocumentView::showAll() {
     return true;
 }
 
-QImage DocumentView::renderPicture(const PictureSpec& spec, std::string& error) {
+QImage DocumentView::renderPicture(const PictureSpec& request, std::string& error) {
     const qreal ratio = devicePixelRatioF();
     const int h = qRound(height() * ratio);
     if (!construction_ || !renderer_ || h <= 0) {
@@ -141,7 +141,7 @@ QImage DocumentView::renderPicture(const PictureSpec& spec, std::string& error) 
     }
     makeCurrent();
     QOpenGLContext* gl = context();
-    const double scale = double(spec.height) / h;
+    const double scale = double(request.height) / h;
     FrameInputs inputs;
     inputs.showHidden = host_.showHiddenElements();
     inputs.invalidValueText = textOf(TXT_UNDEFINED);
@@ -150,7 +150,7 @@ QImage DocumentView::renderPicture(const PictureSpec& spec, std::string& error) 
     // The texts anchored to the window keep their places on the larger picture: their
     // rectangles are drawn as many times as far from the corner as the texts are enlarged.
     QImage picture = kaln::renderPicture(
-        *renderer_, *construction_, inputs, spec,
+        *renderer_, *construction_, inputs, request,
         [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); },
         error);
     doneCurrent();

@@ -76,10 +76,10 @@ class DocumentView : public QOpenGLWidget {
 
     // A freshly rendered picture of the view at its size in device pixels.
     QImage grabImage() { return grabFramebuffer(); }
-    // The view drawn off the screen at `spec`'s size: the window's picture `spec.height /
+    // The view drawn off the screen at `request`'s size: the window's picture `request.height /
     // height` times as large, texts and screen-sized parts with it, without the mouse's
     // marks (hover message, 3D cursor, picks). Null with `error` set on failure.
-    QImage renderPicture(const PictureSpec& spec, std::string& error);
+    QImage renderPicture(const PictureSpec& request, std::string& error);
     // The samples per pixel the view's OpenGL can give a picture.
     int maxPictureSamples();
 

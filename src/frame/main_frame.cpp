@@ -1000,12 +1000,12 @@ bool CMainFrame::savePicture(CChildFrame& child, const std::string& path) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::string error;
     if (kind == PictureKind::Raster) {
-        PictureSpec spec;
-        spec.width = choice->width;
-        spec.height = choice->height;
-        spec.samples = choice->samples;
-        spec.transparent = choice->transparent;
-        const QImage picture = view.renderPicture(spec, error);
+        PictureSpec request;
+        request.width = choice->width;
+        request.height = choice->height;
+        request.samples = choice->samples;
+        request.transparent = choice->transparent;
+        const QImage picture = view.renderPicture(request, error);
         QApplication::restoreOverrideCursor();
         if (picture.isNull()) {
             messages().show(textOf(TXT_PICTURE_FAILED), MessageService::Icon::Error);
@@ -1019,17 +1019,17 @@ bool CMainFrame::savePicture(CChildFrame& child, const std::string& path) {
                                                      : MessageService::Icon::Warning);
         return false;
     }
-    VectorPictureSpec spec;
-    spec.format = lowerExtension(path) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
-    spec.width = choice->width;
-    spec.height = choice->height;
+    VectorPictureSpec request;
+    request.format = lowerExtension(path) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
+    request.width = choice->width;
+    request.height = choice->height;
     const double scale = start.windowHeight > 0 ? double(choice->height) / start.windowHeight : 1.0;
-    spec.scale = ratio * scale;
-    spec.transparent = choice->transparent;
-    spec.showHidden = showHidden_;
-    spec.invalidValueText = textOf(TXT_UNDEFINED);
-    spec.title = construction.title;
-    const VectorExportResult result = writeVectorPictureFile(construction, spec, path, error);
+    request.scale = ratio * scale;
+    request.transparent = choice->transparent;
+    request.showHidden = showHidden_;
+    request.invalidValueText = textOf(TXT_UNDEFINED);
+    request.title = construction.title;
+    const VectorExportResult result = writeVectorPictureFile(construction, request, path, error);
     QApplication::restoreOverrideCursor();
     switch (result) {
     case VectorExportResult::Saved: return true;

@@ -231,12 +231,12 @@ void* eglProc(const char* name) {
 } // namespace
 
 QImage OffscreenRenderer::renderPicture(Construction& construction, const FrameInputs& inputs,
-                                        const PictureSpec& spec, std::string& error) {
+                                        const PictureSpec& request, std::string& error) {
     if (!context_ || !context_->makeCurrent()) {
         error = "no OpenGL context";
         return {};
     }
-    return kaln::renderPicture(renderer_, construction, inputs, spec, eglProc, error);
+    return kaln::renderPicture(renderer_, construction, inputs, request, eglProc, error);
 }
 
 int OffscreenRenderer::maxSamples() {

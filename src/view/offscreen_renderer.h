@@ -28,10 +28,10 @@ class OffscreenRenderer {
     // One frame of `construction` at width × height, read back top row first.
     QImage render(Construction& construction, const FrameInputs& inputs, int width, int height);
 
-    // A picture as `spec` asks: multisampled, transparent, tiled where it is larger than a
+    // A picture as `request` asks: multisampled, transparent, tiled where it is larger than a
     // framebuffer may be (view/picture_renderer.h). Null with `error` set on failure.
     QImage renderPicture(Construction& construction, const FrameInputs& inputs,
-                         const PictureSpec& spec, std::string& error);
+                         const PictureSpec& request, std::string& error);
     // The most samples per pixel renderPicture can use, and the largest side render can
     // draw in one framebuffer.
     int maxSamples();

@@ -124,8 +124,8 @@ int maxPictureSamples(const GlProcLoader& loader) {
 }
 
 QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameInputs inputs,
-                     const PictureSpec& spec, const GlProcLoader& loader, std::string& error) {
-    if (spec.width < 1 || spec.height < 1) {
+                     const PictureSpec& request, const GlProcLoader& loader, std::string& error) {
+    if (request.width < 1 || request.height < 1) {
         error = "an empty picture";
         return {};
     }
@@ -136,7 +136,7 @@ QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameI
     }
     GLint viewportLimit[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportLimit);
-    if (spec.width > viewportLimit[0] || spec.height > viewportLimit[1]) {
+    if (request.width > viewportLimit[0] || request.height > viewportLimit[1]) {
         // Tiles are windows onto one viewport of the whole picture.
         error = "OpenGL's viewports end at " + std::to_string(viewportLimit[0]) + "x" +
                 std::to_string(viewportLimit[1]);
@@ -145,11 +145,12 @@ QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameI
     GLint bufferLimit = 0;
     glGetIntegerv(MAX_RENDERBUFFER_SIZE, &bufferLimit);
     int tile = std::min(static_cast<int>(bufferLimit), TILE_SIDE_LIMIT);
-    if (spec.maxTile > 0)
-        tile = std::min(tile, spec.maxTile);
-    const int samples = std::clamp(spec.samples, 1, std::min(MAX_PICTURE_SAMPLES, maxSamplesOf()));
-    const int tileWidth = std::min(tile, spec.width);
-    const int tileHeight = std::min(tile, spec.height);
+    if (request.maxTile > 0)
+        tile = std::min(tile, request.maxTile);
+    const int samples =
+        std::clamp(request.samples, 1, std::min(MAX_PICTURE_SAMPLES, maxSamplesOf()));
+    const int tileWidth = std::min(tile, request.width);
+    const int tileHeight = std::min(tile, request.height);
 
     GLint drawBinding = 0;
     GLint readBinding = 0;
@@ -179,24 +180,24 @@ QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameI
         return {};
     }
 
-    QImage picture(spec.width, spec.height,
-                   spec.transparent ? QImage::Format_RGBA8888_Premultiplied
-                                    : QImage::Format_RGBX8888);
+    QImage picture(request.width, request.height,
+                   request.transparent ? QImage::Format_RGBA8888_Premultiplied
+                                       : QImage::Format_RGBX8888);
     if (picture.isNull()) {
-        error = "no memory for a picture of " + std::to_string(spec.width) + "x" +
-                std::to_string(spec.height);
+        error = "no memory for a picture of " + std::to_string(request.width) + "x" +
+                std::to_string(request.height);
         return {};
     }
     QImage tileImage(tileWidth, tileHeight, picture.format());
-    inputs.transparentBackground = spec.transparent;
-    for (int y0 = 0; y0 < spec.height; y0 += tileHeight) {
-        for (int x0 = 0; x0 < spec.width; x0 += tileWidth) {
-            const int w = std::min(tileWidth, spec.width - x0);
-            const int h = std::min(tileHeight, spec.height - y0);
+    inputs.transparentBackground = request.transparent;
+    for (int y0 = 0; y0 < request.height; y0 += tileHeight) {
+        for (int x0 = 0; x0 < request.width; x0 += tileWidth) {
+            const int w = std::min(tileWidth, request.width - x0);
+            const int h = std::min(tileHeight, request.height - y0);
             gl.bindFramebuffer(FRAMEBUFFER, drawn.framebuffer());
             inputs.viewportX = x0;
             inputs.viewportY = y0;
-            renderer.renderFrame(construction, inputs, spec.width, spec.height);
+            renderer.renderFrame(construction, inputs, request.width, request.height);
             if (samples > 1) {
                 gl.bindFramebuffer(READ_FRAMEBUFFER, drawn.framebuffer());
                 gl.bindFramebuffer(DRAW_FRAMEBUFFER, resolved.framebuffer());
@@ -209,7 +210,7 @@ QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameI
             glPixelStorei(GL_PACK_ROW_LENGTH, 0);
             // OpenGL rows run bottom-up; window row y0 is the picture's row height − 1 − y0.
             for (int row = 0; row < h; ++row)
-                std::memcpy(picture.scanLine(spec.height - 1 - (y0 + row)) + 4 * x0,
+                std::memcpy(picture.scanLine(request.height - 1 - (y0 + row)) + 4 * x0,
                             tileImage.constScanLine(row), static_cast<std::size_t>(4 * w));
         }
     }

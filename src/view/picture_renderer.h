@@ -32,12 +32,12 @@ struct PictureSpec {
 // The OpenGL entry points beyond 1.1 come through the context's own loader.
 using GlProcLoader = std::function<void*(const char*)>;
 
-// Renders `construction` as `spec` asks on the current context, whose framebuffer binding is
+// Renders `construction` as `request` asks on the current context, whose framebuffer binding is
 // restored afterwards. The image is top row first: Format_RGBX8888 when opaque,
 // Format_RGBA8888_Premultiplied when transparent. Null with `error` set when the context
 // cannot give the framebuffers.
 QImage renderPicture(SceneRenderer& renderer, Construction& construction, FrameInputs inputs,
-                     const PictureSpec& spec, const GlProcLoader& loader, std::string& error);
+                     const PictureSpec& request, const GlProcLoader& loader, std::string& error);
 
 // The samples the current context's framebuffers can take at most.
 int maxPictureSamples(const GlProcLoader& loader);

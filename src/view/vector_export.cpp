@@ -71,8 +71,9 @@ bool sameColour(const PaintColour& a, const PaintColour& b) {
 
 class VectorPainter {
   public:
-    VectorPainter(QPainter& painter, Construction& construction, const VectorPictureSpec& spec)
-        : p_(painter), c_(construction), spec_(spec), scale_(spec.scale > 0.0 ? spec.scale : 1.0) {}
+    VectorPainter(QPainter& painter, Construction& construction, const VectorPictureSpec& request)
+        : p_(painter), c_(construction), spec_(request),
+          scale_(request.scale > 0.0 ? request.scale : 1.0) {}
 
     void paint() {
         p_.setRenderHint(QPainter::Antialiasing);
@@ -267,46 +268,47 @@ class VectorPainter {
 } // namespace
 
 void paintVectorPicture(QPainter& painter, Construction& construction,
-                        const VectorPictureSpec& spec) {
-    VectorPainter(painter, construction, spec).paint();
+                        const VectorPictureSpec& request) {
+    VectorPainter(painter, construction, request).paint();
 }
 
-VectorExportResult writeVectorPictureFile(Construction& construction, const VectorPictureSpec& spec,
+VectorExportResult writeVectorPictureFile(Construction& construction,
+                                          const VectorPictureSpec& request,
                                           const std::filesystem::path& path, std::string& error) {
-    if (spec.width <= 0 || spec.height <= 0) {
+    if (request.width <= 0 || request.height <= 0) {
         error = "an empty picture";
         return VectorExportResult::Failed;
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    const QString title = QString::fromStdString(spec.title);
+    const QString title = QString::fromStdString(request.title);
     bool painted = false;
-    if (spec.format == VectorFormat::Svg) {
+    if (request.format == VectorFormat::Svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(spec.width, spec.height));
-        svg.setViewBox(QRect(0, 0, spec.width, spec.height));
+        svg.setSize(QSize(request.width, request.height));
+        svg.setViewBox(QRect(0, 0, request.width, request.height));
         svg.setResolution(96);
         svg.setTitle(title);
         svg.setDescription(QStringLiteral("KALN 3D"));
         QPainter painter;
         if (painter.begin(&svg)) {
-            paintVectorPicture(painter, construction, spec);
+            paintVectorPicture(painter, construction, request);
             painted = painter.end();
         }
     } else {
         QPdfWriter pdf(&buffer);
         pdf.setResolution(96);
         pdf.setPageSize(
-            QPageSize(QSizeF(spec.width * POINTS_PER_PIXEL, spec.height * POINTS_PER_PIXEL),
+            QPageSize(QSizeF(request.width * POINTS_PER_PIXEL, request.height * POINTS_PER_PIXEL),
                       QPageSize::Point, QString(), QPageSize::ExactMatch));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("KALN 3D"));
         QPainter painter;
         if (painter.begin(&pdf)) {
-            paintVectorPicture(painter, construction, spec);
+            paintVectorPicture(painter, construction, request);
             painted = painter.end();
         }
     }

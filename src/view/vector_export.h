@@ -35,13 +35,14 @@ struct VectorPictureSpec {
 
 enum class VectorExportResult { Saved, CannotCreateFile, Failed };
 
-// Paints the picture on an open painter whose device is spec.width × spec.height pixels.
+// Paints the picture on an open painter whose device is request.width × request.height pixels.
 void paintVectorPicture(QPainter& painter, Construction& construction,
-                        const VectorPictureSpec& spec);
+                        const VectorPictureSpec& request);
 
 // Writes the picture to `path` through a temporary file beside it, renamed over `path` only
 // when complete.
-VectorExportResult writeVectorPictureFile(Construction& construction, const VectorPictureSpec& spec,
+VectorExportResult writeVectorPictureFile(Construction& construction,
+                                          const VectorPictureSpec& request,
                                           const std::filesystem::path& path, std::string& error);
 
 } // namespace kaln

@@ -35,9 +35,9 @@ constexpr int FIT_HEIGHT = 360;
 
 class Pictures : public test::OffscreenScene {
   protected:
-    static QImage picture(Construction& c, PictureSpec spec, FrameInputs inputs = {}) {
+    static QImage picture(Construction& c, PictureSpec request, FrameInputs inputs = {}) {
         std::string error;
-        QImage image = renderer().renderPicture(c, inputs, spec, error);
+        QImage image = renderer().renderPicture(c, inputs, request, error);
         EXPECT_FALSE(image.isNull()) << error;
         return image;
     }
