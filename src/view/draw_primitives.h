@@ -35,6 +35,11 @@
 // The switches go to OpenGL only when geometry needs them, and straight elements are fogged
 // by a fog coordinate rather than by switching fog: on a software renderer each state change
 // costs as much as hundreds of triangles.
+//
+// The implementation is in view/primitives/, a file for each thing drawn (points, straight
+// elements, circles and arcs, surfaces, spheres, loci), the mesh cache, and one file for
+// each way meshes go out (placed_meshes.cpp, cpu_batches.cpp; primitive_state.h says why
+// there are two).
 
 namespace kaln {
 
