@@ -68,6 +68,9 @@ void renderFrames(benchmark::State& state, bool fullDetail) {
         glFinish();
     }
     state.counters["elements"] = scene.construction->currentList().size();
+    if (!fullDetail)
+        state.counters["tori MB"] =
+            static_cast<double>(scene.renderer.sceneRenderer().torusCacheStats().bytes) / 1048576.0;
     state.SetLabel("ms per frame = Time");
 }
 
@@ -234,6 +237,7 @@ void BM_CircleDrag(benchmark::State& state) {
     const Vec3 step = (2.0 / pixelsPerUnit) * across;
     const Vec3 start = dragged->position;
     int i = 0;
+    double built = 0.0, shared = 0.0;
     for (auto _ : state) {
         if (moving) {
             ++i;
@@ -245,7 +249,13 @@ void BM_CircleDrag(benchmark::State& state) {
         scene.renderer.sceneRenderer().renderFrame(construction, inputs, WIDTH, HEIGHT);
         glFinish();
         state.SetIterationTime((threadMilliseconds() - before) / 1e3);
+        const TorusCacheStats stats = scene.renderer.sceneRenderer().torusCacheStats();
+        built += stats.built;
+        shared += stats.shared;
     }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["built per frame"] = built / frames;
+    state.counters["shared per frame"] = shared / frames;
     state.counters["circles"] = circles;
     state.counters["moved"] = moving ? dependentCircles : 0;
     state.SetLabel("main-thread ms per frame of the circles = Time");

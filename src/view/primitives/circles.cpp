@@ -60,7 +60,7 @@ void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uin
                     tubeRadius * scale, outer * scale,
                     {CIRCLE_TUBE_MINIMUM.sides, std::min(CIRCLE_TUBE_MINIMUM.segments, segments)},
                     {CIRCLE_TUBE_SIDES, segments});
-                const CachedTorus& torus = c.meshes.torus(tubeRadius, d.sides, radius, d.segments);
+                const ServedTorus torus = c.meshes.torus(tubeRadius, radius, d, scale);
                 c.want.twoSided = false;
                 // A closed opaque ring: its back can show only where the near plane cuts it.
                 c.drawPlaced(torus, alongDirection(centre, unitNormal),

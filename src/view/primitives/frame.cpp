@@ -96,7 +96,7 @@ void DrawPrimitives::endFrame() {
     c.disableMeshArrays();
     if (!c.fullDetail) {
         glDisable(GL_NORMALIZE);
-        c.meshes.dropUnusedTori();
+        c.meshes.endFrame();
     }
     if (c.fogFrame) {
         glDisable(GL_FOG);
@@ -122,6 +122,10 @@ void DrawPrimitives::applyState() {
 
 void DrawPrimitives::setTriangleCapture(TriangleCapture* capture) {
     cache_->capture = capture;
+}
+
+TorusCacheStats DrawPrimitives::torusCacheStats() const {
+    return cache_->meshes.torusStats();
 }
 
 void DrawPrimitives::setTessellationErrorHandler(std::function<void(const std::string&)> handler) {

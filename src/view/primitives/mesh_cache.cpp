@@ -1,5 +1,9 @@
 #include "view/primitives/mesh_cache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace kaln::primitives {
 
 namespace {
@@ -68,29 +72,103 @@ const GpuMesh& MeshCache::cone(int slices) {
     return it->second;
 }
 
-const CachedTorus& MeshCache::torus(double tubeRadius, int sides, double ringRadius, int segments) {
-    auto [it, made] = tori_.try_emplace(TorusKey{tubeRadius, ringRadius, sides, segments});
-    CachedTorus& t = it->second;
-    t.used = true;
-    if (made) {
-        fillRing(segments, ringCos_, ringSin_);
-        torusMesh(tubeRadius, sides, ringRadius, segments, ringCos_.data(), ringSin_.data(),
-                  t.mesh);
-        describeFaces(t.mesh, t.faceNormals, t.faceCorners);
-        toMeshVertices(t.mesh, t.vertices);
-    }
-    return t;
+std::size_t TorusMesh::bytes() const {
+    return positions.size() * sizeof(Vec3) + vertices.size() * sizeof(MeshVertex) +
+           indices.size() * sizeof(uint16_t);
 }
 
-void MeshCache::dropUnusedTori() {
+ServedTorus MeshCache::torus(double tubeRadius, double ringRadius, TorusDivisions d,
+                             double pixelsPerUnit) {
+    const TorusKey key{d.sides, tubeRadius / ringRadius, d.segments, ringRadius, tubeRadius};
+    // A ring without a size has no shape to share or to order by.
+    if (!std::isfinite(key.ratio)) {
+        build(key, overflow_);
+        return {&overflow_, 1.0};
+    }
+    if (auto it = tori_.find(key); it != tori_.end()) {
+        it->second.lastUsed = frame_;
+        return {&it->second.mesh, 1.0};
+    }
+    if (!approximatedBefore_.contains(key))
+        if (KeptTorus* shared = sharedTorus(key, pixelsPerUnit)) {
+            shared->lastUsed = frame_;
+            approximated_.insert(key);
+            ++thisFrame_.shared;
+            return {&shared->mesh, ringRadius / shared->mesh.ringRadius};
+        }
+    const auto vertices = static_cast<std::size_t>(d.sides + 1) * (d.segments + 1);
+    const auto indices = static_cast<std::size_t>(6) * d.sides * d.segments;
+    if (toriBytes_ + vertices * (sizeof(Vec3) + sizeof(MeshVertex)) + indices * sizeof(uint16_t) >
+        TORUS_CACHE_BYTES) {
+        build(key, overflow_);
+        return {&overflow_, 1.0};
+    }
+    KeptTorus& kept = tori_[key];
+    build(key, kept.mesh);
+    kept.lastUsed = frame_;
+    toriBytes_ += kept.mesh.bytes();
+    return {&kept.mesh, 1.0};
+}
+
+MeshCache::KeptTorus* MeshCache::sharedTorus(const TorusKey& key, double pixelsPerUnit) {
+    const double tubePixels = key.tubeRadius * pixelsPerUnit;
+    if (!(tubePixels > 0.0) || !std::isfinite(tubePixels))
+        return nullptr;
+    // A torus built for ratio ρ₀ draws this circle's tube at ringRadius · ρ₀.
+    const double tolerance = SHARED_TUBE_TOLERANCE_PIXELS / tubePixels;
+    const double lowest = key.ratio * (1.0 - tolerance);
+    const double highest = key.ratio * (1.0 + tolerance);
+    const int mostSegments = key.segments + std::max(1, key.segments / 8);
+    constexpr double NONE = -std::numeric_limits<double>::infinity();
+    KeptTorus* best = nullptr;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (auto it =
+             tori_.lower_bound({key.sides, lowest, std::numeric_limits<int>::min(), NONE, NONE});
+         it != tori_.end() && it->first.sides == key.sides && it->first.ratio <= highest; ++it) {
+        KeptTorus& candidate = it->second;
+        // Only a torus the previous frame drew and this one has not: the shape a circle left.
+        if (candidate.lastUsed + 1 != frame_ || it->first.segments < key.segments ||
+            it->first.segments > mostSegments)
+            continue;
+        const double error = std::fabs(it->first.ratio / key.ratio - 1.0);
+        if (error < bestError) {
+            best = &candidate;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+void MeshCache::build(const TorusKey& key, TorusMesh& out) {
+    fillRing(key.segments, ringCos_, ringSin_);
+    torusMesh(key.tubeRadius, key.sides, key.ringRadius, key.segments, ringCos_.data(),
+              ringSin_.data(), building_);
+    out.tubeRadius = key.tubeRadius;
+    out.ringRadius = key.ringRadius;
+    out.sides = key.sides;
+    out.segments = key.segments;
+    out.positions = building_.positions;
+    toMeshVertices(building_, out.vertices);
+    out.indices.assign(building_.indices.begin(), building_.indices.end());
+    ++thisFrame_.built;
+}
+
+void MeshCache::endFrame() {
     for (auto it = tori_.begin(); it != tori_.end();) {
-        if (!it->second.used) {
+        if (it->second.lastUsed != frame_) {
+            toriBytes_ -= it->second.mesh.bytes();
             it = tori_.erase(it);
         } else {
-            it->second.used = false;
             ++it;
         }
     }
+    approximatedBefore_.swap(approximated_);
+    approximated_.clear();
+    thisFrame_.kept = tori_.size();
+    thisFrame_.bytes = toriBytes_;
+    lastFrame_ = thisFrame_;
+    thisFrame_ = {};
+    ++frame_;
 }
 
 void MeshCache::drop(bool contextGone) {

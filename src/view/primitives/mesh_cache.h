@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "view/primitives/opengl.h"
 
 #include "scene/level_of_detail.h"
+#include "view/draw_primitives.h"
 #include "view/primitives/meshes.h"
 
 // The meshes adaptive frames keep between frames, per OpenGL context: the unit quadrics
@@ -38,14 +42,36 @@ struct GpuMesh {
     std::vector<Vec3> faceCorners;
 };
 
-// A circle's torus in the ring's own frame, its faces described and its vertices as drawn.
-struct CachedTorus {
-    Mesh mesh;
-    std::vector<Vec3> faceNormals;
-    std::vector<Vec3> faceCorners;
+// A circle's torus in the ring's own frame, at the size it was built for: its vertices as
+// built (to tell its faces apart) and as drawn, and its triangles (a torus has at most
+// 9 × 2000 vertices: 16-bit indices serve).
+struct TorusMesh {
+    double tubeRadius = 0.0;
+    double ringRadius = 0.0;
+    int sides = 0;
+    int segments = 0;
+    std::vector<Vec3> positions;
     std::vector<MeshVertex> vertices;
-    bool used = true;
+    std::vector<uint16_t> indices;
+
+    std::size_t bytes() const;
 };
+
+// The torus that draws a circle, and the uniform scale that takes it onto the circle's ring:
+// 1 when it was built for this circle's tube and ring.
+struct ServedTorus {
+    const TorusMesh* mesh = nullptr;
+    double scale = 1.0;
+};
+
+// The memory the kept tori may take; tori beyond it are built for their draw and not kept.
+inline constexpr std::size_t TORUS_CACHE_BYTES = std::size_t{16} << 20;
+
+// While a circle changes from frame to frame, a torus kept from the previous frame serves it
+// when the tube it draws is within this much of the circle's own on screen (it has the
+// circle's tube sides and at least its ring segments): the other way, every move of a drag
+// would rebuild every circle that moves.
+inline constexpr double SHARED_TUBE_TOLERANCE_PIXELS = 0.25;
 
 class MeshCache {
   public:
@@ -53,29 +79,54 @@ class MeshCache {
     const GpuMesh& tube(int slices);
     const GpuMesh& cone(int slices);
 
-    // The torus of a circle, kept while frames keep drawing it: a circle that does not move
-    // is not built again.
-    const CachedTorus& torus(double tubeRadius, int sides, double ringRadius, int segments);
+    // The torus of a circle of tube `tubeRadius` on a ring of `ringRadius` at the
+    // subdivisions `d`, shown at up to `pixelsPerUnit` on screen. A circle drawn with the
+    // same tube, ring and subdivisions in the previous frame finds its torus kept; a circle
+    // that changed since, one of the previous frame's tori that no circle of this frame took
+    // yet and that serves it within the tolerance (the nearest); any other circle, or one
+    // that did not change since a shared torus drew it, a torus built for it. The result
+    // holds until the next call.
+    ServedTorus torus(double tubeRadius, double ringRadius, TorusDivisions d, double pixelsPerUnit);
     // At the end of an adaptive frame: the tori it did not use go.
-    void dropUnusedTori();
+    void endFrame();
+    TorusCacheStats torusStats() const { return lastFrame_; }
 
     // Frees the buffers (the context current) or, with `contextGone`, only forgets them.
     void drop(bool contextGone);
 
   private:
+    // Ordered by sides and shape first, so that the tori that may serve a circle lie together.
     struct TorusKey {
-        double tubeRadius;
-        double ringRadius;
         int sides;
+        double ratio; // tube to ring
         int segments;
+        double ringRadius;
+        double tubeRadius;
         friend auto operator<=>(const TorusKey&, const TorusKey&) = default;
     };
+    struct KeptTorus {
+        TorusMesh mesh;
+        uint64_t lastUsed = 0; // the frame that drew with it last
+    };
+
+    KeptTorus* sharedTorus(const TorusKey& key, double pixelsPerUnit);
+    void build(const TorusKey& key, TorusMesh& out);
 
     std::map<std::pair<int, int>, GpuMesh> spheres_;
     std::map<int, GpuMesh> tubes_;
     std::map<int, GpuMesh> cones_;
-    std::map<TorusKey, CachedTorus> tori_;
-    std::vector<double> ringCos_; // scratch for building tori
+    std::map<TorusKey, KeptTorus> tori_;
+    std::size_t toriBytes_ = 0;
+    uint64_t frame_ = 1;
+    // The circles a shared torus drew, this frame and the previous one: one drawn so twice
+    // in a row stands still, and gets its own torus.
+    std::set<TorusKey> approximated_;
+    std::set<TorusKey> approximatedBefore_;
+    TorusCacheStats thisFrame_;
+    TorusCacheStats lastFrame_;
+    Mesh building_;      // scratch: the torus being built
+    TorusMesh overflow_; // a torus not kept, for its one draw
+    std::vector<double> ringCos_;
     std::vector<double> ringSin_;
 };
 

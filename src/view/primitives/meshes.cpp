@@ -146,4 +146,20 @@ void facingTriangles(const std::vector<uint32_t>& indices, const std::vector<Vec
     }
 }
 
+void facingTrianglesOf(const std::vector<uint16_t>& indices, const std::vector<Vec3>& positions,
+                       Vec3 viewer, bool parallel, bool front, std::vector<uint32_t>& out) {
+    out.clear();
+    const int dropped = front ? -1 : 1;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3 a = positions[indices[t]];
+        const Vec3 g = cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
+        const Vec3 v = parallel ? viewer : viewer - a;
+        const double s = dot(g, v);
+        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
+        const int side = s > limit ? 1 : s < -limit ? -1 : 0;
+        if (side != dropped)
+            out.insert(out.end(), {indices[t], indices[t + 1], indices[t + 2]});
+    }
+}
+
 } // namespace kaln::primitives

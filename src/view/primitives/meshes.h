@@ -105,6 +105,11 @@ void facingTriangles(const std::vector<uint32_t>& indices, const std::vector<Vec
                      const std::vector<Vec3>& corners, Vec3 viewer, bool parallel, bool front,
                      std::vector<uint32_t>& out);
 
+// The same, each triangle's normal and first corner taken from its vertices (as
+// describeFaces makes them).
+void facingTrianglesOf(const std::vector<uint16_t>& indices, const std::vector<Vec3>& positions,
+                       Vec3 viewer, bool parallel, bool front, std::vector<uint32_t>& out);
+
 // How far, in radii, the faces of a sphere mesh stray inside the sphere at most.
 inline double meshStray(SphereDivisions d) {
     return 1.0 - std::cos(PI / d.slices) * std::cos(PI / (2.0 * d.stacks));

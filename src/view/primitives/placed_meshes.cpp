@@ -127,29 +127,49 @@ const std::vector<GLuint>& DrawPrimitives::Cache::shownFaces(const GpuMesh& mesh
     return shownIndices;
 }
 
-void DrawPrimitives::Cache::drawPlaced(const CachedTorus& torus, const Placement& placement,
+void DrawPrimitives::Cache::drawPlaced(const ServedTorus& torus, Placement placement,
                                        bool frontOnly) {
+    const TorusMesh& mesh = *torus.mesh;
     if (frontOnly) {
-        // The viewer in the mesh's frame: the placement is a turn and a shift.
+        // The viewer in the mesh's frame: the placement turns, shifts and scales it.
         const Vec3 d = parallelView ? towardsViewer : eye - placement.origin;
-        const Vec3 local{
+        const Vec3 turned{
             placement.r[0][0] * d.x + placement.r[1][0] * d.y + placement.r[2][0] * d.z,
             placement.r[0][1] * d.x + placement.r[1][1] * d.y + placement.r[2][1] * d.z,
             placement.r[0][2] * d.x + placement.r[1][2] * d.y + placement.r[2][2] * d.z};
-        facingTriangles(torus.mesh.indices, torus.faceNormals, torus.faceCorners, local,
-                        parallelView, /*front=*/true, shownIndices);
-        drawPlaced(torus.mesh, torus.vertices, placement, shownIndices);
+        const Vec3 local = parallelView ? turned : (1.0 / torus.scale) * turned;
+        facingTrianglesOf(mesh.indices, mesh.positions, local, parallelView, /*front=*/true,
+                          shownIndices);
     } else {
-        drawPlaced(torus.mesh, torus.vertices, placement, torus.mesh.indices);
+        shownIndices.assign(mesh.indices.begin(), mesh.indices.end());
     }
+    if (shownIndices.empty())
+        return;
+    placement.scale = {torus.scale, torus.scale, torus.scale};
+    if (capture) {
+        normalScratch.resize(mesh.vertices.size());
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const GLfloat* n = mesh.vertices[i].normal;
+            normalScratch[i] = {n[0], n[1], n[2]};
+        }
+    }
+    drawFromClientMemory(mesh.vertices, placement, shownIndices, mesh.positions, normalScratch);
 }
 
 void DrawPrimitives::Cache::drawPlaced(const Mesh& mesh, const std::vector<MeshVertex>& vertices,
                                        const Placement& placement,
                                        const std::vector<GLuint>& shown) {
-    const std::vector<GLuint>* indices = &shown;
-    if (indices->empty())
+    if (shown.empty())
         return;
+    drawFromClientMemory(vertices, placement, shown, mesh.positions, mesh.normals);
+}
+
+void DrawPrimitives::Cache::drawFromClientMemory(const std::vector<MeshVertex>& vertices,
+                                                 const Placement& placement,
+                                                 const std::vector<GLuint>& shown,
+                                                 const std::vector<Vec3>& positions,
+                                                 const std::vector<Vec3>& normals) {
+    const std::vector<GLuint>* indices = &shown;
     apply();
     useFogSource(fogged ? GL_FRAGMENT_DEPTH : GL_FOG_COORD);
     enableMeshArrays();
@@ -164,7 +184,7 @@ void DrawPrimitives::Cache::drawPlaced(const Mesh& mesh, const std::vector<MeshV
     glPushMatrix();
     glMultMatrixd(m);
     if (capture)
-        capturePlaced(*capture, mesh.positions, mesh.normals, *indices, placement, colour);
+        capturePlaced(*capture, positions, normals, *indices, placement, colour);
     const auto [low, high] = vertexRange(*indices);
     glDrawRangeElements(GL_TRIANGLES, low, high, static_cast<GLsizei>(indices->size()),
                         GL_UNSIGNED_INT, indices->data());

@@ -96,7 +96,7 @@ struct DrawPrimitives::Cache {
     using Mesh = primitives::Mesh;
     using Placement = primitives::Placement;
     using GpuMesh = primitives::GpuMesh;
-    using CachedTorus = primitives::CachedTorus;
+    using ServedTorus = primitives::ServedTorus;
     using MeshVertex = primitives::MeshVertex;
     using Faces = primitives::Faces;
 
@@ -133,6 +133,7 @@ struct DrawPrimitives::Cache {
     GLint fogSource = GL_FRAGMENT_DEPTH;
     std::vector<MeshVertex> torusVertices;
     std::vector<GLuint> shownIndices; // scratch: the triangles of a mesh one draw sends
+    std::vector<Vec3> normalScratch;  // scratch: a torus's normals for a capture
     TriangleCapture* capture = nullptr;
     Mesh viewerSphere;
     std::vector<double> sphereRings;
@@ -202,12 +203,17 @@ struct DrawPrimitives::Cache {
     // switches: all its triangles, or those listed in `shown`.
     void drawPlaced(const GpuMesh& mesh, const Placement& placement,
                     const std::vector<GLuint>* shown = nullptr);
-    // A circle's torus: all its triangles, or with `frontOnly` those that can face the
-    // viewer.
-    void drawPlaced(const CachedTorus& torus, const Placement& placement, bool frontOnly);
+    // A circle's torus at `placement` (a turn and a shift), scaled onto the circle's ring:
+    // all its triangles, or with `frontOnly` those that can face the viewer.
+    void drawPlaced(const ServedTorus& torus, Placement placement, bool frontOnly);
     // A mesh from client memory, its vertices as drawn in `vertices`.
     void drawPlaced(const Mesh& mesh, const std::vector<MeshVertex>& vertices,
                     const Placement& placement, const std::vector<GLuint>& shown);
+    // The triangles `shown` of vertices in client memory; `positions` and `normals` as
+    // built, for a capture.
+    void drawFromClientMemory(const std::vector<MeshVertex>& vertices, const Placement& placement,
+                              const std::vector<GLuint>& shown, const std::vector<Vec3>& positions,
+                              const std::vector<Vec3>& normals);
     // The triangles of a closed unit mesh placed at `origin` with uniform `scale` and no
     // turn that can show to the viewer: facing it or, with `front` false, facing away.
     const std::vector<GLuint>& shownFaces(const GpuMesh& mesh, Vec3 origin, double scale,
