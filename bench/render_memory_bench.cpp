@@ -4,6 +4,10 @@
 // `/usr/bin/time -v` reports). Many circles are what made it grow: their meshes must cost
 // memory once per shape, not once per circle.
 //
+// Second argument 0: llvmpipe's rasteriser threads off (LP_NUM_THREADS=0), the repeatable
+// figure; 1: as the program runs, where the scenes the threads hold in flight follow the
+// machine's load and move the peak by up to a hundred megabytes from run to run.
+//
 // KALN_BENCH_WRITE=DIR writes the figures as DIR/mixed_<elements>.k3d and exits, so that any
 // build of the program can be measured on the same files. KALN3D=PATH runs that program
 // instead of the kaln3d built beside this benchmark.
@@ -51,15 +55,18 @@ fs::path programPath() {
     return fs::read_symlink("/proc/self/exe").parent_path() / "kaln3d";
 }
 
-// Runs the program on `args` with its output dropped; the child's peak resident set in
+// Renders `file` with the program, its output dropped; the child's peak resident set in
 // kilobytes, or −1 when it could not run or failed.
-long runForPeak(const fs::path& program, const std::string& file, const std::string& png) {
+long runForPeak(const fs::path& program, const std::string& file, const std::string& png,
+                bool rasteriserThreads) {
     const pid_t child = fork();
     if (child < 0)
         return -1;
     if (child == 0) {
         std::freopen("/dev/null", "w", stdout);
         std::freopen("/dev/null", "w", stderr);
+        if (!rasteriserThreads)
+            setenv("LP_NUM_THREADS", "0", 1);
         execl(program.c_str(), program.c_str(), "--render", file.c_str(), png.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
@@ -107,7 +114,7 @@ void BM_RenderPeakMemory(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        peak = runForPeak(program, file, png);
+        peak = runForPeak(program, file, png, state.range(1) != 0);
         if (peak < 0) {
             state.SkipWithError(("cannot render with " + program.string()).c_str());
             return;
@@ -119,8 +126,10 @@ void BM_RenderPeakMemory(benchmark::State& state) {
     state.SetLabel("peak MB = maximum resident set of the render");
 }
 BENCHMARK(BM_RenderPeakMemory)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
