@@ -89,10 +89,10 @@ ServedTorus MeshCache::torus(double tubeRadius, double ringRadius, TorusDivision
         it->second.lastUsed = frame_;
         return {&it->second.mesh, 1.0};
     }
-    if (!approximatedBefore_.contains(key))
+    if (!drawnUnkeptBefore_.contains(key))
         if (KeptTorus* shared = sharedTorus(key, pixelsPerUnit)) {
             shared->lastUsed = frame_;
-            approximated_.insert(key);
+            drawnUnkept_.insert(key);
             ++thisFrame_.shared;
             return {&shared->mesh, ringRadius / shared->mesh.ringRadius};
         }
@@ -101,6 +101,7 @@ ServedTorus MeshCache::torus(double tubeRadius, double ringRadius, TorusDivision
     if (toriBytes_ + vertices * (sizeof(Vec3) + sizeof(MeshVertex)) + indices * sizeof(uint16_t) >
         TORUS_CACHE_BYTES) {
         build(key, overflow_);
+        drawnUnkept_.insert(key);
         return {&overflow_, 1.0};
     }
     KeptTorus& kept = tori_[key];
@@ -162,8 +163,8 @@ void MeshCache::endFrame() {
             ++it;
         }
     }
-    approximatedBefore_.swap(approximated_);
-    approximated_.clear();
+    drawnUnkeptBefore_.swap(drawnUnkept_);
+    drawnUnkept_.clear();
     thisFrame_.kept = tori_.size();
     thisFrame_.bytes = toriBytes_;
     lastFrame_ = thisFrame_;

@@ -80,11 +80,12 @@ class MeshCache {
     const GpuMesh& cone(int slices);
 
     // The torus of a circle of tube `tubeRadius` on a ring of `ringRadius` at the
-    // subdivisions `d`, shown at up to `pixelsPerUnit` on screen. A circle drawn with the
-    // same tube, ring and subdivisions in the previous frame finds its torus kept; a circle
-    // that changed since, one of the previous frame's tori that no circle of this frame took
-    // yet and that serves it within the tolerance (the nearest); any other circle, or one
-    // that did not change since a shared torus drew it, a torus built for it. The result
+    // subdivisions `d`, shown at up to `pixelsPerUnit` on screen. A torus kept for the same
+    // tube, ring and subdivisions serves at scale 1 (a circle that stands still, or its
+    // copies); a circle that changed since the last frame takes one of that frame's tori
+    // that no circle of this frame took yet and that serves it within the tolerance (the
+    // nearest); any other circle, and a circle that stood still since it was drawn without
+    // a kept torus of its own, gets a torus built for it, kept within the cap. The result
     // holds until the next call.
     ServedTorus torus(double tubeRadius, double ringRadius, TorusDivisions d, double pixelsPerUnit);
     // At the end of an adaptive frame: the tori it did not use go.
@@ -118,10 +119,11 @@ class MeshCache {
     std::map<TorusKey, KeptTorus> tori_;
     std::size_t toriBytes_ = 0;
     uint64_t frame_ = 1;
-    // The circles a shared torus drew, this frame and the previous one: one drawn so twice
-    // in a row stands still, and gets its own torus.
-    std::set<TorusKey> approximated_;
-    std::set<TorusKey> approximatedBefore_;
+    // The circles drawn without a kept torus of their own (with a shared one, or one built
+    // for its draw alone), in the previous frame and in this one: a circle found there again
+    // stands still, and gets its own torus, so that frames of a still figure draw alike.
+    std::set<TorusKey> drawnUnkept_;
+    std::set<TorusKey> drawnUnkeptBefore_;
     TorusCacheStats thisFrame_;
     TorusCacheStats lastFrame_;
     Mesh building_;      // scratch: the torus being built
