@@ -15,11 +15,11 @@
 #include "model/elements/points.h"
 #include "support/builder.h"
 
-#include "app/child_frame.h"
-#include "app/document_view.h"
-#include "app/language_table.h"
-#include "app/main_frame.h"
+#include "frame/child_frame.h"
+#include "frame/document_view.h"
+#include "frame/main_frame.h"
 #include "scene/projection.h"
+#include "services/language_table.h"
 #include "support/window_events.h"
 #include "view/gl_format.h"
 

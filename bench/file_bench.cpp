@@ -9,10 +9,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 #include "model/element_list.h"
 #include "model/elements/element.h"
 #include "model/elements/loci.h"
@@ -128,6 +129,25 @@ void BM_WriteConstructionFile(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 BENCHMARK(BM_WriteConstructionFile)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN);
+
+// A save of a small construction in a folder of many other files, as a home folder is: the
+// save looks through the folder for leftovers of killed saves of the same file.
+void BM_SaveInABusyFolder(benchmark::State& state) {
+    const int others = static_cast<int>(state.range(0));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kaln_file_bench_folder_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < others; ++i)
+        std::ofstream(folder / ("other-" + std::to_string(i) + ".txt")) << i;
+    ElementList list = makeFigure(100);
+    const std::vector<uint8_t> bytes = encodeConstruction({}, list);
+    for (auto _ : state) {
+        if (!replaceFileContents(folder / "figure.k3d", bytes))
+            state.SkipWithError("cannot write");
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveInABusyFolder)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadConstructionFile(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -18,7 +18,7 @@
 
 #include "mixed_construction.h"
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/points.h"
 
 namespace kaln {

@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "document/construction.h"
 #include "mixed_construction.h"
-#include "model/construction.h"
 #include "model/elements/planes.h"
 #include "scene/camera.h"
 #include "scene/drawn_geometry.h"

@@ -14,7 +14,7 @@
 
 #include "mixed_construction.h"
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/numbers.h"
 #include "model/elements/points.h"
 #include "scene/camera.h"

@@ -26,8 +26,8 @@
 
 #include "mixed_construction.h"
 
-#include "model/construction.h"
-#include "model/construction_file.h"
+#include "document/construction.h"
+#include "document/construction_file.h"
 
 namespace {
 

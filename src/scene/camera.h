@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "document/view_state.h"
 #include "geometry/vec3.h"
-#include "model/view_state.h"
 
 // The camera of a construction: the projection and model-view matrices a frame uses, the
 // standard views, mouse navigation and automatic rotation. The matrices are computed here,

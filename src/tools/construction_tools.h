@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "scene/camera.h"
 #include "scene/hit_test.h"
 #include "tools/interaction.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/numbers.h"
 #include "scene/camera.h"
 #include "tools/construction_tools.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/app_settings.h"
+#include "document/app_settings.h"
 #include "tools/tool_services.h"
 
 namespace kaln {

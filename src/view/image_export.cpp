@@ -16,7 +16,7 @@
 #include <QPrinter>
 #include <QString>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 
 namespace kaln {
 
@@ -156,8 +156,7 @@ std::filesystem::path withBitmapExtension(const std::filesystem::path& chosen) {
     return p;
 }
 
-ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
-                              ImageFormat format) {
+std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format) {
     std::vector<uint8_t> bytes;
     if (format == ImageFormat::Bitmap) {
         bytes = bitmapFileBytes(frame);
@@ -168,6 +167,12 @@ ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& 
         if (asRgb32(frame).save(&buffer, "PNG"))
             bytes.assign(png.begin(), png.end());
     }
+    return bytes;
+}
+
+ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
+                              ImageFormat format) {
+    const std::vector<uint8_t> bytes = encodeImage(frame, format);
     if (bytes.empty())
         return ImageSaveResult::SurfaceFailed;
     return replaceFileContents(path, bytes) ? ImageSaveResult::Saved

@@ -61,8 +61,14 @@ std::string bitmapFileFilter(const std::string& description);
 // The save dialog's answer with the default extension ".bmp" added when the name has none.
 std::filesystem::path withBitmapExtension(const std::filesystem::path& chosen);
 
+// The frame as the bytes of a file in `format`; empty for a null frame or one that cannot be
+// encoded.
+std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format);
+
 // Writes the frame to `path` in `format` through a temporary file beside it, renamed over
-// `path` only when complete; on failure any previous file is left as it was.
+// `path` only when complete; on failure any previous file is left as it was. What is no
+// regular file (a pipe, a device, a folder, a link to nothing) and a file the user may not
+// write are refused as CannotCreateFile, untouched.
 ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
                               ImageFormat format);
 // The same, the format chosen by the name with bitmap as the fall-back ("Save as bitmap").

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "view/scene_renderer.h"
 
 // Frames rendered without any window or display: an EGL surfaceless Mesa context with a

@@ -752,7 +752,8 @@ class RtfWriter {
     int colourNumber(const QTextCharFormat& format);
     CharacterState characterOf(const QTextCharFormat& format);
     void writeDifferences(const CharacterState& wanted);
-    void writeText(const QString& text, bool symbol);
+    // `object`: the fragment is an embedded object, whose U+FFFC only marks its place.
+    void writeText(const QString& text, bool symbol, bool object);
     void writeWord(std::string_view word, std::optional<int> parameter = std::nullopt);
 
     const QTextDocument& document_;
@@ -849,7 +850,7 @@ void RtfWriter::writeDifferences(const CharacterState& wanted) {
     written_ = wanted;
 }
 
-void RtfWriter::writeText(const QString& text, bool symbol) {
+void RtfWriter::writeText(const QString& text, bool symbol, bool object) {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         std::string piece;
@@ -867,12 +868,17 @@ void RtfWriter::writeText(const QString& text, bool symbol) {
         case 0x00A0: piece = "\\~"; break;
         case 0x00AD: piece = "\\-"; break;
         case 0x2011: piece = "\\_"; break;
-        case 0xFFFC: continue; // an embedded object, which the format here does not carry
+        case 0xFFFC:
+            // An embedded object, which the format here does not carry; as a character of
+            // the text (read from \u65532) it is written like any other.
+            if (object)
+                continue;
+            break;
         default: code = symbol ? symbolFontCode(c) : encodeCp1252(c); break;
         }
         if (piece.empty()) {
-            if (c < 0x20)
-                continue;
+            // Control characters of the text, as U+FFFC, take the \u form below: nothing the
+            // reader gave is lost on the way back.
             if (code == '\\' || code == '{' || code == '}') {
                 piece = {'\\', static_cast<char>(code)};
             } else if (code >= 0x20 && code < 0x80) {
@@ -924,8 +930,10 @@ std::string RtfWriter::write() {
             empty = false;
             const CharacterState character = characterOf(piece.charFormat());
             writeDifferences(character);
+            const QTextCharFormat format = piece.charFormat();
             writeText(piece.text(),
-                      isSymbolFontName(fonts_[static_cast<std::size_t>(character.font)]));
+                      isSymbolFontName(fonts_[static_cast<std::size_t>(character.font)]),
+                      format.isImageFormat() || format.objectType() != QTextFormat::NoObject);
         }
         if (empty)
             writeDifferences(characterOf(block.charFormat()));

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
+#include "document/construction.h"
 #include "geometry/vec3.h"
-#include "model/construction.h"
 
 // One scene frame of a construction on the current OpenGL context: projection, background,
 // camera, axes, the tool's picks, the 3D cursor, every element in two passes, the labels and

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/construction_file.h"
+#include "document/construction_file.h"
 #include "model/element_list.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/construction.h"
 #include "expr/expression.h"
-#include "model/construction.h"
 #include "model/elements/arcs.h"
 #include "model/elements/circles.h"
 #include "model/elements/compounds.h"

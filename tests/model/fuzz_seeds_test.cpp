@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "document/construction.h"
 #include "fuzz/fuzz_seeds.h"
-#include "model/construction.h"
 #include "support/scratch_folder.h"
 
 namespace kaln {

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/document_view.h"
-#include "app/main_frame.h"
+#include "frame/document_view.h"
+#include "frame/main_frame.h"
 #include "scene/projection.h"
 
 namespace kaln::test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/construction.h"
+#include "document/construction.h"
 #include "model/elements/planes.h"
 #include "model/elements/points.h"
 #include "scene/camera.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "document/construction_file.h"
 #include "mixed_construction.h"
-#include "model/construction_file.h"
 #include "render_support.h"
 
 namespace kaln::test {

@@ -17,8 +17,12 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include "support/clipboard_lock.h"
+#include "support/ordinary_user.h"
 #include "support/scratch_folder.h"
+#include "support/special_files.h"
 #include "view/image_export.h"
 
 namespace kaln {
@@ -204,6 +208,55 @@ TEST_F(ExportFiles, UnwritablePlaceGivesTheFileMessageAndWritesNothing) {
     EXPECT_EQ(saveFailureText(r), CANNOT_CREATE_FILE_TEXT);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(scratch.entries().empty());
+}
+
+// "Save as bitmap" onto a pipe, a socket, a folder or a link to nothing: the file message,
+// and the thing that was there stays what it was.
+TEST_F(ExportFiles, WhatIsNoRegularFileIsNotReplaced) {
+    for (const test::SpecialFileCase& c : test::specialFileCases()) {
+        for (const char* extension : {".bmp", ".png"}) {
+            SCOPED_TRACE(std::string(c.name) + extension);
+            const fs::path path = folder / (std::string(c.name) + extension);
+            ASSERT_TRUE(test::makeSpecialFile(c.kind, path));
+            const mode_t before = test::entryType(path);
+            const std::vector<std::string> entries = scratch.entries();
+            const ImageSaveResult r = saveImageFile(patternImage(4, 4), path);
+            EXPECT_EQ(r, ImageSaveResult::CannotCreateFile);
+            EXPECT_EQ(saveFailureText(r), CANNOT_CREATE_FILE_TEXT);
+            EXPECT_EQ(test::entryType(path), before);
+            EXPECT_EQ(scratch.entries(), entries);
+        }
+    }
+}
+
+TEST_F(ExportFiles, ALinkToAPictureIsWrittenThroughAndStaysALink) {
+    const fs::path target = folder / "picture.bmp";
+    const fs::path link = folder / "link.bmp";
+    ASSERT_EQ(saveImageFile(patternImage(64, 64), target), ImageSaveResult::Saved);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(saveImageFile(patternImage(3, 2), link), ImageSaveResult::Saved);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(target), 54u + 12u * 2u);
+    EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"link.bmp", "picture.bmp"}));
+}
+
+// As an ordinary user, a picture the user may not write stays as it was.
+TEST_F(ExportFiles, APictureTheUserMayNotWriteIsNotReplaced) {
+    ASSERT_TRUE(test::giveToOrdinaryUser(folder));
+    const fs::path path = folder / "view.bmp";
+    ASSERT_EQ(saveImageFile(patternImage(3, 2), path), ImageSaveResult::Saved);
+    ASSERT_TRUE(test::giveToOrdinaryUser(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::vector<uint8_t> before = fileBytes(path);
+    const int result = test::runAsOrdinaryUser([&] {
+        return saveImageFile(patternImage(64, 64), path, ImageFormat::Bitmap) ==
+                       ImageSaveResult::CannotCreateFile
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"view.bmp"});
 }
 
 TEST_F(ExportFiles, MissingFrameGivesTheSurfaceMessageAndKeepsTheOldFile) {

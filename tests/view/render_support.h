@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "document/construction.h"
 #include "geometry/vector_math.h"
-#include "model/construction.h"
 #include "scene/camera.h"
 #include "scene/projection.h"
 #include "support/builder.h"

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextFragment>
 
 #include "view/rich_text.h"
@@ -306,6 +307,39 @@ TEST(RichTextWrite, WritingWhatWasReadIsStable) {
     QTextDocument copy;
     readRichText(first, copy);
     EXPECT_EQ(writeRichText(copy), first);
+}
+
+// {\rtf1 a\u65532?b} reads as "a", U+FFFC, "b" and comes back so; so do control characters
+// of the text. Only an embedded object's own place holder is dropped: the format carries no
+// objects.
+TEST(RichTextWrite, ObjectReplacementAndControlCharactersOfTheTextAreKept) {
+    QTextDocument read;
+    ASSERT_TRUE(readRichText("{\\rtf1 a\\u65532?b}", read));
+    EXPECT_EQ(read.toRawText(), u"a\uFFFCb"_s);
+    const std::string rtf = writeRichText(read);
+    EXPECT_NE(rtf.find("a\\u-4?b"), std::string::npos) << rtf;
+    QTextDocument back;
+    ASSERT_TRUE(readRichText(rtf, back));
+    EXPECT_EQ(back.toRawText(), read.toRawText());
+
+    QTextDocument controls;
+    QTextCursor(&controls).insertText(u"x\u0001y\u001Fz\u0007 \u0080\uFFFC"_s);
+    const std::string written = writeRichText(controls);
+    QTextDocument again;
+    ASSERT_TRUE(readRichText(written, again));
+    EXPECT_EQ(again.toRawText(), controls.toRawText()) << written;
+    EXPECT_EQ(writeRichText(again), written);
+
+    QTextDocument withImage;
+    QTextCursor cursor(&withImage);
+    cursor.insertText(QStringLiteral("p"));
+    QTextImageFormat image;
+    image.setName(QStringLiteral("picture.png"));
+    cursor.insertImage(image);
+    cursor.insertText(QStringLiteral("q"));
+    QTextDocument withoutImage;
+    ASSERT_TRUE(readRichText(writeRichText(withImage), withoutImage));
+    EXPECT_EQ(withoutImage.toRawText(), QStringLiteral("pq"));
 }
 
 TEST(RichTextWrite, WritesTheDialectOfTheRichEditControl) {
