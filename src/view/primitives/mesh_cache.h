@@ -15,7 +15,7 @@
 
 // The meshes adaptive frames keep between frames, per OpenGL context: the unit quadrics
 // (spheres, tubes, cones) in vertex buffers by subdivision level, each made when first
-// needed, and the circles' tori.
+// needed, and the circles' tori by shape, within a memory cap.
 
 namespace kaln::primitives {
 
@@ -69,8 +69,8 @@ inline constexpr std::size_t TORUS_CACHE_BYTES = std::size_t{16} << 20;
 
 // While a circle changes from frame to frame, a torus kept from the previous frame serves it
 // when the tube it draws is within this much of the circle's own on screen (it has the
-// circle's tube sides and at least its ring segments): the other way, every move of a drag
-// would rebuild every circle that moves.
+// circle's tube sides and at least its ring segments, at most an eighth more); otherwise
+// every move of a drag would rebuild the torus of every circle that follows the point.
 inline constexpr double SHARED_TUBE_TOLERANCE_PIXELS = 0.25;
 
 class MeshCache {
