@@ -150,12 +150,21 @@ void facingTrianglesOf(const std::vector<uint16_t>& indices, const std::vector<V
                        Vec3 viewer, bool parallel, bool front, std::vector<uint32_t>& out) {
     out.clear();
     const int dropped = front ? -1 : 1;
+    // The two triangles of a quad share their first corner: its way to the viewer is found
+    // once for both.
+    uint32_t corner = UINT32_MAX;
+    Vec3 a, v;
+    double vv = 0.0;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Vec3 a = positions[indices[t]];
+        if (indices[t] != corner) {
+            corner = indices[t];
+            a = positions[corner];
+            v = parallel ? viewer : viewer - a;
+            vv = dot(v, v);
+        }
         const Vec3 g = cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
-        const Vec3 v = parallel ? viewer : viewer - a;
         const double s = dot(g, v);
-        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
+        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * vv);
         const int side = s > limit ? 1 : s < -limit ? -1 : 0;
         if (side != dropped)
             out.insert(out.end(), {indices[t], indices[t + 1], indices[t + 2]});
