@@ -117,6 +117,22 @@ void torusMesh(double a, int sides, double ringRadius, int segments, const doubl
             m.quad(i * row + j, (i + 1) * row + j, (i + 1) * row + j + 1, i * row + j + 1);
 }
 
+namespace {
+
+// +1 facing the viewer, −1 facing away, 0 within `limit` of edge-on.
+int facingSide(double s, double limit) {
+    return s > limit ? 1 : s < -limit ? -1 : 0;
+}
+
+// Whether a triangle whose normal meets the way to the viewer at `s` is turned the way a
+// pass drops (away from the viewer for the front faces): only then is its margin from
+// edge-on worth finding.
+bool mayBeDropped(double s, bool front) {
+    return front ? !(s >= 0.0) : !(s <= 0.0);
+}
+
+} // namespace
+
 void describeFaces(const Mesh& mesh, std::vector<Vec3>& normals, std::vector<Vec3>& corners) {
     const std::size_t count = mesh.indices.size() / 3;
     normals.resize(count);
@@ -139,9 +155,8 @@ void facingTriangles(const std::vector<uint32_t>& indices, const std::vector<Vec
         const Vec3 g = normals[t];
         const Vec3 v = parallel ? viewer : viewer - corners[t];
         const double s = dot(g, v);
-        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v));
-        const int side = s > limit ? 1 : s < -limit ? -1 : 0;
-        if (side != dropped)
+        if (!mayBeDropped(s, front) ||
+            facingSide(s, FACING_MARGIN * std::sqrt(dot(g, g) * dot(v, v))) != dropped)
             out.insert(out.end(), {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
     }
 }
@@ -164,9 +179,8 @@ void facingTrianglesOf(const std::vector<uint16_t>& indices, const std::vector<V
         }
         const Vec3 g = cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
         const double s = dot(g, v);
-        const double limit = FACING_MARGIN * std::sqrt(dot(g, g) * vv);
-        const int side = s > limit ? 1 : s < -limit ? -1 : 0;
-        if (side != dropped)
+        if (!mayBeDropped(s, front) ||
+            facingSide(s, FACING_MARGIN * std::sqrt(dot(g, g) * vv)) != dropped)
             out.insert(out.end(), {indices[t], indices[t + 1], indices[t + 2]});
     }
 }
