@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "frame/child_frame.h"
 #include "frame/document_view.h"
 #include "frame/main_frame.h"
+#include "scene/projection.h"
 #include "services/language_table.h"
 #include "support/window_events.h"
 #include "view/gl_format.h"
@@ -32,8 +34,40 @@ using kaln::test::mouse;
 using kaln::test::processFor;
 using kaln::test::waitFor;
 
-// Drags the first free point that can be picked in `list`, shown maximized in the window.
-void dragInWindow(benchmark::State& state, ElementList list) {
+// The first free point under the mouse that circles are built on, at `at`; its list
+// position, or −1.
+int findPointUnderCircles(CMainFrame& frame, DocumentView& view, QPoint& at) {
+    Construction* doc = frame.documents().active();
+    ElementList& list = doc->currentList();
+    const SceneTransform t = frame.tools().sceneTransform();
+    int position = 0;
+    for (Element* e = list.head(); e; e = e->next(), ++position) {
+        if (e->type != ET_FREE_POINT || !e->visible)
+            continue;
+        list.markDependents(e, /*clearFirst=*/true);
+        bool circles = false;
+        for (Element* d = e->next(); d && !circles; d = d->next())
+            circles = d->mark && d->kind == EK_CIRCLE;
+        list.clearMarks();
+        WindowPoint w;
+        if (!circles || !projectPoint(t, static_cast<PointElement*>(e)->position, w))
+            continue;
+        const QPoint p(qRound(w.x), qRound(t.viewport[3] - w.y));
+        if (p.x() < 20 || p.y() < 20 || p.x() > view.width() - 60 || p.y() > view.height() - 60)
+            continue;
+        mouse(&view, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        processFor(20);
+        if (view.interaction().hovered() == e) {
+            at = p;
+            return position;
+        }
+    }
+    return -1;
+}
+
+// Drags the first free point that can be picked in `list` (with `underCircles`, the first
+// that circles are built on), shown maximized in the window.
+void dragInWindow(benchmark::State& state, ElementList list, bool underCircles = false) {
     CMainFrame frame;
     frame.resize(1280, 800);
     frame.show();
@@ -55,7 +89,14 @@ void dragInWindow(benchmark::State& state, ElementList list) {
     processFor(50);
     QPoint at;
     std::size_t position = 0;
-    if (!findDraggablePoint(frame, view, at, position)) {
+    if (underCircles) {
+        const int found = findPointUnderCircles(frame, view, at);
+        position = static_cast<std::size_t>(std::max(found, 0));
+        if (found < 0) {
+            state.SkipWithError("no free point under the mouse that circles are built on");
+            return;
+        }
+    } else if (!findDraggablePoint(frame, view, at, position)) {
         state.SkipWithError("no free point under the mouse");
         return;
     }
@@ -89,6 +130,14 @@ void BM_DragStep(benchmark::State& state) {
     dragInWindow(state, std::move(mixed.list));
 }
 BENCHMARK(BM_DragStep)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same figures with a point dragged that circles are built on, so that every move
+// changes the radii of the circles that follow from it.
+void BM_DragUnderCircles(benchmark::State& state) {
+    bench::MixedConstruction mixed(static_cast<int>(state.range(0)));
+    dragInWindow(state, std::move(mixed.list), /*underCircles=*/true);
+}
+BENCHMARK(BM_DragUnderCircles)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A point on a quadrilateral carried through a midpoint, a rotation and a reflection: its
 // surface locus over the quadrilateral, 90 × 90 cells, recomputed at every move of the

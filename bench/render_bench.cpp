@@ -16,7 +16,9 @@
 
 #include "document/construction.h"
 #include "model/elements/numbers.h"
+#include "model/elements/points.h"
 #include "scene/camera.h"
+#include "scene/level_of_detail.h"
 #include "view/draw_primitives.h"
 #include "view/gl_format.h"
 #include "view/offscreen_renderer.h"
@@ -66,6 +68,9 @@ void renderFrames(benchmark::State& state, bool fullDetail) {
         glFinish();
     }
     state.counters["elements"] = scene.construction->currentList().size();
+    if (!fullDetail)
+        state.counters["tori MB"] =
+            static_cast<double>(scene.renderer.sceneRenderer().torusCacheStats().bytes) / 1048576.0;
     state.SetLabel("ms per frame = Time");
 }
 
@@ -171,6 +176,91 @@ void BM_RenderFloor(benchmark::State& state) {
     state.SetLabel("ms per floor = Time");
 }
 BENCHMARK(BM_RenderFloor)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The circles' share of a drag: the 1 000-element figure with only its circles shown, while
+// the first free point that circles depend on moves two pixels across the view at each step
+// (first argument 1; 0 leaves it at rest), so that every circle built on it changes its radius
+// a little or a lot. Time is the main thread's CPU time of the frame (the recomputation
+// between frames is not counted).
+void BM_CircleDrag(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    const bool moving = state.range(1) != 0;
+    if (!scene.ready) {
+        state.SkipWithError("no off-screen OpenGL context");
+        return;
+    }
+    Construction& construction = *scene.construction;
+    ElementList& list = construction.currentList();
+    construction.view.axesShown = 0;
+    int circles = 0;
+    for (Element* e = list.head(); e; e = e->next()) {
+        e->visible = e->kind == EK_CIRCLE;
+        circles += e->kind == EK_CIRCLE;
+    }
+    // The first free point with circles among its dependents.
+    PointElement* dragged = nullptr;
+    int dependentCircles = 0;
+    for (Element* e = list.head(); e && !dragged; e = e->next()) {
+        if (e->type != ET_FREE_POINT)
+            continue;
+        list.markDependents(e, /*clearFirst=*/true);
+        int count = 0;
+        for (Element* d = e->next(); d; d = d->next())
+            count += d->mark && d->kind == EK_CIRCLE;
+        if (count > 0) {
+            dragged = static_cast<PointElement*>(e);
+            dependentCircles = count;
+        }
+    }
+    list.clearMarks();
+    if (!dragged) {
+        state.SkipWithError("no free point that circles depend on");
+        return;
+    }
+    FrameInputs inputs;
+    scene.renderer.render(construction, inputs, WIDTH, HEIGHT);
+    // Two pixels along the view's x axis at the point, back and forth over 100 steps.
+    const SceneTransform transform = sceneTransform(construction.view, WIDTH, HEIGHT);
+    const auto& m = transform.modelView.m;
+    const Vec3 across{m[0], m[4], m[8]};
+    const double pixelsPerUnit = DetailScale(transform).ballScale(dragged->position, 0.0);
+    const Vec3 step = (2.0 / pixelsPerUnit) * across;
+    const Vec3 start = dragged->position;
+    int i = 0;
+    double built = 0.0, shared = 0.0;
+    for (auto _ : state) {
+        if (moving) {
+            ++i;
+            const int offset = (i % 200) < 100 ? i % 100 : 100 - i % 100;
+            dragged->position = start + static_cast<double>(offset) * step;
+            list.recompute(Degrees);
+        }
+        const double before = threadMilliseconds();
+        scene.renderer.sceneRenderer().renderFrame(construction, inputs, WIDTH, HEIGHT);
+        glFinish();
+        state.SetIterationTime((threadMilliseconds() - before) / 1e3);
+        const TorusCacheStats stats = scene.renderer.sceneRenderer().torusCacheStats();
+        built += stats.built;
+        shared += stats.shared;
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["built per frame"] = built / frames;
+    state.counters["shared per frame"] = shared / frames;
+    state.counters["circles"] = circles;
+    state.counters["moved"] = moving ? dependentCircles : 0;
+    state.SetLabel("main-thread ms per frame of the circles = Time");
+}
+BENCHMARK(BM_CircleDrag)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,12 +30,20 @@
 //   the mesh's own frame. A transparent sphere whose fixed mesh is itself within the rule
 //   is turned to face the viewer with a ring of vertices on its outline, so that only the
 //   outline's polygon needs the rule and the stacks carry the shading. A circle's torus,
-//   whose proportions vary, is made for each draw in the ring's own frame;
+//   whose proportions vary, is built in the ring's own frame for its tube, ring and
+//   subdivisions and kept while frames draw it, within a memory cap; while circles move,
+//   a torus the previous frame drew serves one whose tube it matches within a quarter
+//   pixel, scaled onto its ring by the matrix, instead of a new one built at every move;
 // - full detail: the fixed subdivisions, placed on the CPU and collected into batches, for
 //   print-quality pictures and as the reference the adaptive frames are compared with.
 // The switches go to OpenGL only when geometry needs them, and straight elements are fogged
 // by a fog coordinate rather than by switching fog: on a software renderer each state change
 // costs as much as hundreds of triangles.
+//
+// The implementation is in view/primitives/, a file for each thing drawn (points, straight
+// elements, circles and arcs, surfaces, spheres, loci), the mesh cache, and one file for
+// each way meshes go out (placed_meshes.cpp, cpu_batches.cpp; primitive_state.h says why
+// there are two).
 
 namespace kaln {
 
@@ -59,6 +68,16 @@ struct TriangleCapture {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Draw> draws;
+};
+
+// What the circles' tori cost: how many are kept after the last adaptive frame and their
+// bytes, how many that frame built, and how many circles it drew with a torus built for
+// another circle's shape.
+struct TorusCacheStats {
+    std::size_t kept = 0;
+    std::size_t bytes = 0;
+    int built = 0;
+    int shared = 0;
 };
 
 class DrawPrimitives {
@@ -92,6 +111,8 @@ class DrawPrimitives {
 
     // While set, the meshes of adaptive frames are also added to `capture`.
     void setTriangleCapture(TriangleCapture* capture);
+
+    TorusCacheStats torusCacheStats() const;
 
     // Receives "Tessellation Error: <GLU error>\n" for a polygon the tessellator refuses,
     // at most once per frame so that a bad polygon cannot flood the user.

@@ -146,6 +146,10 @@ void SceneRenderer::setTriangleCapture(TriangleCapture* capture) {
     state_->primitives.setTriangleCapture(capture);
 }
 
+TorusCacheStats SceneRenderer::torusCacheStats() const {
+    return state_->primitives.torusCacheStats();
+}
+
 void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& inputs, int width,
                                 int height) {
     DrawPrimitives& primitives = state_->primitives;

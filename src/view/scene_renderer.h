@@ -16,6 +16,7 @@
 
 namespace kaln {
 
+struct TorusCacheStats;
 struct TriangleCapture;
 
 struct FrameInputs {
@@ -72,6 +73,9 @@ class SceneRenderer {
 
     // While set, adaptive frames also add the triangles of their meshes to `capture`.
     void setTriangleCapture(TriangleCapture* capture);
+
+    // What the circles' tori cost after the last adaptive frame.
+    TorusCacheStats torusCacheStats() const;
 
   private:
     struct State;
