@@ -19,6 +19,8 @@ packages=(
   admesh imagemagick
   emscripten
   chromium
+  # the drawing tests read the SVG and PDF pictures with other programs' readers
+  librsvg2-bin poppler-utils
 )
 
 # The glTF validator the model tests read exports with, from npm with its lock file, into

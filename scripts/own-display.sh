@@ -32,7 +32,7 @@ DISPLAY=:$(tr -d '[:space:]' <"$numberfile")
 export DISPLAY
 # On a loaded machine the new server may take a moment to answer.
 for _ in $(seq 250); do
-  xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
+  timeout 5 xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break
   sleep 0.02
 done
 status=0

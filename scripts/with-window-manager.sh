@@ -7,8 +7,9 @@ set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGUMENTS...]" >&2; exit 2; }
 [ -n "${DISPLAY:-}" ] || { echo "$0: no DISPLAY" >&2; exit 2; }
 
-# A running manager names its check window on the root window (EWMH).
-managed() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+# A running manager names its check window on the root window (EWMH). The question has a
+# time limit: a server that stops answering must fail the test, not hang the run.
+managed() { [[ $(timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
 
 started=""
 if ! managed; then

@@ -26,6 +26,12 @@ constexpr ExportFormatRow EXPORT_FORMATS[] = {
     {".glb",       false,     runModelExport},
     {".gif",       true,      runAnimationExport},
     {".png",       true,      runAnimationExport},
+    {".png",       false,     runPictureExport},
+    {".jpg",       false,     runPictureExport},
+    {".jpeg",      false,     runPictureExport},
+    {".bmp",       false,     runPictureExport},
+    {".svg",       false,     runDrawingExport},
+    {".pdf",       false,     runDrawingExport},
 };
 // clang-format on
 
@@ -60,8 +66,8 @@ int runExportCommand(const std::vector<std::string>& args) {
             return FILE_CANNOT_OPEN;
         }
     std::fprintf(stderr,
-                 "kaln3d: cannot export to %s: the output must end in .stl, .obj, .glb, "
-                 ".gif or .png\n",
+                 "kaln3d: cannot export to %s: the output must end in .png, .jpg, .jpeg, .bmp, "
+                 ".svg, .pdf, .stl, .obj, .glb or .gif\n",
                  args[1].c_str());
     return FILE_CANNOT_OPEN;
 }

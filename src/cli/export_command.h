@@ -18,4 +18,12 @@ int runModelExport(const std::vector<std::string>& args);
 // [--frame-time MS]: an animation, a GIF or a numbered PNG sequence.
 int runAnimationExport(const std::vector<std::string>& args);
 
+// --export FILE.k3d OUT.{png,jpg,jpeg,bmp} [picture options]: a picture of the saved view
+// (cli/picture_options.h).
+int runPictureExport(const std::vector<std::string>& args);
+
+// --export FILE.k3d OUT.{svg,pdf} [picture options but --samples]: a drawing of the saved
+// view, its lines and faces as paths and its texts as text.
+int runDrawingExport(const std::vector<std::string>& args);
+
 } // namespace kaln

@@ -116,6 +116,10 @@ class DialogMessageService final : public MessageService {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix(dialog.nameFilters().value(0)));
+        // A name typed without an extension takes that of the format chosen.
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
         // Asks before replacing an existing file (QFileDialog's default, kept explicit).
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.selectFile(QString::fromStdString(suggested));

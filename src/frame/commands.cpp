@@ -41,6 +41,7 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void saveAsPicture(CMainFrame& f, int32_t) { f.saveAsPicture(child(f)); }
     static void exportModel(CMainFrame& f, int32_t) {
         f.stopAutoRotation();
         exportModelWithDialogs(*f.documents_.active(), f.showHidden_, &f);
@@ -102,6 +103,7 @@ struct CMainFrame::Commands {
     static void standardView(CMainFrame& f, int32_t command) {
         child(f).view().showStandardView(command);
     }
+    static void showAll(CMainFrame& f, int32_t) { child(f).view().showAll(); }
     static void toolbar(CMainFrame& f, int32_t) {
         f.menus_->mainToolbar()->setVisible(f.menus_->mainToolbar()->isHidden());
     }
@@ -282,6 +284,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::SAVE_AS_PICTURE,   TXT_SAVE_AS_PICTURE,     {},           nullptr, {},   {},  Document,  H::saveAsPicture),
         row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
         row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
         row(cmd::EXPORT_WEB_PAGE,   TXT_EXPORT_WEB_PAGE,     {},           nullptr, {},   {},  Document,  H::exportWebPage),
@@ -309,6 +312,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::VIEW_FIRST + 4,    TXT_VIEW_XZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 5,    TXT_VIEW_YZ_UP,          {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 6,    TXT_VIEW_YZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
+        row(cmd::SHOW_ALL,          TXT_SHOW_ALL,            {"Shift+Ctrl+A"}, PICTURE, {}, OWN, Document, H::showAll),
         row(cmd::TOOLBAR,           TXT_TOOLBAR,             {},           nullptr, BOX,  {},  Always,    H::toolbar,          H::toolbarShown),
         row(cmd::TOOLBAR_2,         TXT_TOOLBAR_2,           {},           nullptr, BOX,  {},  Always,    H::toolbar2,         H::toolbar2Shown),
         row(cmd::STATUS_BAR,        TXT_STATUS_BAR,          {},           nullptr, BOX,  {},  Always,    H::statusBar,        H::statusBarShown),
@@ -454,7 +458,7 @@ constexpr LayoutEntry MENU_BAR[] = {
         item(cmd::NEW), item(cmd::OPEN),
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
-        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP), item(cmd::SAVE_AS_PICTURE),
         item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
         item(cmd::EXPORT_WEB_PAGE),
         separator(),
@@ -481,6 +485,7 @@ constexpr LayoutEntry MENU_BAR[] = {
             item(cmd::VIEW_FIRST + 3), item(cmd::VIEW_FIRST + 4), item(cmd::VIEW_FIRST + 5),
             item(cmd::VIEW_FIRST + 6),
         end(),
+        item(cmd::SHOW_ALL),
         separator(),
         item(cmd::TOOLBAR), item(cmd::TOOLBAR_2), item(cmd::STATUS_BAR),
         separator(),
@@ -547,7 +552,7 @@ constexpr LayoutEntry MAIN_TOOLBAR[] = {
     item(cmd::FULL_SCREEN), item(cmd::SHOW_HIDDEN), item(cmd::STEP_BY_STEP),
     item(cmd::CONSTRUCTION_LIST), item(cmd::AUTO_ROTATE), item(cmd::AXES),
     separator(),
-    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW),
+    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW), item(cmd::SHOW_ALL),
     separator(),
     item(cmd::HELP),
 };

@@ -43,6 +43,7 @@
 #include "services/qt_translations.h"
 #include "services/web_page_export.h"
 #include "view/image_export.h"
+#include "view/vector_export.h"
 
 namespace kaln {
 
@@ -101,6 +102,13 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     };
     pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
+    pickPictureOptions = [this](const PictureChoiceStart& start) -> std::optional<PictureChoice> {
+        PictureDialog dialog(start, this);
+        fitToContentsAndTitle(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
     openUrl = [](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
     };
@@ -906,6 +914,133 @@ void CMainFrame::exportWebPage(CChildFrame& child) {
         QDir::setCurrent(QFileInfo(QString::fromStdString(target.string())).absolutePath());
     else
         messages().show(textOf(TXT_WEB_PAGE_NOT_WRITTEN), MessageService::Icon::Warning);
+}
+
+namespace {
+
+enum class PictureKind { Raster, Vector, Unknown };
+
+// The formats Save as picture writes, PNG first (the default), with their filter texts.
+struct PictureFilter {
+    TextKey description;
+    const char* pattern;
+};
+constexpr PictureFilter PICTURE_FILTERS[] = {{TXT_FILTER_PNG, "(*.png)"},
+                                             {TXT_FILTER_JPEG, "(*.jpg *.jpeg)"},
+                                             {TXT_FILTER_BITMAPS, "(*.bmp)"},
+                                             {TXT_FILTER_SVG, "(*.svg)"},
+                                             {TXT_FILTER_PDF, "(*.pdf)"}};
+
+std::string pictureFileFilter() {
+    std::string filter;
+    for (const PictureFilter& f : PICTURE_FILTERS) {
+        std::string description = textOf(f.description);
+        // A language file without the pattern still gets a working filter.
+        if (description.find(f.pattern) == std::string::npos)
+            description += (description.empty() ? "" : " ") + std::string(f.pattern);
+        filter += (filter.empty() ? "" : ";;") + description;
+    }
+    return filter;
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string e = std::filesystem::path(path).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return e;
+}
+
+PictureKind pictureKindOf(const std::string& path) {
+    const std::string e = lowerExtension(path);
+    if (e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".bmp")
+        return PictureKind::Raster;
+    if (e == ".svg" || e == ".pdf")
+        return PictureKind::Vector;
+    return PictureKind::Unknown;
+}
+
+} // namespace
+
+bool CMainFrame::saveAsPicture(CChildFrame& child) {
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(child.construction()->title)).toStdString();
+    std::string chosen = messages().chooseSaveFile(std::string(), suggested, pictureFileFilter());
+    if (chosen.empty())
+        return false;
+    if (!std::filesystem::path(chosen).has_extension())
+        chosen += ".png";
+    if (!savePicture(child, chosen))
+        return false;
+    QDir::setCurrent(QFileInfo(QString::fromStdString(fullPath(chosen))).absolutePath());
+    return true;
+}
+
+bool CMainFrame::savePicture(CChildFrame& child, const std::string& path) {
+    const PictureKind kind = pictureKindOf(path);
+    if (kind == PictureKind::Unknown) {
+        messages().show(textOf(TXT_PICTURE_FORMATS), MessageService::Icon::Warning);
+        return false;
+    }
+    DocumentView& view = child.view();
+    Construction& construction = *child.construction();
+    const qreal ratio = view.devicePixelRatioF();
+    const ImageFormat format = imageFormatForPath(path, ImageFormat::Png);
+    PictureChoiceStart start;
+    start.windowWidth = qRound(view.width() * ratio);
+    start.windowHeight = qRound(view.height() * ratio);
+    start.raster = kind == PictureKind::Raster;
+    start.transparentAllowed = kind == PictureKind::Vector || formatKeepsTransparency(format);
+    start.maxSamples = start.raster ? view.maxPictureSamples() : 1;
+    stopAutoRotation();
+    const std::optional<PictureChoice> choice = pickPictureOptions(start);
+    // The dialog may have outlived the document.
+    if (!choice || childOf(&construction) != &child)
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    if (kind == PictureKind::Raster) {
+        PictureSpec request;
+        request.width = choice->width;
+        request.height = choice->height;
+        request.samples = choice->samples;
+        request.transparent = choice->transparent;
+        const QImage picture = view.renderPicture(request, error);
+        QApplication::restoreOverrideCursor();
+        if (picture.isNull()) {
+            messages().show(textOf(TXT_PICTURE_FAILED), MessageService::Icon::Error);
+            return false;
+        }
+        const ImageSaveResult result = saveImageFile(picture, path, format, choice->transparent);
+        if (result == ImageSaveResult::Saved)
+            return true;
+        messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
+                                                     ? MessageService::Icon::Error
+                                                     : MessageService::Icon::Warning);
+        return false;
+    }
+    VectorPictureSpec request;
+    request.format = lowerExtension(path) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
+    request.width = choice->width;
+    request.height = choice->height;
+    const double scale = start.windowHeight > 0 ? double(choice->height) / start.windowHeight : 1.0;
+    request.scale = ratio * scale;
+    request.transparent = choice->transparent;
+    request.showHidden = showHidden_;
+    request.invalidValueText = textOf(TXT_UNDEFINED);
+    request.title = construction.title;
+    const VectorExportResult result = writeVectorPictureFile(construction, request, path, error);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case VectorExportResult::Saved: return true;
+    case VectorExportResult::CannotCreateFile:
+        messages().show(CANNOT_CREATE_FILE_TEXT, MessageService::Icon::Warning);
+        return false;
+    case VectorExportResult::Failed:
+        messages().show(textOf(TXT_PICTURE_FAILED), MessageService::Icon::Error);
+        return false;
+    }
+    return false;
 }
 
 void CMainFrame::print(CChildFrame& child) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/options_sheet.h"
+#include "dialogs/picture_dialog.h"
 #include "document/app_settings.h"
 #include "document/construction.h"
 #include "document/recent_files.h"
@@ -71,6 +72,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     // its own); an empty result means cancelled.
     std::function<std::optional<uint32_t>(uint32_t current)> pickColour;
     std::function<std::optional<FontRecord>(const FontRecord& start)> pickFont;
+    // The picture dialog of Save as picture (PictureDialog unless a test put its own); an
+    // empty result means cancelled.
+    std::function<std::optional<PictureChoice>(const PictureChoiceStart& start)> pickPictureOptions;
     QMdiArea* mdiArea() const { return mdi_; }
     // The options sheet's view of the frame.
     QWidget* optionsParent() override { return this; }
@@ -104,6 +108,11 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool openPath(const std::string& path);
     bool saveDocument(CChildFrame& child);
     bool saveDocumentAs(CChildFrame& child);
+    // Save as picture: the file (PNG unless another format's extension is given), then the
+    // picture dialog, then the picture written to `path` in the format its extension names.
+    // Reports failures; true when written.
+    bool saveAsPicture(CChildFrame& child);
+    bool savePicture(CChildFrame& child, const std::string& path);
     // Closes every document window; false when one stayed open (the user cancelled).
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.

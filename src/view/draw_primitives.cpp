@@ -38,15 +38,6 @@ constexpr int TUBE_MINIMUM_SLICES = 4;
 constexpr int CONE_MINIMUM_SLICES = 4;
 constexpr TorusDivisions CIRCLE_TUBE_MINIMUM{4, 8};
 
-// Arc chords are lengthened by this factor, and solid trace steps by the next, so that
-// consecutive tubes overlap instead of leaving gaps at the joints.
-constexpr double ARC_CHORD_OVERLAP = 1.08;
-constexpr double TRACE_STEP_OVERLAP = 1.05;
-
-// Polygon vertices closer than this to their predecessor repeat it.
-constexpr double POLYGON_VERTEX_MERGE = 0.0001;
-constexpr double POLYGON_COORDINATE_SCALE = 1e8;
-
 // A batch is drawn when it holds this many vertices, or earlier when a switch changes.
 constexpr std::size_t BATCH_VERTEX_LIMIT = 1 << 16;
 
@@ -63,13 +54,6 @@ Vec3 unitFrom(Vec3 from, Vec3 to) {
 
 Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) {
     return planeUnitNormal(a, b, c).end;
-}
-
-// Cut towards zero to 8 decimals, the integer part kept apart so that large coordinates
-// do not lose precision in the scaling.
-double truncateTo8Decimals(double x) {
-    const double whole = std::trunc(x);
-    return whole + std::trunc((x - whole) * POLYGON_COORDINATE_SCALE) / POLYGON_COORDINATE_SCALE;
 }
 
 struct TessellatorDeleter {
@@ -1250,7 +1234,7 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
     c.setColour(colour);
     const bool axis = sizeIndex == -1;
     const bool flat = !axis && shapeIndex == 1;
-    const double shaft = axis   ? axesLength * 0.02
+    const double shaft = axis   ? axesLength * AXIS_SHAFT_FRACTION
                          : flat ? flatLineWidth(sizeIndex)
                                 : solidTubeRadius(sizeIndex);
     if (flat && shaft > 0.0) {
@@ -1262,8 +1246,8 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
         glEnd();
     }
     const double length = distance(tail, head);
-    const double headLength = axis ? length / 10.0 : 0.3;
-    const double headRadius = axis ? headLength / 2.0 : 0.1;
+    const double headLength = axis ? length / AXIS_HEAD_DIVISOR : ARROW_HEAD_LENGTH;
+    const double headRadius = axis ? headLength / 2.0 : ARROW_HEAD_RADIUS;
 
     // Two-sided lighting off for cone and shaft, by their one-sided meshes.
     c.want.polygonMode = GL_FILL;
@@ -1378,22 +1362,6 @@ void DrawPrimitives::drawPlaneSquare(const std::array<Vec3, 4>& corners, uint32_
     glEnd();
     c.want.blend = blending;
     c.want.lighting = true;
-}
-
-void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out) {
-    out.clear();
-    if (vertices.empty())
-        return;
-    auto keep = [&out](Vec3 v) {
-        out.push_back(
-            {truncateTo8Decimals(v.x), truncateTo8Decimals(v.y), truncateTo8Decimals(v.z)});
-    };
-    keep(vertices[0]);
-    for (std::size_t j = 1; j < vertices.size(); ++j)
-        if (distance(vertices[j], vertices[j - 1]) > POLYGON_VERTEX_MERGE)
-            keep(vertices[j]);
-    if (vertices.size() > 1 && distance(vertices.back(), vertices.front()) <= POLYGON_VERTEX_MERGE)
-        out.pop_back();
 }
 
 void DrawPrimitives::drawPolygon(std::span<const Vec3> vertices, Vec3 n, uint32_t colour) {

@@ -136,9 +136,4 @@ class DrawPrimitives {
     std::unique_ptr<Cache> cache_;
 };
 
-// Polygon vertices as they go to the tessellator: each within 0.0001 of its predecessor is
-// dropped, the last one too when it closes onto the first, and every coordinate is cut
-// towards zero to 8 decimals.
-void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out);
-
 } // namespace kaln

@@ -1029,11 +1029,35 @@ QSize layOut(std::string_view rtf, int width, int composedPixelsPerInch, QTextDo
     return {laidOutWidth, laidOutHeight};
 }
 
+// Draws a laid-out text of `extent` on `painter` from its origin, `scale` times as large.
+void drawLaidOut(QPainter& painter, const QTextDocument& document, QSize extent, QColor automatic,
+                 double scale) {
+    painter.save();
+    // Lines break where they broke at the composing resolution; the letters are drawn at
+    // this one, as sharp as it allows.
+    painter.scale(scale, scale);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, automatic);
+    context.clip = QRectF(0, 0, extent.width(), extent.height());
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
 } // namespace
 
 QSize richTextExtent(std::string_view rtf, int composedPixelsPerInch) {
     QTextDocument document;
     return layOut(rtf, 0, composedPixelsPerInch, document);
+}
+
+QSizeF paintRichText(QPainter& painter, std::string_view rtf, int width, int composedPixelsPerInch,
+                     QColor automatic, double scale) {
+    QTextDocument document;
+    const QSize extent = layOut(rtf, width, composedPixelsPerInch, document);
+    if (!(scale > 0.0))
+        scale = 1.0;
+    drawLaidOut(painter, document, extent, automatic, scale);
+    return QSizeF(extent.width() * scale, extent.height() * scale);
 }
 
 QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch, QColor automatic,
@@ -1053,13 +1077,7 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // Lines break where they broke at the composing resolution; the letters are drawn at
-    // this one, as sharp as it allows.
-    painter.scale(scale, scale);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, automatic);
-    context.clip = QRectF(0, 0, extent.width(), extent.height());
-    document.documentLayout()->draw(&painter, context);
+    drawLaidOut(painter, document, extent, automatic, scale);
     painter.end();
     return image;
 }

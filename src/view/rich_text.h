@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QTextDocument>
+
+class QPainter;
 
 // The stored content of text elements is rich-text-format source. A small reader turns it
 // into a QTextDocument (fonts, sizes, bold, italic, underline, colours, the Symbol font) and
@@ -24,6 +27,11 @@ std::string writeRichText(const QTextDocument& document);
 // automatic colour (no colour of its own) is drawn in `automatic`.
 QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
                       QColor automatic = Qt::black, double scale = 1.0);
+
+// The same text drawn on `painter`, its top-left corner at the painter's origin: a vector
+// picture keeps its letters. Returns the extent drawn.
+QSizeF paintRichText(QPainter& painter, std::string_view rtf, int width, int composedPixelsPerInch,
+                     QColor automatic = Qt::black, double scale = 1.0);
 
 // The extent of the text laid out without a width limit, in pixels of the screen it was
 // composed on: the box a new or edited text gets.

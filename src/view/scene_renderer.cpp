@@ -3,7 +3,10 @@
 #include <cmath>
 #include <optional>
 
+// Separate alpha blending (OpenGL 1.4) is declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "model/elements/numbers.h"
 #include "scene/projection.h"
@@ -150,6 +153,9 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const ViewState& view = construction.view;
 
     applyProjection(view, width, height);
+    // A tile of a larger picture sees the whole frame's viewport shifted onto it.
+    if (inputs.viewportX != 0 || inputs.viewportY != 0)
+        glViewport(-inputs.viewportX, -inputs.viewportY, width, height);
     const SceneTransform transform = sceneTransform(view, width, height);
 
     setPointSmoothing(construction.antialiasing != 0);
@@ -158,12 +164,22 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const float red = channel(background, 0);
     const float green = channel(background, 8);
     const float blue = channel(background, 16);
-    glClearColor(red, green, blue, 1.0f);
+    const bool transparent = inputs.transparentBackground;
+    if (transparent)
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        glClearColor(red, green, blue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     primitives.setPixelScale(static_cast<float>(inputs.pixelRatio));
+    // Fog still fades towards the background colour: the picture is the view on it.
     primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0,
                           inputs.fullDetail);
-    text.beginFrame(transform, background & 0x00FFFFFF, &primitives, inputs.pixelRatio);
+    // Over a transparent ground the alpha channel gathers coverage, so the colours come out
+    // premultiplied: what blends over them later still composes right.
+    if (transparent)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    text.beginFrame(transform, background & 0x00FFFFFF, &primitives, inputs.pixelRatio,
+                    transparent);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

@@ -7,7 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+// Separate alpha blending (OpenGL 1.4) is declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -85,6 +88,22 @@ void drawBlockOver(const QImage& block) {
     glAlphaFunc(GL_GREATER, 0.5f);
     drawBlock(block, 0, 0);
     glDisable(GL_ALPHA_TEST);
+}
+
+// Draws a block of premultiplied colours over a transparent picture: its soft edges blend,
+// and its empty pixels leave both colour and depth alone. The blending the frame uses over
+// a transparent ground is restored afterwards.
+void drawBlockBlended(const QImage& block, int skipColumns, int skipRows) {
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    drawBlock(block, skipColumns, skipRows);
+    glDisable(GL_ALPHA_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blending)
+        glDisable(GL_BLEND);
 }
 
 bool rasterPositionValid() {
@@ -182,6 +201,21 @@ struct SceneText::Impl {
     uint32_t clearColour = 0;
     DrawPrimitives* primitives = nullptr;
     double pixelScale = 1.0;
+    // A transparent picture: texts are their letters only, antialiased, and blend.
+    bool clearGround = false;
+
+    void putBlock(const QImage& block, int skipColumns, int skipRows) const {
+        if (clearGround)
+            drawBlockBlended(block, skipColumns, skipRows);
+        else
+            drawBlock(block, skipColumns, skipRows);
+    }
+    void putBlockOver(const QImage& block) const {
+        if (clearGround)
+            drawBlockBlended(block, 0, 0);
+        else
+            drawBlockOver(block);
+    }
 
     void applyPendingState() const {
         if (primitives)
@@ -217,7 +251,8 @@ struct SceneText::Impl {
         std::string key(text);
         appendKeyPart(key, &f - fonts.data());
         appendKeyPart(key, colour);
-        appendKeyPart(key, transparent ? NO_COLOUR : clearColour);
+        // A block over a transparent picture has neither a box nor hard letters.
+        appendKeyPart(key, clearGround ? int64_t{-1} : transparent ? NO_COLOUR : clearColour);
         const auto found = textBlocks.find(key);
         if (found != textBlocks.end()) {
             size = {found->second.width(), found->second.height()};
@@ -238,9 +273,9 @@ struct SceneText::Impl {
     QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
                       const TextSize& size) {
         QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
-        image.fill(transparent ? QColor(Qt::transparent) : qcolourOf(clearColour));
+        image.fill(transparent || clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&image);
-        if (transparent) {
+        if (transparent && !clearGround) {
             // Glyphs are whole pixels or none, so that no half-covered pixel darkens a
             // surface drawn later behind the letters.
             QFont glyphFont = f.font;
@@ -253,6 +288,37 @@ struct SceneText::Impl {
         painter.drawText(0, f.metrics.ascent(), text);
         painter.end();
         return image.mirrored(/*horizontally=*/false, /*vertically=*/true);
+    }
+
+    // A multisampled framebuffer takes no depth from the pixels of a block (Mesa's pixel
+    // path leaves the samples' depth alone), so that what is drawn later behind a name label
+    // would cover it. There the block's rectangle at (x, y) (window pixels, y upwards, its
+    // lower-left corner) goes into the depth buffer as a quad at window depth `depth`, its
+    // colour masked; without samples the pixels carry their depth themselves.
+    void depthBox(double x, double y, int width, int height, double depth) const {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers == 0 || !glIsEnabled(GL_DEPTH_TEST))
+            return;
+        Vec3 corners[4];
+        const double xs[4] = {x, x + width, x + width, x};
+        const double ys[4] = {y, y, y + height, y + height};
+        for (int i = 0; i < 4; ++i)
+            if (!unprojectPoint(transform, {xs[i], ys[i], depth}, corners[i]))
+                return;
+        GLint polygonMode[2] = {GL_FILL, GL_FILL};
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        GLboolean colourMask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBegin(GL_QUADS);
+        for (const Vec3& c : corners)
+            glVertex3d(c.x, c.y, c.z);
+        glEnd();
+        glPolygonMode(GL_FRONT, static_cast<GLenum>(polygonMode[0]));
+        glPolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
+        glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     }
 
     // Raster position at window point (x, y) (OpenGL, y upwards) and `depth`, with the
@@ -277,7 +343,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlock(block, skipColumns, skipRows);
+        putBlock(block, skipColumns, skipRows);
     }
 
     // Window-anchored blocks of one depth layer, kept until the frame's end and then put
@@ -360,7 +426,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlockOver(composite);
+        putBlockOver(composite);
     }
 
     void drawLayers() {
@@ -397,12 +463,13 @@ struct SceneText::Impl {
         appendKeyPart(key, height);
         appendKeyPart(key, frameColour);
         appendKeyPart(key, clearColour);
+        appendKeyPart(key, clearGround ? 1 : 0);
         const auto found = richTextBoxes.find(key);
         if (found != richTextBoxes.end())
             return found->second;
 
         QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
-        box.fill(qcolourOf(clearColour));
+        box.fill(clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&box);
         // Text without a colour of its own must stay readable on the background.
         const QImage text = renderRichText(rtf, layoutWidth, composedPixelsPerInch,
@@ -431,8 +498,9 @@ SceneText::SceneText() : impl_(std::make_unique<Impl>()) {}
 SceneText::~SceneText() = default;
 
 void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                           DrawPrimitives* primitives, double pixelScale) {
+                           DrawPrimitives* primitives, double pixelScale, bool transparentGround) {
     impl_->pixelScale = pixelScale > 0.0 ? pixelScale : 1.0;
+    impl_->clearGround = transparentGround;
     impl_->transform = transform;
     impl_->clearColour = clearColour;
     impl_->primitives = primitives;
@@ -471,10 +539,15 @@ TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontR
     const QImage block = impl_->textBlock(text, f, colour, transparent, size);
     if (block.isNull())
         return size;
-    if (transparent)
-        drawBlockOver(block);
-    else
-        drawBlock(block, 0, 0);
+    if (transparent) {
+        impl_->putBlockOver(block);
+    } else {
+        impl_->putBlock(block, 0, 0);
+        // A box of the background colour hides what is drawn behind it later.
+        WindowPoint w;
+        if (!impl_->clearGround && projectPoint(impl_->transform, point, w))
+            impl_->depthBox(w.x, w.y, size.width, size.height, w.depth);
+    }
     return size;
 }
 

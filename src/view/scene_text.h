@@ -58,9 +58,12 @@ class SceneText {
     // The frame's transform (window points are unprojected with it), clear colour
     // (0x00BBGGRR, the background of every text block) and primitives, whose pending
     // switches (fog, for one) are applied before a text goes out.
-    // `pixelScale` enlarges every text's font (device pixels per 96-dpi pixel).
+    // `pixelScale` enlarges every text's font (device pixels per 96-dpi pixel). Over a
+    // `transparentGround` texts are their antialiased letters only, without boxes, blended
+    // as premultiplied colours.
     void beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                    DrawPrimitives* primitives, double pixelScale = 1.0);
+                    DrawPrimitives* primitives, double pixelScale = 1.0,
+                    bool transparentGround = false);
 
     // Device pixels per pixel of the frame begun last: texts are drawn this much larger.
     double pixelRatio() const;
