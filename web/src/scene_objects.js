@@ -496,6 +496,7 @@ class KeptGeometry {
       this.indexCapacity = indexCapacity;
       this.geometry = this.instanced ? new InstancedBufferGeometry() : new BufferGeometry();
       this.object = null;
+      this.layout = null;
     }
     return this.geometry;
   }
@@ -915,6 +916,10 @@ export class SceneObjects {
       const colour = k.writable('colour', Uint8Array, 4);
       const fog = k.writable('fog', Float32Array, 1);
       const index = k.writableIndex();
+      // The unit meshes and the index only change with the count of each subdivision.
+      const layout = list.map((b) => `${b.sides}:${b.stacks}:${b.count}`).join(' ');
+      const sameLayout = k.layout === layout;
+      k.layout = layout;
       const P = position.array, N = normal.array, F = from.array, T = to.array, R = radius.array;
       const C = colour.array, G = fog.array, I = index.array;
       let v = 0;
@@ -934,8 +939,10 @@ export class SceneObjects {
           const c0 = bc[4 * j], c1 = bc[4 * j + 1], c2 = bc[4 * j + 2], c3 = bc[4 * j + 3];
           for (let q = 0; q < nv; ++q, ++v) {
             const o = 3 * v;
-            P[o] = mp[3 * q]; P[o + 1] = mp[3 * q + 1]; P[o + 2] = mp[3 * q + 2];
-            N[o] = mn[3 * q]; N[o + 1] = mn[3 * q + 1]; N[o + 2] = mn[3 * q + 2];
+            if (!sameLayout) {
+              P[o] = mp[3 * q]; P[o + 1] = mp[3 * q + 1]; P[o + 2] = mp[3 * q + 2];
+              N[o] = mn[3 * q]; N[o + 1] = mn[3 * q + 1]; N[o + 2] = mn[3 * q + 2];
+            }
             F[o] = fx; F[o + 1] = fy; F[o + 2] = fz;
             T[o] = tx; T[o + 1] = ty; T[o + 2] = tz;
             R[v] = r;
@@ -943,11 +950,16 @@ export class SceneObjects {
             const c = 4 * v;
             C[c] = c0; C[c + 1] = c1; C[c + 2] = c2; C[c + 3] = c3;
           }
-          for (let q = 0; q < mi.length; ++q) I[ii++] = base + mi[q];
+          if (sameLayout) ii += mi.length;
+          else for (let q = 0; q < mi.length; ++q) I[ii++] = base + mi[q];
         }
       }
-      for (const a of [position, normal, from, to, radius, colour, fog]) KeptGeometry.commit(a, v);
-      KeptGeometry.commit(index, ii);
+      for (const a of [from, to, radius, colour, fog]) KeptGeometry.commit(a, v);
+      if (!sameLayout) {
+        KeptGeometry.commit(position, v);
+        KeptGeometry.commit(normal, v);
+        KeptGeometry.commit(index, ii);
+      }
       k.geometry.setDrawRange(0, ii);
       this.show(k, (geometry) => new Mesh(geometry, this.quadricMaterials[kindNumber[kind]]));
     }
