@@ -217,8 +217,16 @@ export class Core {
     const points = g.points;
     const lines = g.lines;
     const count = g.triangles.elements.length;
-    const lit = new Float32Array(count * 3);
-    for (let i = 0; i < count; ++i) lit.fill(g.triangles.lit[i], 3 * i, 3 * i + 3);
+    // One flag per vertex, in an array kept between frames (the page copies it out).
+    if (!this.litVertices || this.litVertices.length < count * 3) this.litVertices = new Float32Array(count * 3);
+    const lit = this.litVertices.subarray(0, count * 3);
+    const litTriangles = g.triangles.lit;
+    for (let i = 0, v = 0; i < count; ++i, v += 3) {
+      const f = litTriangles[i];
+      lit[v] = f;
+      lit[v + 1] = f;
+      lit[v + 2] = f;
+    }
     const triangles = {
       count,
       positions: g.triangles.positions,

@@ -11,6 +11,7 @@ import {
   CanvasTexture,
   CustomBlending,
   AddEquation,
+  DynamicDrawUsage,
   SrcAlphaFactor,
   OneMinusSrcAlphaFactor,
   DoubleSide,
@@ -470,9 +471,81 @@ class TextAtlas {
   }
 }
 
-function attribute(geometry, name, array, size, instanced) {
-  const a = instanced ? new InstancedBufferAttribute(array, size) : new BufferAttribute(array, size);
-  geometry.setAttribute(name, a);
+// One geometry kept between frames: its buffers are rewritten in place and only their filled
+// part is uploaded, since making new GPU buffers every frame costs software WebGL about as
+// much again as drawing. It is made anew, larger, only when a frame outgrows it.
+class KeptGeometry {
+  constructor(instanced) {
+    this.instanced = instanced;
+    this.geometry = null;
+    this.capacity = 0;
+    this.indexCapacity = 0;
+    this.object = null;
+  }
+
+  // Makes room for `items` vertices (or instances) and `indices` indices, and returns the
+  // geometry.
+  prepare(items, indices = 0) {
+    if (!this.geometry || items > this.capacity || indices > this.indexCapacity) {
+      if (this.geometry) this.geometry.dispose();
+      let capacity = 64;
+      while (capacity < items) capacity *= 2;
+      this.capacity = capacity;
+      let indexCapacity = 64;
+      while (indexCapacity < indices) indexCapacity *= 2;
+      this.indexCapacity = indexCapacity;
+      this.geometry = this.instanced ? new InstancedBufferGeometry() : new BufferGeometry();
+      this.object = null;
+      this.layout = null;
+    }
+    return this.geometry;
+  }
+
+  // The attribute `name` of `size` values of `Type` per record, made on first use.
+  writable(name, Type, size) {
+    const g = this.geometry;
+    let a = g.getAttribute(name);
+    if (!a) {
+      const array = new Type(this.capacity * size);
+      a = this.instanced ? new InstancedBufferAttribute(array, size) : new BufferAttribute(array, size);
+      a.setUsage(DynamicDrawUsage);
+      g.setAttribute(name, a);
+    }
+    return a;
+  }
+
+  // The index, of room for the indices asked for in prepare().
+  writableIndex() {
+    const g = this.geometry;
+    if (!g.index) {
+      const a = new BufferAttribute(new Uint32Array(this.indexCapacity), 1);
+      a.setUsage(DynamicDrawUsage);
+      g.setIndex(a);
+    }
+    return g.index;
+  }
+
+  // Uploads the first `items` records of an attribute written in place.
+  static commit(a, items) {
+    a.clearUpdateRanges();
+    a.addUpdateRange(0, Math.max(items * a.itemSize, 1));
+    a.needsUpdate = true;
+  }
+
+  // Copies `items` records of `size` values from `source` into the attribute `name`.
+  fill(name, source, size, items) {
+    const a = this.writable(name, source.constructor, size);
+    const n = items * size;
+    a.array.set(source.length === n ? source : source.subarray(0, n));
+    KeptGeometry.commit(a, items);
+  }
+
+  dispose() {
+    if (this.geometry) this.geometry.dispose();
+    this.geometry = null;
+    this.object = null;
+    this.capacity = 0;
+  }
 }
 
 // Growing typed arrays, kept between frames.
@@ -504,7 +577,7 @@ class Floats {
     this.array[this.length++] = x;
   }
   view() {
-    return this.array.slice(0, this.length);
+    return this.array.subarray(0, this.length);
   }
 }
 
@@ -650,6 +723,8 @@ export class SceneObjects {
       atlas: { value: this.atlas.texture },
     }, { blending: NoBlending });
     this.objects = [];
+    // The geometries kept between frames, by what they draw ("tube:6:0", "lines", …).
+    this.kept = new Map();
     this.lineQuad = new BufferAttribute(new Float32Array([0, -1, 0, 0, 1, 0, 1, 1, 0, 0, -1, 0, 1, 1, 0, 1, -1, 0]), 3);
     this.textQuad = new BufferAttribute(new Float32Array([0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0]), 3);
   }
@@ -659,11 +734,25 @@ export class SceneObjects {
   }
 
   clear() {
-    for (const o of this.objects) {
-      o.geometry.dispose();
-      this.scene.remove(o);
-    }
+    for (const o of this.objects) this.scene.remove(o);
     this.objects = [];
+  }
+
+  // The kept geometry `key` with room for `items` vertices or instances.
+  keep(key, instanced, items, indices = 0) {
+    let k = this.kept.get(key);
+    if (!k) {
+      k = new KeptGeometry(instanced);
+      this.kept.set(key, k);
+    }
+    k.prepare(items, indices);
+    return k;
+  }
+
+  // Shows a kept geometry this frame, through the object `make` gives it once.
+  show(kept, make) {
+    if (!kept.object) kept.object = make(kept.geometry);
+    this.add(kept.object);
   }
 
   add(object) {
@@ -696,9 +785,9 @@ export class SceneObjects {
     // Name labels are drawn with the elements, before the surfaces; numbers, coordinates
     // and texts lie on layers of their own in front of (or behind) everything.
     const placed = this.atlas.paint(frame.labels, frame.background);
-    this.addLabels(frame.labels, placed, (l) => l.kind === 'name');
+    this.addLabels(frame.labels, placed, (l) => l.kind === 'name', 'names');
     this.addTriangles(frame.triangles);
-    this.addLabels(frame.labels, placed, (l) => l.kind !== 'name');
+    this.addLabels(frame.labels, placed, (l) => l.kind !== 'name', 'texts');
   }
 
   // The quadric meshes with `sides` around (tubes, cones) or slices × stacks (spheres),
@@ -802,38 +891,100 @@ export class SceneObjects {
       }
     }
     const kindNumber = { sphere: 0, tube: 1, cone: 2 };
+    // Software WebGL pays for every instance of a draw about as much as for a small draw of
+    // its own, so the quadrics of a kind go as one plain mesh: each instance's copy of its
+    // unit mesh carries the instance's values, for the same shader.
+    const byKind = new Map();
     for (const batch of batches.values()) {
-      const mesh = this.quadricMesh(batch.kind, batch.sides, batch.stacks);
-      const g = new InstancedBufferGeometry();
-      g.setAttribute('position', mesh.positionAttribute);
-      g.setAttribute('normal', mesh.normalAttribute);
-      g.setIndex(mesh.indexAttribute);
-      attribute(g, 'from', batch.from.view(), 3, true);
-      attribute(g, 'to', batch.to.view(), 3, true);
-      attribute(g, 'radius', batch.radius.view(), 1, true);
-      attribute(g, 'colour', batch.colour.view(), 4, true);
-      attribute(g, 'fog', batch.fog.view(), 1, true);
-      g.instanceCount = batch.count;
-      this.add(new Mesh(g, this.quadricMaterials[kindNumber[batch.kind]]));
+      if (!byKind.has(batch.kind)) byKind.set(batch.kind, []);
+      byKind.get(batch.kind).push(batch);
     }
-    if (lineWidths.length > 0) {
-      const g = new InstancedBufferGeometry();
-      g.setAttribute('position', this.lineQuad);
-      attribute(g, 'from', lineFrom.view(), 3, true);
-      attribute(g, 'to', lineTo.view(), 3, true);
-      attribute(g, 'colour', lineColours.view(), 4, true);
-      attribute(g, 'width', lineWidths.view(), 1, true);
-      attribute(g, 'fog', lineFog.view(), 1, true);
-      attribute(g, 'lit', lineLit.view(), 1, true);
-      g.instanceCount = lineWidths.length;
-      this.add(new Mesh(g, this.lineMaterial));
+    for (const [kind, list] of byKind) {
+      let vertices = 0;
+      let indices = 0;
+      for (const b of list) {
+        const mesh = this.quadricMesh(b.kind, b.sides, b.stacks);
+        vertices += b.count * mesh.positionAttribute.count;
+        indices += b.count * mesh.indexAttribute.count;
+      }
+      const k = this.keep(`quadric:${kind}`, false, vertices, indices);
+      const position = k.writable('position', Float32Array, 3);
+      const normal = k.writable('normal', Float32Array, 3);
+      const from = k.writable('from', Float32Array, 3);
+      const to = k.writable('to', Float32Array, 3);
+      const radius = k.writable('radius', Float32Array, 1);
+      const colour = k.writable('colour', Uint8Array, 4);
+      const fog = k.writable('fog', Float32Array, 1);
+      const index = k.writableIndex();
+      // The unit meshes and the index only change with the count of each subdivision.
+      const layout = list.map((b) => `${b.sides}:${b.stacks}:${b.count}`).join(' ');
+      const sameLayout = k.layout === layout;
+      k.layout = layout;
+      const P = position.array, N = normal.array, F = from.array, T = to.array, R = radius.array;
+      const C = colour.array, G = fog.array, I = index.array;
+      let v = 0;
+      let ii = 0;
+      for (const b of list) {
+        const mesh = this.quadricMesh(b.kind, b.sides, b.stacks);
+        const mp = mesh.positionAttribute.array;
+        const mn = mesh.normalAttribute.array;
+        const mi = mesh.indexAttribute.array;
+        const nv = mp.length / 3;
+        const bf = b.from.array, bt = b.to.array, br = b.radius.array, bc = b.colour.array, bg = b.fog.array;
+        for (let j = 0; j < b.count; ++j) {
+          const base = v;
+          const fx = bf[3 * j], fy = bf[3 * j + 1], fz = bf[3 * j + 2];
+          const tx = bt[3 * j], ty = bt[3 * j + 1], tz = bt[3 * j + 2];
+          const r = br[j], g = bg[j];
+          const c0 = bc[4 * j], c1 = bc[4 * j + 1], c2 = bc[4 * j + 2], c3 = bc[4 * j + 3];
+          for (let q = 0; q < nv; ++q, ++v) {
+            const o = 3 * v;
+            if (!sameLayout) {
+              P[o] = mp[3 * q]; P[o + 1] = mp[3 * q + 1]; P[o + 2] = mp[3 * q + 2];
+              N[o] = mn[3 * q]; N[o + 1] = mn[3 * q + 1]; N[o + 2] = mn[3 * q + 2];
+            }
+            F[o] = fx; F[o + 1] = fy; F[o + 2] = fz;
+            T[o] = tx; T[o + 1] = ty; T[o + 2] = tz;
+            R[v] = r;
+            G[v] = g;
+            const c = 4 * v;
+            C[c] = c0; C[c + 1] = c1; C[c + 2] = c2; C[c + 3] = c3;
+          }
+          if (sameLayout) ii += mi.length;
+          else for (let q = 0; q < mi.length; ++q) I[ii++] = base + mi[q];
+        }
+      }
+      for (const a of [from, to, radius, colour, fog]) KeptGeometry.commit(a, v);
+      if (!sameLayout) {
+        KeptGeometry.commit(position, v);
+        KeptGeometry.commit(normal, v);
+        KeptGeometry.commit(index, ii);
+      }
+      k.geometry.setDrawRange(0, ii);
+      this.show(k, (geometry) => new Mesh(geometry, this.quadricMaterials[kindNumber[kind]]));
     }
-    if (flatSizes.length > 0) {
-      const g = new BufferGeometry();
-      attribute(g, 'position', flatPositions.view(), 3, false);
-      attribute(g, 'colour', flatColours.view(), 4, false);
-      attribute(g, 'size', flatSizes.view(), 1, false);
-      this.add(new Points(g, this.pointMaterial));
+    const lines = lineWidths.length;
+    if (lines > 0) {
+      const k = this.keep('lines', true, lines);
+      const g = k.geometry;
+      if (!g.getAttribute('position')) g.setAttribute('position', this.lineQuad);
+      k.fill('from', lineFrom.view(), 3, lines);
+      k.fill('to', lineTo.view(), 3, lines);
+      k.fill('colour', lineColours.view(), 4, lines);
+      k.fill('width', lineWidths.view(), 1, lines);
+      k.fill('fog', lineFog.view(), 1, lines);
+      k.fill('lit', lineLit.view(), 1, lines);
+      g.instanceCount = lines;
+      this.show(k, (geometry) => new Mesh(geometry, this.lineMaterial));
+    }
+    const flat = flatSizes.length;
+    if (flat > 0) {
+      const k = this.keep('points', false, flat);
+      k.fill('position', flatPositions.view(), 3, flat);
+      k.fill('colour', flatColours.view(), 4, flat);
+      k.fill('size', flatSizes.view(), 1, flat);
+      k.geometry.setDrawRange(0, flat);
+      this.show(k, (geometry) => new Points(geometry, this.pointMaterial));
     }
   }
 
@@ -842,11 +993,14 @@ export class SceneObjects {
   addTriangles(t) {
     const n = t.count;
     if (!n) return;
-    const g = new BufferGeometry();
-    attribute(g, 'position', t.positions, 3, false);
-    attribute(g, 'normal', t.normals, 3, false);
-    attribute(g, 'colour', t.colours, 4, false);
-    attribute(g, 'lit', t.lit, 1, false);
+    const k = this.keep('triangles', false, n * 3);
+    const g = k.geometry;
+    k.fill('position', t.positions, 3, n * 3);
+    k.fill('normal', t.normals, 3, n * 3);
+    k.fill('colour', t.colours, 4, n * 3);
+    k.fill('lit', t.lit, 1, n * 3);
+    g.clearGroups();
+    g.setDrawRange(0, n * 3);
     const isSphere = (i) => t.colours[i * 12 + 3] === SPHERE_ALPHA && t.lit[i * 3] > 0;
     const isSameRun = (i, j) => (isSphere(i) ? isSphere(j) && t.elements[i] === t.elements[j] : !isSphere(j));
     // One mesh: each run of triangles a group, drawn in order with the material of its side.
@@ -857,10 +1011,10 @@ export class SceneObjects {
       for (const side of isSphere(start) ? [1, 2] : [0]) g.addGroup(start * 3, (end - start) * 3, side);
       start = end;
     }
-    this.add(new Mesh(g, this.triangleMaterials));
+    this.show(k, (geometry) => new Mesh(geometry, this.triangleMaterials));
   }
 
-  addLabels(labels, placed, wanted) {
+  addLabels(labels, placed, wanted, key) {
     this.textMaterial.uniforms.atlas.value = this.atlas.texture;
     const rects = new Floats();
     const depths = new Floats();
@@ -880,12 +1034,14 @@ export class SceneObjects {
       label.measured = { width: p.width, height: p.height };
     });
     if (depths.length === 0) return;
-    const g = new InstancedBufferGeometry();
-    g.setAttribute('position', this.textQuad);
-    attribute(g, 'rect', rects.view(), 4, true);
-    attribute(g, 'depth', depths.view(), 1, true);
-    attribute(g, 'uvRect', uvs.view(), 4, true);
-    g.instanceCount = depths.length;
-    this.add(new Mesh(g, this.textMaterial));
+    const count = depths.length;
+    const k = this.keep(key, true, count);
+    const g = k.geometry;
+    if (!g.getAttribute('position')) g.setAttribute('position', this.textQuad);
+    k.fill('rect', rects.view(), 4, count);
+    k.fill('depth', depths.view(), 1, count);
+    k.fill('uvRect', uvs.view(), 4, count);
+    g.instanceCount = count;
+    this.show(k, (geometry) => new Mesh(geometry, this.textMaterial));
   }
 }
