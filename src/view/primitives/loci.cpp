@@ -14,7 +14,6 @@ using namespace primitives;
 
 namespace {
 
-
 Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) {
     return planeUnitNormal(a, b, c).end;
 }
