@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds KALN 3D (Release) and starts it with the given arguments.
+# Builds KALN 3D (Release) and starts it with the given arguments, in the caller's folder:
+# a file named relative to it is found there.
 set -euo pipefail
-cd "$(dirname "$0")"
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release --target kaln3d
-exec build/release/kaln3d "$@"
+here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$here/build/release" --target kaln3d
+exec "$here/build/release/kaln3d" "$@"

@@ -13,6 +13,7 @@ data="$prefix/share/kaln3d"
 for f in "$program" "$data/Languages/English.lng" "$data/Languages/Spanish.lng" \
          "$data/examples/cube.k3d" "$data/help/en/index.html" "$data/help/es/index.html" \
          "$data/help/en/kaln3d.qhc" "$data/help/en/kaln3d.qch" "$data/help/es/kaln3d.qhc" \
+         "$data/web/kaln3d.html" "$data/web/kaln3d.js" \
          "$prefix/share/applications/kaln3d.desktop" \
          "$prefix/share/mime/packages/kaln3d.xml" \
          "$prefix/share/icons/hicolor/scalable/apps/kaln3d.svg" \
@@ -32,6 +33,11 @@ grep -qx "help pages: $data/help" <<<"$help" \
        echo "$help" >&2; exit 1; }
 dump=$("$program" --dump "$data/examples/cube.k3d")
 grep -q '"elements": \[' <<<"$dump" || { echo "install-test: --dump of an installed example failed" >&2; exit 1; }
+page=$(mktemp --suffix=.html)
+"$program" --export-html "$data/examples/cube.k3d" "$page"
+grep -q "<title>cube - KALN 3D</title>" "$page" \
+  || { rm -f "$page"; echo "install-test: --export-html of an installed example failed" >&2; exit 1; }
+rm -f "$page"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/kaln3d.desktop"
 fi

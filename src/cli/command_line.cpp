@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/export_command.h"
+#include "cli/picture_options.h"
 #include "document/construction_file.h"
 #include "services/data_folders.h"
 
@@ -23,10 +25,17 @@ void printUsage(std::FILE* to = stdout) {
                  "  kaln3d --help\n"
                  "  kaln3d --version\n"
                  "  kaln3d --dump FILE.k3d\n"
-                 "  kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]\n"
-                 "                 [--scale S]\n"
-                 "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n",
-                 KALN_VERSION_TEXT);
+                 "  kaln3d --render FILE.k3d OUT.png [picture options]\n"
+                 "  kaln3d --export FILE.k3d OUT.png|OUT.jpg|OUT.bmp|OUT.svg|OUT.pdf\n"
+                 "                 [picture options]\n"
+                 "  kaln3d --export FILE.k3d OUT.stl|OUT.obj|OUT.glb [--thickness MM]\n"
+                 "                 [--mm-per-unit N]\n"
+                 "  kaln3d --export FILE.k3d OUT.gif|OUT.png --sweep NAME|--turn --frames N\n"
+                 "                 [--back] [--size WxH] [--frame-time MS]\n"
+                 "  kaln3d --export-html FILE.k3d OUT.html\n"
+                 "  kaln3d --eval \"EXPR\" [--unit rad|deg|grad] [--decimals D]\n"
+                 "picture options: %s\n",
+                 KALN_VERSION_TEXT, pictureOptionsUsage());
     // Where this copy of the program reads its own files, for a user who wonders.
     const std::filesystem::path executable = runningExecutable();
     if (!executable.empty()) {
@@ -149,7 +158,8 @@ int checkWindowCommandLine(int argc, char** argv) {
     }
     if (!displayNamed(args)) {
         std::fprintf(stderr, "kaln3d: the desktop program needs a display (X11 or Wayland); "
-                             "--render and --dump work without one\n");
+                             "--render, --export, --export-html and --dump work "
+                             "without one\n");
         return 1;
     }
     return WINDOW_MAY_START;
@@ -178,6 +188,10 @@ int runCommandLine(int argc, char** argv) {
         return runDumpCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--render")
         return runRenderCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "--export")
+        return runExportCommand(std::vector<std::string>(args.begin() + 1, args.end()));
+    if (command == "--export-html")
+        return runExportHtmlCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     if (command == "--eval")
         return runEvalCommand(std::vector<std::string>(args.begin() + 1, args.end()));
     std::fprintf(stderr, "kaln3d: unknown option %s\n", command.c_str());

@@ -40,13 +40,19 @@ int reportLoadFailure(LoadResult result, const std::string& path);
 // kaln3d --dump FILE.k3d: the construction as JSON on stdout; args are the words after --dump.
 int runDumpCommand(const std::vector<std::string>& args);
 
-// kaln3d --render FILE.k3d OUT.png [--size WxH] [--full-detail]: the saved view rendered
-// off-screen (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", or as
-// PNG to standard output for OUT "-", with each quadric's subdivisions fitted to its size on
-// screen or, with --full-detail, fixed; args are the words after --render. Exit 0 on
-// success, 1 output not written, 2 cannot open the input or refused output (a pipe, device,
-// folder or link to nothing, a file the user may not write, a terminal), 3 newer version, 4
-// not a construction file, 5 rendering failed.
+// kaln3d --render FILE.k3d OUT.png [picture options]: the saved view rendered off-screen
+// (default 1024 x 768) into an image file, PNG unless OUT ends in ".bmp", or as PNG to
+// standard output for OUT "-", with each quadric's subdivisions fitted to its size on screen
+// or, with --full-detail, fixed; the other options are those of cli/picture_options.h; args
+// are the words after --render. Exit 0 on success, 1 output not written, 2 cannot open the
+// input or refused output (a pipe, device, folder or link to nothing, a file the user may not
+// write, a terminal), 3 newer version, 4 not a construction file, 5 rendering failed.
 int runRenderCommand(const std::vector<std::string>& args);
+
+// kaln3d --export-html FILE.k3d OUT.html: the construction in a web page of its own (the
+// program's page, web/kaln3d.html, with the file embedded); args are the words after
+// --export-html. Exit 0 on success, 1 page not written or the program's page missing, 2
+// cannot open, 3 newer version, 4 not a construction file.
+int runExportHtmlCommand(const std::vector<std::string>& args);
 
 } // namespace kaln

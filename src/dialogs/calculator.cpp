@@ -13,6 +13,7 @@
 #include "model/element_list.h"
 #include "model/elements/element.h"
 #include "model/elements/numbers.h"
+#include "scene/hit_test.h"
 #include "services/language_table.h"
 #include "services/text_keys.h"
 
@@ -365,7 +366,13 @@ bool CalculatorWindow::placeResultAt(int mouseX, int mouseY) {
         return false;
     Construction& document = *document_;
     auto& number = static_cast<NumberElement&>(*e);
-    number.labelRect = {mouseX - 10, mouseY - 10, mouseX - 10, mouseY - 10};
+    // The label's corner a little above left of the mouse, in pixels of the window's
+    // anchored rectangles.
+    const QWidget* view = documentWindow ? documentWindow() : nullptr;
+    const double ratio = view ? view->devicePixelRatioF() : 1.0;
+    const int left = labelPixel(mouseX, ratio) - 10;
+    const int top = labelPixel(mouseY, ratio) - 10;
+    number.labelRect = {left, top, left, top};
     hideCalculator();
     // The new number's parents are in the current list; its copy takes them by position.
     ElementList& current = document.currentList();

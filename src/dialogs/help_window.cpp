@@ -2,6 +2,7 @@
 
 #include "services/data_folders.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHelpContentWidget>
@@ -11,10 +12,12 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -123,6 +126,23 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 HelpWindow::~HelpWindow() {
     closeCollection();
+    translateHelpWidgets("en");
+}
+
+void HelpWindow::translateHelpWidgets(const std::string& language) {
+    if (translator_) {
+        QCoreApplication::removeTranslator(translator_.get());
+        translator_.reset();
+    }
+    // The widgets are written in English.
+    if (language == "en")
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qt_help_") + QString::fromStdString(language),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    translator_ = std::move(translator);
 }
 
 void HelpWindow::retext() {
@@ -205,6 +225,8 @@ bool HelpWindow::openCollection(const std::filesystem::path& languageFolder) {
         return false;
 
     closeCollection();
+    // Before the engine makes its widgets, which take their texts as they are made.
+    translateHelpWidgets(languageFolder.filename().string());
     engine_ = std::move(engine);
     folder_ = languageFolder;
     namespace_ = engine_->registeredDocumentations().constFirst();

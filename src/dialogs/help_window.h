@@ -20,6 +20,7 @@
 
 class QLineEdit;
 class QTabWidget;
+class QTranslator;
 
 namespace kaln {
 
@@ -76,6 +77,9 @@ class HelpWindow : public QWidget {
 
   private:
     bool openCollection(const std::filesystem::path& folder);
+    // Qt's own texts of the help widgets (the search button, the count of hits) in the
+    // language of the help folder `language` ("en", "es"), while its collection is open.
+    void translateHelpWidgets(const std::string& language);
     void closeCollection();
     QUrl addressOf(const std::string& pageName) const;
     void showAddress(const QUrl& address);
@@ -88,6 +92,7 @@ class HelpWindow : public QWidget {
     QLineEdit* indexFilter_;
     QWidget* searchPage_;
     std::unique_ptr<QHelpEngine> engine_;
+    std::unique_ptr<QTranslator> translator_;
     QPointer<QHelpContentWidget> contents_;
     QPointer<QHelpIndexWidget> index_;
     QPointer<QHelpSearchQueryWidget> query_;

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <utility>
+
 namespace kaln {
 
 void MessageService::showCalculator(QWidget& window) {
@@ -67,7 +69,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
     } WORDS[] = {{QMessageBox::Ok, TXT_OK},
                  {QMessageBox::Yes, TXT_YES},
                  {QMessageBox::No, TXT_NO},
-                 {QMessageBox::Cancel, TXT_CANCEL}};
+                 {QMessageBox::Cancel, TXT_CANCEL_ANSWER}};
     for (const auto& w : WORDS)
         if (QAbstractButton* b = box->button(w.button))
             b->setText(QString::fromStdString(textOf(w.key)));
@@ -114,6 +116,10 @@ class DialogMessageService final : public MessageService {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix(dialog.nameFilters().value(0)));
+        // A name typed without an extension takes that of the format chosen.
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(defaultSuffix(filter)); });
         // Asks before replacing an existing file (QFileDialog's default, kept explicit).
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         dialog.selectFile(QString::fromStdString(suggested));
@@ -154,8 +160,8 @@ MessageService& messages() {
     return installedService ? *installedService : dialogs;
 }
 
-void installMessageService(MessageService* service) {
-    installedService = service;
+MessageService* installMessageService(MessageService* service) {
+    return std::exchange(installedService, service);
 }
 
 } // namespace kaln

@@ -61,7 +61,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(MessageService::Icon icon, const std
 
 // The application's service (the real dialogs unless a test installed its own).
 MessageService& messages();
-// Installs `service` for the application; null restores the real dialogs.
-void installMessageService(MessageService* service);
+// Installs `service` for the application; null restores the real dialogs. Returns the one
+// installed before (null for the real dialogs).
+MessageService* installMessageService(MessageService* service);
 
 } // namespace kaln

@@ -48,6 +48,12 @@ void fillTexts(QComboBox* box, std::initializer_list<int32_t> keys) {
 
 constexpr int DEFAULTS_BUTTON_ID = 125;
 
+constexpr std::initializer_list<int32_t> SIZE_KEYS = {
+    TXT_SIZE_VERY_SMALL, TXT_SIZE_SMALL, TXT_SIZE_MEDIUM, TXT_SIZE_LARGE, TXT_SIZE_VERY_LARGE};
+constexpr std::initializer_list<int32_t> SHAPE_KEYS = {TXT_SHAPE_SOLID, TXT_SHAPE_FLAT};
+constexpr std::initializer_list<int32_t> FONT_KEYS = {TXT_FONT_TEXTS, TXT_FONT_NUMBERS,
+                                                      TXT_FONT_NAMES};
+
 } // namespace
 
 double axesLengthFromText(const std::string& text) {
@@ -367,6 +373,15 @@ CProp2Opc::CProp2Opc(OptionsHost& frame, QWidget* parent)
     column->addWidget(fonts);
     column->addStretch(1);
 
+    // Filled now as well as when the page shows, so that the sheet, sized before that, makes
+    // room for the longest choice of each list.
+    filling_ = true;
+    fillCategories();
+    fillTexts(size_, SIZE_KEYS);
+    fillTexts(shape_, SHAPE_KEYS);
+    fillTexts(fontChoice_, FONT_KEYS);
+    filling_ = false;
+
     connect(category_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             showCategory();
@@ -417,10 +432,8 @@ void CProp2Opc::load() {
     antialiasingToNew_->setEnabled(c != nullptr);
 
     filling_ = true;
-    category_->clear();
-    for (int32_t record : categoryRecords())
-        category_->addItem(QString::fromStdString(kindName(applicationLanguage(), record)));
-    fillTexts(fontChoice_, {TXT_FONT_TEXTS, TXT_FONT_NUMBERS, TXT_FONT_NAMES});
+    fillCategories();
+    fillTexts(fontChoice_, FONT_KEYS);
     category_->setCurrentIndex(0);
     fontChoice_->setCurrentIndex(0);
     filling_ = false;
@@ -428,6 +441,12 @@ void CProp2Opc::load() {
     namesToNewTicked_ = false;
     showCategory();
     showFontChoice();
+}
+
+void CProp2Opc::fillCategories() {
+    category_->clear();
+    for (int32_t record : categoryRecords())
+        category_->addItem(QString::fromStdString(kindName(applicationLanguage(), record)));
 }
 
 void CProp2Opc::showCategory() {
@@ -438,15 +457,14 @@ void CProp2Opc::showCategory() {
     size_->clear();
     const bool hasSize = !(record >= 9 && record <= 12) && record != 14;
     if (hasSize) {
-        fillTexts(size_, {TXT_SIZE_VERY_SMALL, TXT_SIZE_SMALL, TXT_SIZE_MEDIUM, TXT_SIZE_LARGE,
-                          TXT_SIZE_VERY_LARGE});
+        fillTexts(size_, SIZE_KEYS);
         size_->setCurrentIndex(style.size);
     }
     size_->setEnabled(hasSize);
     shape_->clear();
     const bool hasShape = !(record >= 8 && record <= 12) && record != 14;
     if (hasShape) {
-        fillTexts(shape_, {TXT_SHAPE_SOLID, TXT_SHAPE_FLAT});
+        fillTexts(shape_, SHAPE_KEYS);
         shape_->setCurrentIndex(style.shape);
     }
     shape_->setEnabled(hasShape);

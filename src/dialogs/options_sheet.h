@@ -148,6 +148,7 @@ class CProp2Opc : public OptionsPage {
 
   private:
     void load() override;
+    void fillCategories();
     void showCategory();
     void showFontChoice();
     ElementStyle& chosenRecord();

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/export_dialogs.h"
 #include "dialogs/working_copy.h"
 #include "document/construction.h"
 #include "expr/expression.h"
@@ -57,6 +58,10 @@ int sliderPosition(double value, double min, double max) {
     return static_cast<int>(std::clamp(p, -1.0e9, 1.0e9));
 }
 
+// The sweep button shows what a press does: play, or stop while it runs.
+const QString PLAY_SIGN = QStringLiteral("\u25B6");
+const QString STOP_SIGN = QStringLiteral("\u25A0");
+
 } // namespace
 
 ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWidget* parent)
@@ -67,8 +72,11 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     const int position = list.positionOf(&parameter);
     document_.notifyRedraw();
 
-    setWindowTitle(qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +
-                   QString::fromStdString(titleName(parameter.name)));
+    // "Parameter : t"; an unnamed parameter's title is the word alone.
+    const std::string name = titleName(parameter.name);
+    setWindowTitle(name.empty() ? qtext(TXT_PARAMETER_TITLE)
+                                : qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +
+                                      QString::fromStdString(name));
 
     auto* row = new QHBoxLayout(this);
     static const int IDS[3] = {1077, 1079, 1078};
@@ -83,11 +91,15 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     slider_->setObjectName(QStringLiteral("1080"));
     slider_->setRange(0, SLIDER_STEPS);
     slider_->setMinimumWidth(260);
-    play_ = new QPushButton(QString::fromUtf8("\u25B6"), this);
+    play_ = new QPushButton(PLAY_SIGN, this);
     // The sweep button is ours: the resource has no id for it.
     play_->setObjectName(QStringLiteral("play"));
     play_->setCheckable(true);
     play_->setFixedWidth(32);
+    // Ours as well: an export the designed dialog did not have.
+    export_ = new QPushButton(qtext(TXT_EXPORT_ANIMATION), this);
+    export_->setObjectName(QStringLiteral("export"));
+    export_->setAutoDefault(false);
     auto* ok = new QPushButton(qtext(TXT_OK), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
@@ -98,6 +110,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     row->addWidget(slider_, 1);
     row->addWidget(fields_[1]);
     row->addWidget(fields_[2]);
+    row->addWidget(export_);
     row->addWidget(cancel);
     row->addWidget(ok);
     fields_[1]->setMaximumWidth(70);
@@ -105,6 +118,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(play_, &QPushButton::clicked, this, &ParameterDialog::toggleSweep);
+    connect(export_, &QPushButton::clicked, this, &ParameterDialog::exportAnimation);
     timer_ = new QTimer(this);
     timer_->setInterval(SWEEP_TICK_MS);
     connect(timer_, &QTimer::timeout, this, [this] { advanceSweep(SWEEP_TICK_MS); });
@@ -136,6 +150,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     if (!parameter_) {
         slider_->setEnabled(false);
         play_->setEnabled(false);
+        export_->setEnabled(false);
     }
 }
 
@@ -201,12 +216,30 @@ void ParameterDialog::toggleSweep() {
     const int p = std::clamp(slider_->value(), 0, SLIDER_STEPS);
     sweepPhase_ = p >= SLIDER_STEPS ? SWEEP_MS : p * SWEEP_MS / SLIDER_STEPS;
     play_->setChecked(true);
+    play_->setText(STOP_SIGN);
     timer_->start();
+}
+
+void ParameterDialog::exportAnimation() {
+    if (!parameter_ || finished_)
+        return;
+    stopSweep();
+    double from = parameter_->min;
+    double to = parameter_->max;
+    double v = 0.0;
+    if (touched_[1] && evaluateExpression(fields_[1]->text().toStdString(), document_.angleUnit, v))
+        from = v;
+    if (touched_[2] && evaluateExpression(fields_[2]->text().toStdString(), document_.angleUnit, v))
+        to = v;
+    // The export puts the working copy back as it found it.
+    exportSweepWithDialogs(document_, *parameter_, from, to, this);
+    document_.notifyRedraw();
 }
 
 void ParameterDialog::stopSweep() {
     timer_->stop();
     play_->setChecked(false);
+    play_->setText(PLAY_SIGN);
 }
 
 void ParameterDialog::advanceSweep(int ms) {

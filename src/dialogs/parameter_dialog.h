@@ -26,7 +26,8 @@ namespace kaln {
 // slider (0 … 500 between min and max) that moves the construction live on a working copy.
 // accept() stores the touched fields that changed and evaluate, as one undo step with the
 // slider's moves; reject() leaves no trace. The play button sweeps the slider back and forth,
-// about 5 seconds from end to end, until pressed again or the dialog closes.
+// about 5 seconds from end to end, until pressed again or the dialog closes; the export button
+// writes that sweep as an animation.
 class ParameterDialog : public QDialog {
     Q_OBJECT
   public:
@@ -49,6 +50,9 @@ class ParameterDialog : public QDialog {
     void accept() override;
     void reject() override;
     void toggleSweep();
+    // The sweep from min to max (the fields' values where they were changed) as an
+    // animation, through the animation dialog and the file chooser.
+    void exportAnimation();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -70,6 +74,7 @@ class ParameterDialog : public QDialog {
     bool touched_[3] = {false, false, false};
     QSlider* slider_;
     QPushButton* play_;
+    QPushButton* export_;
     QTimer* timer_;
     int sweepPhase_ = 0; // 0 … 2·SWEEP_MS: up, then down
 };

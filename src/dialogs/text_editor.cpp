@@ -158,8 +158,10 @@ TextEditorDialog::TextEditorDialog(Construction& document, Element* text, int x,
 
     if (text && text->kind == EK_TEXT) {
         position_ = document_.currentList().positionOf(text);
-        original_ = static_cast<const TextElement*>(text)->content;
-        readRichText(original_, *edit_->document());
+        readRichText(static_cast<const TextElement*>(text)->content, *edit_->document());
+        // What the text and its formats read as, in our own writing: another program's
+        // source of the same text differs byte for byte.
+        original_ = writeRichText(*edit_->document());
         QTextCursor end(edit_->document());
         end.movePosition(QTextCursor::End);
         edit_->setTextCursor(end);
@@ -357,13 +359,20 @@ void TextEditorDialog::accept() {
     }
     const std::string rtf = writeRichText(*edit_->document());
     ElementList& current = document_.currentList();
+    const int ppi = pixelsPerInch();
+    // The box is laid out from the content, for an edited text as for a new one: the old box
+    // would cut the new text to its size.
+    const QSize extent = richTextExtent(rtf, ppi);
     if (position_ >= 0) {
         if (rtf != original_) {
             ElementList copy = ElementList::copyList(current);
             if (Element* e = copy.at(position_); e && e->kind == EK_TEXT) {
                 auto* text = static_cast<TextElement*>(e);
                 text->content = rtf;
-                text->composedPixelsPerInch = pixelsPerInch();
+                text->composedPixelsPerInch = ppi;
+                LabelRect& r = text->labelRect;
+                r.right = r.left + extent.width();
+                r.bottom = r.top + extent.height();
                 copy.recompute(document_.angleUnit);
                 document_.commitList(std::move(copy));
                 recorded_ = true;
@@ -374,8 +383,8 @@ void TextEditorDialog::accept() {
         if (e) {
             auto* text = static_cast<TextElement*>(e.get());
             text->content = rtf;
-            text->composedPixelsPerInch = pixelsPerInch();
-            text->labelRect = {x_, y_, x_, y_};
+            text->composedPixelsPerInch = ppi;
+            text->labelRect = {x_, y_, x_ + extent.width(), y_ + extent.height()};
             ElementList copy = ElementList::copyList(current);
             copy.append(std::move(e));
             copy.recompute(document_.angleUnit);

@@ -15,7 +15,8 @@
 // The text editor (window 149): a rich-text control (1026) with toolbar 150 (bold, italic,
 // underline, font, colour, the Symbol toggle), context menu 151 and OK / Cancel. It edits a
 // new text at a click of the text tool or an existing text; accept() stores the control's
-// content, written as RTF, as one undo step when it changed, and never creates an empty text.
+// content, written as RTF, as one undo step when its text or formats changed, with the box laid
+// out again from the new content; it never creates an empty text.
 
 class QTextEdit;
 class QToolBar;
@@ -81,7 +82,7 @@ class TextEditorDialog : public QDialog {
     int x_ = 0;
     int y_ = 0;
     ElementStyle style_;
-    std::string original_;
+    std::string original_; // the edited text as the editor would write it unchanged
     bool recorded_ = false;
     QTextEdit* edit_;
     QToolBar* toolbar_;

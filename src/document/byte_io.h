@@ -1,12 +1,13 @@
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
+
+#include "document/bit_cast.h"
 
 // Little-endian encoding and decoding of the fixed-width fields of construction files,
 // independent of the host's byte order.
@@ -28,8 +29,8 @@ class ByteWriter {
             b[i] = static_cast<uint8_t>(v >> (8 * i));
         put(b, 8);
     }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void f64(double v) { u64(std::bit_cast<uint64_t>(v)); }
+    void f32(float v) { u32(bit_cast<uint32_t>(v)); }
+    void f64(double v) { u64(bit_cast<uint64_t>(v)); }
     void bytes(const void* data, std::size_t n) { put(data, n); }
 
     void reserve(std::size_t n) {
@@ -90,8 +91,8 @@ class ByteReader {
         const uint64_t high = u32();
         return low | high << 32;
     }
-    float f32() { return std::bit_cast<float>(u32()); }
-    double f64() { return std::bit_cast<double>(u64()); }
+    float f32() { return bit_cast<float>(u32()); }
+    double f64() { return bit_cast<double>(u64()); }
     // The next n bytes, or an empty span (and a failed reader) when fewer remain.
     std::span<const uint8_t> bytes(std::size_t n) {
         if (!take(n))

@@ -158,12 +158,33 @@ DocumentResult DocumentTable::createNew(const DocumentDefaults& defaults,
         r.tableFull = true;
         return r;
     }
-    ++counter_;
+    const auto titled = [this](const std::string& title) {
+        return std::any_of(documents_.begin(), documents_.end(),
+                           [&](const auto& d) { return d->title == title; });
+    };
+    std::string title;
+    do {
+        ++counter_;
+        title = std::string(untitledText) + " " + std::to_string(counter_);
+    } while (titled(title));
     auto document = std::make_unique<Construction>(defaults);
-    document->title = std::string(untitledText) + " " + std::to_string(counter_);
+    document->title = std::move(title);
     r.document = add(std::move(document));
     r.result = LOAD_READ;
     return r;
+}
+
+void DocumentTable::retitleUntitled(std::string_view oldText, std::string_view newText) {
+    const std::string prefix = std::string(oldText) + " ";
+    for (const auto& d : documents_) {
+        if (!d->isNew || !d->title.starts_with(prefix))
+            continue;
+        const std::string number = d->title.substr(prefix.size());
+        if (number.empty() ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        d->title = std::string(newText) + " " + number;
+    }
 }
 
 DocumentResult DocumentTable::createFromPath(const std::string& path) {

@@ -133,8 +133,12 @@ struct DocumentResult {
 class DocumentTable {
   public:
     // A new document titled `untitledText` (the language's word for a construction), a
-    // space and the counter.
+    // space and the counter; a number that an open document bears as its title (one
+    // recovered after a crash keeps its old name) is passed over.
     DocumentResult createNew(const DocumentDefaults& defaults, std::string_view untitledText);
+    // Another language was loaded: the documents never saved that bear the old word and a
+    // number take the new word with the same number.
+    void retitleUntitled(std::string_view oldText, std::string_view newText);
     // A document read from `path` and recomputed with its own angle unit.
     DocumentResult createFromPath(const std::string& path);
     // The document of `path` if one is open (activated), else a new one read from it; a

@@ -422,6 +422,12 @@ LoadResult readConstructionFile(const std::filesystem::path& path, ConstructionF
     return decodeConstruction(bytes, out);
 }
 
+LoadResult readConstructionBytes(std::span<const uint8_t> bytes, ConstructionFileData& out) {
+    if (bytes.size() > MAX_READ_FILE_BYTES)
+        return LOAD_CANNOT_OPEN;
+    return decodeConstruction(bytes, out);
+}
+
 FileHeader headerOf(const Construction& c, int32_t viewerMode) {
     FileHeader h;
     h.backgroundColour = c.backgroundColour;
@@ -446,9 +452,9 @@ bool writeConstruction(Construction& c, const std::filesystem::path& path, int32
     return true;
 }
 
-LoadResult readConstruction(Construction& c, const std::filesystem::path& path) {
-    ConstructionFileData data;
-    const LoadResult result = readConstructionFile(path, data);
+namespace {
+
+LoadResult takeConstruction(Construction& c, LoadResult result, ConstructionFileData& data) {
     if (result != LOAD_READ)
         return result;
     const FileHeader& h = data.header;
@@ -463,6 +469,20 @@ LoadResult readConstruction(Construction& c, const std::filesystem::path& path) 
     c.labelColour = h.labelColour;
     c.installList(std::move(data.list));
     return LOAD_READ;
+}
+
+} // namespace
+
+LoadResult readConstruction(Construction& c, const std::filesystem::path& path) {
+    ConstructionFileData data;
+    const LoadResult result = readConstructionFile(path, data);
+    return takeConstruction(c, result, data);
+}
+
+LoadResult readConstruction(Construction& c, std::span<const uint8_t> bytes) {
+    ConstructionFileData data;
+    const LoadResult result = readConstructionBytes(bytes, data);
+    return takeConstruction(c, result, data);
 }
 
 } // namespace kaln

@@ -67,6 +67,10 @@ LoadResult decodeConstruction(std::span<const uint8_t> bytes, ConstructionFileDa
 // is not a regular file of at most MAX_READ_FILE_BYTES.
 LoadResult readConstructionFile(const std::filesystem::path& path, ConstructionFileData& out);
 
+// Decodes a whole file's bytes handed in (the web module's files): LOAD_CANNOT_OPEN, as for a
+// file, when there are more than MAX_READ_FILE_BYTES of them.
+LoadResult readConstructionBytes(std::span<const uint8_t> bytes, ConstructionFileData& out);
+
 // The header of a construction; `viewerMode` is the main window's at the time of saving.
 FileHeader headerOf(const Construction& construction, int32_t viewerMode);
 
@@ -80,5 +84,7 @@ bool writeConstruction(Construction& construction, const std::filesystem::path& 
 // Reads the settings and the list of the file into the construction (the list installed as
 // its current list, not recomputed). On any result but LOAD_READ nothing is changed.
 LoadResult readConstruction(Construction& construction, const std::filesystem::path& path);
+// The same from a whole file's bytes.
+LoadResult readConstruction(Construction& construction, std::span<const uint8_t> bytes);
 
 } // namespace kaln

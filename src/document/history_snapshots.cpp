@@ -1,9 +1,12 @@
 #include "document/history_snapshots.h"
 
+#ifndef KALN_SNAPSHOTS_UNCOMPRESSED
 #include <zstd.h>
+#endif
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -17,9 +20,6 @@ namespace kaln {
 
 namespace {
 
-// Level 3 finds the unchanged runs of a 1 MB image in about 1.5 ms; the faster levels miss
-// most of them and leave differences six times larger.
-constexpr int COMPRESSION_LEVEL = 3;
 // A difference above a quarter of its anchor's size makes the list a new anchor: the
 // differences from one anchor grow as the figure drifts away from it.
 constexpr std::size_t DIFFERENCE_SHARE = 4;
@@ -95,7 +95,13 @@ bool readExtras(ByteReader& in, ElementList& list) {
     return in.ok() && in.remaining() == 0;
 }
 
+#ifndef KALN_SNAPSHOTS_UNCOMPRESSED
+
 // ---- zstd -------------------------------------------------------------------------------------
+
+// Level 3 finds the unchanged runs of a 1 MB image in about 1.5 ms; the faster levels miss
+// most of them and leave differences six times larger.
+constexpr int COMPRESSION_LEVEL = 3;
 
 struct FreeCompressor {
     void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -109,6 +115,8 @@ int windowLogFor(std::size_t bytes) {
     const int needed = static_cast<int>(std::bit_width(std::max<std::size_t>(bytes, 1)));
     return std::clamp(needed, 10, 30); // zstd takes windows of 1 KiB to 1 GiB here
 }
+
+#endif
 
 } // namespace
 
@@ -139,6 +147,83 @@ bool listFromSnapshot(std::span<const uint8_t> bytes, AngleUnit unit, ElementLis
 }
 
 // ---- SnapshotStore ----------------------------------------------------------------------------
+
+#ifdef KALN_SNAPSHOTS_UNCOMPRESSED
+
+// Without a compressor an image is kept as it is, and a difference as the runs of bytes that
+// differ from the base at the same offsets: a drag, which changes numbers in place, still
+// costs about what it changed.
+struct SnapshotStore::Codec {
+    static void put(std::vector<uint8_t>& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    static bool get(std::span<const uint8_t> in, std::size_t& at, uint32_t& v) {
+        if (in.size() - at < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t{in[at + static_cast<std::size_t>(i)]} << (8 * i);
+        at += 4;
+        return true;
+    }
+
+    // `raw` as it is, or as (same, changed, changed bytes) runs against `base`.
+    std::vector<uint8_t> compress(std::span<const uint8_t> raw, std::span<const uint8_t> base) {
+        if (base.empty())
+            return {raw.begin(), raw.end()};
+        std::vector<uint8_t> out;
+        std::size_t i = 0;
+        while (i < raw.size()) {
+            const std::size_t sameFrom = i;
+            while (i < raw.size() && i < base.size() && raw[i] == base[i])
+                ++i;
+            const std::size_t changedFrom = i;
+            // A changed run ends at 8 equal bytes, so that short equal gaps cost no header.
+            std::size_t equal = 0;
+            while (i < raw.size() && equal < 8) {
+                equal = i < base.size() && raw[i] == base[i] ? equal + 1 : 0;
+                ++i;
+            }
+            if (equal == 8)
+                i -= 8;
+            put(out, static_cast<uint32_t>(changedFrom - sameFrom));
+            put(out, static_cast<uint32_t>(i - changedFrom));
+            out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(changedFrom),
+                       raw.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return out;
+    }
+
+    bool decompress(std::span<const uint8_t> packed, std::span<const uint8_t> base,
+                    std::size_t rawSize, std::vector<uint8_t>& raw) {
+        if (base.empty()) {
+            if (packed.size() != rawSize)
+                return false;
+            raw.assign(packed.begin(), packed.end());
+            return true;
+        }
+        raw.clear();
+        raw.reserve(rawSize);
+        std::size_t at = 0;
+        uint32_t same = 0;
+        uint32_t changed = 0;
+        while (at < packed.size()) {
+            if (!get(packed, at, same) || !get(packed, at, changed) ||
+                base.size() < raw.size() + same || packed.size() - at < changed ||
+                rawSize - raw.size() < std::size_t{same} + changed)
+                return false;
+            raw.insert(raw.end(), base.begin() + static_cast<std::ptrdiff_t>(raw.size()),
+                       base.begin() + static_cast<std::ptrdiff_t>(raw.size() + same));
+            raw.insert(raw.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
+                       packed.begin() + static_cast<std::ptrdiff_t>(at + changed));
+            at += changed;
+        }
+        return raw.size() == rawSize;
+    }
+};
+
+#else
 
 struct SnapshotStore::Codec {
     std::unique_ptr<ZSTD_CCtx, FreeCompressor> compressor{ZSTD_createCCtx()};
@@ -179,6 +264,8 @@ struct SnapshotStore::Codec {
     }
 };
 
+#endif
+
 SnapshotStore::SnapshotStore() : codec_(std::make_unique<Codec>()) {}
 SnapshotStore::~SnapshotStore() = default;
 SnapshotStore::SnapshotStore(SnapshotStore&&) noexcept = default;
@@ -197,9 +284,12 @@ std::optional<PackedList> SnapshotStore::pack(ElementList& list, AngleUnit unit)
     ElementList again;
     if (!listFromSnapshot(raw, unit, again) || again.size() != list.size())
         return std::nullopt;
-    for (int i = 0; i < list.size(); ++i)
-        if (typeid(*list.at(i)) != typeid(*again.at(i)))
+    for (int i = 0; i < list.size(); ++i) {
+        const Element& mine = *list.at(i);
+        const Element& read = *again.at(i);
+        if (typeid(mine) != typeid(read))
             return std::nullopt;
+    }
     if (snapshotBytes(again) != raw)
         return std::nullopt;
 

@@ -17,6 +17,14 @@
 
 namespace kaln {
 
+// Whether the images are compressed. The web build has no zstd: there an image is kept as it
+// is, and a difference as the runs of bytes that changed.
+#ifdef KALN_SNAPSHOTS_UNCOMPRESSED
+inline constexpr bool SNAPSHOTS_COMPRESSED = false;
+#else
+inline constexpr bool SNAPSHOTS_COMPRESSED = true;
+#endif
+
 // The state of a list as bytes; a list read back from them (and recomputed with the unit
 // its elements were computed with) is the list again.
 std::vector<uint8_t> snapshotBytes(ElementList& list);

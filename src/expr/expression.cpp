@@ -1,12 +1,12 @@
 #include "expr/expression.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "expr/decimal_text.h"
 #include "expr/math_error.h"
 #include "expr/number_format.h"
 #include "expr/random.h"
@@ -95,9 +95,8 @@ double decimalValue(std::string_view token) {
     text.append(whole.empty() ? "0" : whole);
     text.push_back('.');
     text.append(fraction.empty() ? "0" : fraction);
-    double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    // A value beyond the doubles reads as 0.
+    return readDecimal(text).value_or(0.0);
 }
 
 // Constants are recognised in either case, so that the stored lower-case expression of a

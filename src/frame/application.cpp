@@ -26,6 +26,49 @@ namespace {
 // Resource text 108: shown when no language file can give the program its texts.
 constexpr char NO_LANGUAGE_FILES[] = "No language files found";
 
+// While the start-up picture is up, every message first sends it away.
+class PictureGivesWay final : public MessageService {
+  public:
+    PictureGivesWay(MessageService& inner, StartupPicture& picture)
+        : inner_(inner), picture_(picture) {}
+
+    void show(const std::string& text, Icon icon) override {
+        picture_.giveWay();
+        inner_.show(text, icon);
+    }
+    Answer askYesNoCancel(const std::string& text) override {
+        picture_.giveWay();
+        return inner_.askYesNoCancel(text);
+    }
+    Answer askYesNo(const std::string& text) override {
+        picture_.giveWay();
+        return inner_.askYesNo(text);
+    }
+    std::string chooseOpenFile(const std::string& title, const std::string& folder,
+                               const std::string& filter) override {
+        picture_.giveWay();
+        return inner_.chooseOpenFile(title, folder, filter);
+    }
+    std::string chooseSaveFile(const std::string& title, const std::string& suggested,
+                               const std::string& filter) override {
+        picture_.giveWay();
+        return inner_.chooseSaveFile(title, suggested, filter);
+    }
+    bool choosePrinter(QPrinter& printer) override {
+        picture_.giveWay();
+        return inner_.choosePrinter(printer);
+    }
+    bool choosePageSetup(QPrinter& printer) override {
+        picture_.giveWay();
+        return inner_.choosePageSetup(printer);
+    }
+    void showCalculator(QWidget& window) override { inner_.showCalculator(window); }
+
+  private:
+    MessageService& inner_;
+    StartupPicture& picture_;
+};
+
 } // namespace
 
 QRect normalRectangle(const WindowPlacement& p) {
@@ -97,10 +140,21 @@ void placeMainFrame(CMainFrame& frame, const SettingsValues& settings) {
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.push_back(screen->availableGeometry());
-    frame.setGeometry(rectangleOnScreens(normalRectangle(settings.window), screens,
-                                         normalRectangle(WindowPlacement{})));
-    if (settings.window.showState == 3)
-        frame.setWindowState(Qt::WindowMaximized);
+    frame.placeAtStart(rectangleOnScreens(normalRectangle(settings.window), screens,
+                                          normalRectangle(WindowPlacement{})),
+                       settings.window.showState == 3);
+}
+
+void openMainFrame(CMainFrame& frame, const std::string& file, StartupPicture& picture) {
+    placeMainFrame(frame, frame.settings());
+    // The first document is open before the window shows, so that a message about the file
+    // comes before the main window, and the window comes up at its final size. Such a
+    // message comes in front of the start-up picture, which otherwise stays over it.
+    PictureGivesWay inFront(messages(), picture);
+    MessageService* previous = installMessageService(&inFront);
+    frame.openAtStartup(file);
+    installMessageService(previous);
+    frame.showAtStart();
 }
 
 std::string commandLineFile(const std::vector<std::string>& arguments) {
@@ -149,11 +203,7 @@ int runApplication(int argc, char** argv) {
         store.sync();
     });
 
-    placeMainFrame(frame, frame.settings());
-    // The first document is open before the window shows, so that a message about the file
-    // comes before the main window, and the window comes up at its final size.
-    frame.openAtStartup(file);
-    frame.show();
+    openMainFrame(frame, file, picture);
     // Crash safety; what a program that did not end normally left is offered once the
     // start-up picture has gone.
     frame.enableRecovery(std::make_unique<RecoveryFiles>(RecoveryFiles::defaultFolder()));

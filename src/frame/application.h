@@ -25,8 +25,15 @@ QRect rectangleOnScreens(const QRect& stored, const std::vector<QRect>& screens,
                          const QRect& fallback);
 
 // Places the frame as the settings say, its bars and list pane included, its rectangle
-// brought onto the screens there are now. It is not shown.
+// brought onto the screens there are now. It is not shown; a maximized state takes effect
+// as it first shows (CMainFrame::showAtStart).
 void placeMainFrame(CMainFrame& frame, const SettingsValues& settings);
+
+class StartupPicture;
+
+// From the created frame to the main window on the screen: placed as its settings say, the
+// command-line document (or a new one) opened in it, then shown.
+void openMainFrame(CMainFrame& frame, const std::string& file, StartupPicture& picture);
 
 // The file named on the command line (the first argument that is no option), or empty.
 std::string commandLineFile(const std::vector<std::string>& arguments);

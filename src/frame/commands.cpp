@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/dialog_size.h"
+#include "dialogs/export_dialogs.h"
 #include "dialogs/message_service.h"
 #include "dialogs/options_sheet.h"
 #include "dialogs/print_settings.h"
@@ -40,6 +41,17 @@ struct CMainFrame::Commands {
     static void save(CMainFrame& f, int32_t) { f.saveDocument(child(f)); }
     static void saveAs(CMainFrame& f, int32_t) { f.saveDocumentAs(child(f)); }
     static void saveAsBitmap(CMainFrame& f, int32_t) { f.saveAsBitmap(child(f)); }
+    static void saveAsPicture(CMainFrame& f, int32_t) { f.saveAsPicture(child(f)); }
+    static void exportModel(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        exportModelWithDialogs(*f.documents_.active(), f.showHidden_, &f);
+    }
+    static void exportRotation(CMainFrame& f, int32_t) {
+        f.stopAutoRotation();
+        const QWidget& view = child(f).view();
+        exportTurnWithDialogs(*f.documents_.active(), f.showHidden_, view.size(), &f);
+    }
+    static void exportWebPage(CMainFrame& f, int32_t) { f.exportWebPage(child(f)); }
     static void close(CMainFrame& f, int32_t) { child(f).close(); }
     static void print(CMainFrame& f, int32_t) { f.print(child(f)); }
     static void printOptions(CMainFrame& f, int32_t) {
@@ -91,6 +103,7 @@ struct CMainFrame::Commands {
     static void standardView(CMainFrame& f, int32_t command) {
         child(f).view().showStandardView(command);
     }
+    static void showAll(CMainFrame& f, int32_t) { child(f).view().showAll(); }
     static void toolbar(CMainFrame& f, int32_t) {
         f.menus_->mainToolbar()->setVisible(f.menus_->mainToolbar()->isHidden());
     }
@@ -207,9 +220,10 @@ struct CMainFrame::Commands {
 
     // Help
     static void helpContents(CMainFrame& f, int32_t) { f.openHelp(-1); }
+    // The current tool's page while a document is open; without one, the contents.
     static void help(CMainFrame& f, int32_t) {
-        const ToolInfo* info = toolInfo(f.tools_.tool());
-        f.openHelp(info ? info->helpTopic : -1);
+        const int32_t topic = f.tools_.helpTopic();
+        f.openHelp(topic > 0 ? topic : -1);
     }
     static void webPage(CMainFrame& f, int32_t) { f.openUrl(f.settings().webPage); }
     static void about(CMainFrame&, int32_t) {
@@ -217,7 +231,7 @@ struct CMainFrame::Commands {
     }
 
     // Window
-    static void cascade(CMainFrame& f, int32_t) { f.mdi_->cascadeSubWindows(); }
+    static void cascade(CMainFrame& f, int32_t) { f.cascadeWindows(); }
     static void tile(CMainFrame& f, int32_t) { f.mdi_->tileSubWindows(); }
     static void closeAll(CMainFrame& f, int32_t) { f.closeAll(); }
 
@@ -239,9 +253,9 @@ constexpr CommandRow row(int32_t id, TextKey text, Shortcut shortcut, IconPainte
 
 // A tool command: id and text come from the tools table; every tool shows the radio mark of
 // the current tool and has its tool's picture, and its tooltip is the tool's prompt.
-constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}, When enabled = When::Tool) {
-    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, enabled,
-                       enabled == When::Never ? nullptr : H::runTool, H::currentTool);
+constexpr CommandRow toolRow(ToolMode mode, Shortcut shortcut = {}) {
+    CommandRow r = row(0, TextKey{}, shortcut, PICTURE, Check::Box, Tip::Own, When::Tool,
+                       H::runTool, H::currentTool);
     r.tool = mode;
     return r;
 }
@@ -270,6 +284,10 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::SAVE,              TXT_SAVE,                {"Ctrl+S"},   PICTURE, {},   OWN, Document,  H::save),
         row(cmd::SAVE_AS,           TXT_SAVE_AS,             {},           nullptr, {},   {},  Document,  H::saveAs),
         row(cmd::SAVE_AS_BITMAP,    TXT_SAVE_AS_BITMAP,      {},           nullptr, {},   {},  Document,  H::saveAsBitmap),
+        row(cmd::SAVE_AS_PICTURE,   TXT_SAVE_AS_PICTURE,     {},           nullptr, {},   {},  Document,  H::saveAsPicture),
+        row(cmd::EXPORT_MODEL,      TXT_EXPORT_MODEL,        {},           nullptr, {},   {},  Document,  H::exportModel),
+        row(cmd::EXPORT_ROTATION,   TXT_EXPORT_ROTATION,     {},           nullptr, {},   {},  Document,  H::exportRotation),
+        row(cmd::EXPORT_WEB_PAGE,   TXT_EXPORT_WEB_PAGE,     {},           nullptr, {},   {},  Document,  H::exportWebPage),
         row(cmd::CLOSE,             TXT_CLOSE,               {"Ctrl+F4"},  nullptr, {},   {},  Document,  H::close),
         row(cmd::PRINT,             TXT_PRINT,               {"Ctrl+P"},   PICTURE, {},   OWN, Document,  H::print),
         row(cmd::PRINT_OPTIONS,     TXT_PRINT_OPTIONS,       {},           nullptr, {},   {},  Always,    H::printOptions),
@@ -294,6 +312,7 @@ std::span<const CommandRow> CMainFrame::Commands::rows() {
         row(cmd::VIEW_FIRST + 4,    TXT_VIEW_XZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 5,    TXT_VIEW_YZ_UP,          {},           nullptr, {},   {},  Document,  H::standardView),
         row(cmd::VIEW_FIRST + 6,    TXT_VIEW_YZ_DOWN,        {},           nullptr, {},   {},  Document,  H::standardView),
+        row(cmd::SHOW_ALL,          TXT_SHOW_ALL,            {"Shift+Ctrl+A"}, PICTURE, {}, OWN, Document, H::showAll),
         row(cmd::TOOLBAR,           TXT_TOOLBAR,             {},           nullptr, BOX,  {},  Always,    H::toolbar,          H::toolbarShown),
         row(cmd::TOOLBAR_2,         TXT_TOOLBAR_2,           {},           nullptr, BOX,  {},  Always,    H::toolbar2,         H::toolbar2Shown),
         row(cmd::STATUS_BAR,        TXT_STATUS_BAR,          {},           nullptr, BOX,  {},  Always,    H::statusBar,        H::statusBarShown),
@@ -439,7 +458,9 @@ constexpr LayoutEntry MENU_BAR[] = {
         item(cmd::NEW), item(cmd::OPEN),
         {LayoutEntry::RECENT_FILES, TXT_OPEN_RECENT},
         separator(),
-        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP),
+        item(cmd::SAVE), item(cmd::SAVE_AS), item(cmd::SAVE_AS_BITMAP), item(cmd::SAVE_AS_PICTURE),
+        item(cmd::EXPORT_MODEL), item(cmd::EXPORT_ROTATION),
+        item(cmd::EXPORT_WEB_PAGE),
         separator(),
         item(cmd::CLOSE),
         separator(),
@@ -464,6 +485,7 @@ constexpr LayoutEntry MENU_BAR[] = {
             item(cmd::VIEW_FIRST + 3), item(cmd::VIEW_FIRST + 4), item(cmd::VIEW_FIRST + 5),
             item(cmd::VIEW_FIRST + 6),
         end(),
+        item(cmd::SHOW_ALL),
         separator(),
         item(cmd::TOOLBAR), item(cmd::TOOLBAR_2), item(cmd::STATUS_BAR),
         separator(),
@@ -530,7 +552,7 @@ constexpr LayoutEntry MAIN_TOOLBAR[] = {
     item(cmd::FULL_SCREEN), item(cmd::SHOW_HIDDEN), item(cmd::STEP_BY_STEP),
     item(cmd::CONSTRUCTION_LIST), item(cmd::AUTO_ROTATE), item(cmd::AXES),
     separator(),
-    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW),
+    tool(TOOL_PAN), tool(TOOL_ZOOM), tool(TOOL_ROTATE_VIEW), item(cmd::SHOW_ALL),
     separator(),
     item(cmd::HELP),
 };

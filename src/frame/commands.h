@@ -28,6 +28,10 @@ inline constexpr int CLOSE = 57602;
 inline constexpr int SAVE = 57603;
 inline constexpr int SAVE_AS = 32781;
 inline constexpr int SAVE_AS_BITMAP = 32782;
+inline constexpr int SAVE_AS_PICTURE = 32839;
+inline constexpr int EXPORT_MODEL = 32850;    // the construction as a 3D model (STL, OBJ, glTF)
+inline constexpr int EXPORT_ROTATION = 32851; // one turn of the view as an animation
+inline constexpr int EXPORT_WEB_PAGE = 32852; // the construction in a web page of its own
 inline constexpr int PRINT = 57607;
 inline constexpr int PRINT_OPTIONS = 32783;
 inline constexpr int OPTIONS = 32778;
@@ -47,6 +51,7 @@ inline constexpr int CENTRAL_PROJECTION = 32809;
 inline constexpr int PARALLEL_PROJECTION = 32810;
 inline constexpr int VIEW_FIRST = 32802; // the seven standard views, 32802-32808
 inline constexpr int VIEW_LAST = 32808;
+inline constexpr int SHOW_ALL = 32838;
 inline constexpr int TOOLBAR = 59392;
 inline constexpr int TOOLBAR_2 = 116;
 inline constexpr int STATUS_BAR = 59393;
@@ -80,7 +85,7 @@ inline constexpr int ABOUT = 57664;
 // When a command is enabled; the frame decides each condition in one place.
 enum class When : uint8_t {
     Always,
-    Never,    // the part of the program it belongs to is still to come
+    Never,    // a menu entry that only informs: "(no recent files)" of the recent-files menu
     Document, // a document window is active
     Windows,  // a document window is open
     CanUndo,

@@ -21,6 +21,7 @@
 #include "tools/construction_tools.h"
 #include "view/scene_renderer.h"
 #include "view/scene_text.h"
+#include "view/show_all.h"
 
 namespace kaln {
 
@@ -118,6 +119,55 @@ void DocumentView::showStandardView(int command) {
     host_.commandStatesChanged();
 }
 
+bool DocumentView::showAll() {
+    if (!construction_)
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    if (!kaln::showAll(*construction_, qRound(width() * ratio), qRound(height() * ratio),
+                       host_.showHiddenElements(), ratio))
+        return false;
+    construction_->recordStep(RECORD_VIEW, false);
+    update();
+    host_.commandStatesChanged();
+    return true;
+}
+
+QImage DocumentView::renderPicture(const PictureSpec& request, std::string& error) {
+    const qreal ratio = devicePixelRatioF();
+    const int h = qRound(height() * ratio);
+    if (!construction_ || !renderer_ || h <= 0) {
+        error = "no view to draw";
+        return {};
+    }
+    makeCurrent();
+    QOpenGLContext* gl = context();
+    const double scale = double(request.height) / h;
+    FrameInputs inputs;
+    inputs.showHidden = host_.showHiddenElements();
+    inputs.invalidValueText = textOf(TXT_UNDEFINED);
+    inputs.screenPixelsPerInch = qRound(logicalDpiY() * ratio * scale);
+    inputs.pixelRatio = ratio * scale;
+    // The texts anchored to the window keep their places on the larger picture: their
+    // rectangles are drawn as many times as far from the corner as the texts are enlarged.
+    QImage picture = kaln::renderPicture(
+        *renderer_, *construction_, inputs, request,
+        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); },
+        error);
+    doneCurrent();
+    return picture;
+}
+
+int DocumentView::maxPictureSamples() {
+    if (!renderer_)
+        return 1;
+    makeCurrent();
+    QOpenGLContext* gl = context();
+    const int samples = kaln::maxPictureSamples(
+        [gl](const char* name) { return reinterpret_cast<void*>(gl->getProcAddress(name)); });
+    doneCurrent();
+    return samples;
+}
+
 void DocumentView::rotationTick() {
     if (!construction_ || !construction_->view.autoRotate) {
         rotationTimer_.stop();
@@ -204,6 +254,8 @@ void DocumentView::paintGL() {
         inputs.picks = tools.pickState().picks;
         inputs.cursorMarker = interaction_.placeCursorForFrame();
         inputs.cursorMessage = cursorMessage();
+        if (!inputs.cursorMessage.empty())
+            inputs.cursorMessageElement = interaction_.hovered();
         // "FontMC", and with "adapMC" the hovered element's own colour.
         const SettingsValues& settings = host_.settings();
         inputs.cursorMessageFont = settings.messageFont.font;
@@ -222,7 +274,8 @@ void DocumentView::paintGL() {
 
 void DocumentView::tellViewSize() {
     const qreal ratio = devicePixelRatioF();
-    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale());
+    interaction_.setViewSize(qRound(width() * ratio), qRound(height() * ratio), screenScale(),
+                             ratio);
 }
 
 MouseInput DocumentView::mouseInput(const QMouseEvent* event) {

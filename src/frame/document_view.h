@@ -12,6 +12,7 @@
 #include "services/artwork.h"
 #include "tools/interaction.h"
 #include "tools/tool_modes.h"
+#include "view/picture_renderer.h"
 
 // The 3D view of one document window: paints its construction with the scene renderer, hands
 // the mouse and keys to the window's interaction (hover, 3D cursor, element drags, camera
@@ -69,9 +70,18 @@ class DocumentView : public QOpenGLWidget {
     void toggleAxes();
     void setProjection(int projection);
     void showStandardView(int command);
+    // Show all: the camera moved so that everything shown fits the view, one undo step.
+    // False, with nothing changed, when nothing is shown.
+    bool showAll();
 
     // A freshly rendered picture of the view at its size in device pixels.
     QImage grabImage() { return grabFramebuffer(); }
+    // The view drawn off the screen at `request`'s size: the window's picture `request.height /
+    // height` times as large, texts and screen-sized parts with it, without the mouse's
+    // marks (hover message, 3D cursor, picks). Null with `error` set on failure.
+    QImage renderPicture(const PictureSpec& request, std::string& error);
+    // The samples per pixel the view's OpenGL can give a picture.
+    int maxPictureSamples();
 
     // Screen height in device pixels / 600, for mouse navigation.
     double screenScale() const;

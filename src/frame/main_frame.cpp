@@ -9,12 +9,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -36,8 +38,12 @@
 #include "frame/list_pane.h"
 #include "frame/menus.h"
 #include "frame/tools_toolbar.h"
+#include "services/data_folders.h"
 #include "services/language_table.h"
+#include "services/qt_translations.h"
+#include "services/web_page_export.h"
 #include "view/image_export.h"
+#include "view/vector_export.h"
 
 namespace kaln {
 
@@ -58,11 +64,17 @@ std::string constructionFilter(bool withAllFiles) {
     return filter;
 }
 
+// How far a document window lies down and right of the one before it: its title bar.
+int titleStep(const QWidget& window) {
+    return std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 8);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     : QMainWindow(parent), settings_(std::move(settings)),
       printSettings_(std::make_unique<PrintSettings>()),
+      qtTranslations_(std::make_unique<QtTranslations>()),
       toolDialogs_(std::make_unique<QtToolDialogs>(this)),
       tools_(pickState_, *toolDialogs_, *this) {
     toolDialogs_->setDefaultsSource([this] { return tools_.defaults(); });
@@ -90,8 +102,22 @@ CMainFrame::CMainFrame(AppSettings settings, QWidget* parent)
     };
     pickColour = [this](uint32_t current) { return chooseColourWithQt(current, this); };
     pickFont = [this](const FontRecord& start) { return chooseFontWithQt(start, this); };
+    pickPictureOptions = [this](const PictureChoiceStart& start) -> std::optional<PictureChoice> {
+        PictureDialog dialog(start, this);
+        fitToContentsAndTitle(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
     openUrl = [](const std::string& address) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+    };
+    // Queued: an exit asked for before the main loop runs would otherwise be lost, and one
+    // asked for inside a loop that is not the main one leaves every later loop ending at once.
+    endProgram = [](int code) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+            Qt::QueuedConnection);
     };
     helpFolder_ = applicationHelpFolder();
     setObjectName(QStringLiteral("CMainFrame"));
@@ -178,7 +204,10 @@ const AppSettings& CMainFrame::settingsForExit() {
     s.window.top = g.top();
     s.window.right = g.x() + g.width();
     s.window.bottom = g.y() + g.height();
-    s.window.showState = (isMaximized() || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
+    // Minimized, the window starts next time as it was before: a window manager may drop
+    // the maximized state of an iconified window.
+    const bool maximized = isMinimized() ? maximizedBeforeMinimized_ : isMaximized();
+    s.window.showState = (maximized || (fullScreen_ && fullScreenWasMaximized_)) ? 3 : 1;
     const QByteArray bars = saveState();
     s.barState.assign(bars.begin(), bars.end());
     return settings_;
@@ -207,6 +236,16 @@ std::string CMainFrame::aboutText() {
 
 void CMainFrame::retext() {
     menus_->retext(applicationLanguage());
+    // Untitled documents bear the language's word for a construction.
+    const std::string untitled = textOf(TXT_NEW_DOCUMENT_TITLE);
+    if (!untitledWord_.empty() && untitled != untitledWord_) {
+        documents_.retitleUntitled(untitledWord_, untitled);
+        for (CChildFrame* child : children_)
+            child->updateCaption();
+    }
+    untitledWord_ = untitled;
+    // Qt's own dialogs in the same language as the help.
+    qtTranslations_->follow(helpLanguageFor(textOf(1)));
     if (help_)
         help_->retext();
     menus_->rebuildRecentFiles(recent_, applicationLanguage());
@@ -260,20 +299,37 @@ CChildFrame* CMainFrame::openWindow(Construction& construction) {
         if (tools_.document() == &construction)
             tools_.setToolMode(tools_.tool(), RESTART_TOOL);
     };
+    const CChildFrame* previous = children_.empty() ? nullptr : children_.back();
     children_.push_back(child);
     mdi_->addSubWindow(child);
     if (maximized) {
         child->showMaximized();
     } else {
-        // Before the frame first shows, its area is not laid out yet: take the size the
-        // frame will have, less its bars.
+        // Before the frame first shows, its area is not laid out yet: lay the frame out at
+        // the size it will have (less a title bar when maximized).
         QSize area = mdi_->viewport()->size();
-        if (!isVisible()) {
-            const QSize frame = isMaximized() && screen() ? screen()->availableGeometry().size()
-                                                          : geometry().size();
-            area = frame - QSize(listPane_->isHidden() ? 0 : 250, 120);
+        if (!isVisible() && layout()) {
+            const bool fillsScreen = (isMaximized() || startsMaximized_) && screen();
+            const QSize frame =
+                fillsScreen ? screen()->availableGeometry().size() - QSize(0, titleStep(*this))
+                            : geometry().size();
+            layout()->setGeometry(QRect(QPoint(0, 0), frame));
+            area = mdi_->contentsRect().size();
         }
-        child->resize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4));
+        const QSize size =
+            QSize(std::max(320, area.width() * 3 / 4), std::max(240, area.height() * 3 / 4))
+                .boundedTo(area);
+        // Placed by hand: the area's own placement puts a window where it overlaps least,
+        // which may lie partly outside the area. One title bar down and right of the window
+        // opened before, back at the top left where that would leave the area.
+        QPoint at(0, 0);
+        if (previous && !previous->isMinimized()) {
+            const int step = titleStep(*child);
+            at = previous->pos() + QPoint(step, step);
+            if (at.x() + size.width() > area.width() || at.y() + size.height() > area.height())
+                at = QPoint(0, 0);
+        }
+        child->setGeometry(QRect(at, size));
         child->show();
     }
     mdi_->setActiveSubWindow(child);
@@ -292,7 +348,7 @@ void CMainFrame::activateChild(CChildFrame* child) {
     if (child) {
         const qreal ratio = child->view().devicePixelRatioF();
         tools_.setDocument(&child->view().interaction(), qRound(child->view().width() * ratio),
-                           qRound(child->view().height() * ratio));
+                           qRound(child->view().height() * ratio), ratio);
     } else {
         tools_.setDocument(nullptr, 0, 0);
     }
@@ -345,7 +401,8 @@ bool CMainFrame::openPath(const std::string& path) {
     const TextKey key = r.result == LOAD_NEWER_VERSION      ? TXT_NEWER_VERSION
                         : r.result == LOAD_NOT_CONSTRUCTION ? TXT_NOT_A_CONSTRUCTION
                                                             : TXT_CANNOT_OPEN_FILE;
-    messages().show(textOf(key), MessageService::Icon::Warning);
+    // Which file, beside what went wrong: at start-up nothing else names it.
+    messages().show(textOf(key) + "\n" + path, MessageService::Icon::Warning);
     return false;
 }
 
@@ -477,6 +534,19 @@ void CMainFrame::openAtStartup(const std::string& file) {
         newDocument();
     if (documents_.active() && documents_.active()->viewerMode)
         setViewerMode(true);
+}
+
+void CMainFrame::placeAtStart(const QRect& normal, bool maximized) {
+    setGeometry(normal);
+    startsMaximized_ = maximized;
+}
+
+void CMainFrame::showAtStart() {
+    if (startsMaximized_)
+        showMaximized();
+    else
+        show();
+    startsMaximized_ = false;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -637,6 +707,8 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        maximizedBeforeMinimized_ = isMaximized();
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         activated();
 }
@@ -661,7 +733,7 @@ void CMainFrame::selectTool(ToolMode tool) {
 void CMainFrame::openGlUnavailable() {
     messages().show(textOf(TXT_OPENGL_FAILED) + "\n" + textOf(TXT_PROGRAM_WILL_CLOSE),
                     MessageService::Icon::Error);
-    QCoreApplication::exit(1);
+    endProgram(1);
 }
 
 void CMainFrame::pressToolButton(int32_t command) {
@@ -739,6 +811,36 @@ void CMainFrame::toggleFullScreen() {
     updateCommandStates();
 }
 
+void CMainFrame::cascadeWindows() {
+    // The area's own cascade sizes each window by its size hint, which an OpenGL view
+    // lacks: every window came out about 100 × 60. Here each keeps most of the area, one
+    // title bar down and right of the one below it, the active one on top.
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible() && !w->isMinimized())
+            windows.push_back(w);
+    if (windows.empty())
+        return;
+    QMdiSubWindow* wasActive = mdi_->activeSubWindow();
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    const QSize area = mdi_->viewport()->size();
+    const int step = titleStep(*windows.front());
+    const int n = static_cast<int>(windows.size());
+    const QSize size(std::max(area.width() * 3 / 4, area.width() - (n - 1) * step),
+                     std::max(area.height() * 3 / 4, area.height() - (n - 1) * step));
+    // Windows beyond what fits down the diagonal start again at the top left.
+    const int perRun = std::max(
+        1, std::min(area.width() - size.width(), area.height() - size.height()) / step + 1);
+    for (int i = 0; i < n; ++i) {
+        const int k = i % perRun;
+        windows[static_cast<std::size_t>(i)]->setGeometry(QRect(QPoint(k * step, k * step), size));
+    }
+    if (wasActive)
+        mdi_->setActiveSubWindow(wasActive);
+}
+
 void CMainFrame::rebuildWindowList() {
     QMenu* menu = menus_->windowMenu();
     for (QAction* a : windowListActions_) {
@@ -788,6 +890,157 @@ void CMainFrame::saveAsBitmap(CChildFrame& child) {
         messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
                                                      ? MessageService::Icon::Error
                                                      : MessageService::Icon::Warning);
+}
+
+void CMainFrame::exportWebPage(CChildFrame& child) {
+    Construction& c = *child.construction();
+    const std::string title =
+        QFileInfo(QString::fromStdString(c.title)).completeBaseName().toStdString();
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(title + ".html")).toStdString();
+    std::string filter = textOf(TXT_FILTER_WEB_PAGES);
+    if (filter.find("(*.html)") == std::string::npos)
+        filter += " (*.html)";
+    const std::string chosen = messages().chooseSaveFile(std::string(), suggested, filter);
+    if (chosen.empty())
+        return;
+    const std::filesystem::path target = withWebPageExtension(chosen);
+    // The page shows what the window shows, unsaved changes and the current view included.
+    const std::vector<uint8_t> bytes =
+        encodeConstruction(headerOf(c, viewerMode_ ? 1 : 0), c.currentList());
+    const WebPageExport result =
+        kaln::exportWebPage(webPageTemplate(runningExecutable()), bytes, title, target);
+    if (result == WebPageExport::Written)
+        QDir::setCurrent(QFileInfo(QString::fromStdString(target.string())).absolutePath());
+    else
+        messages().show(textOf(TXT_WEB_PAGE_NOT_WRITTEN), MessageService::Icon::Warning);
+}
+
+namespace {
+
+enum class PictureKind { Raster, Vector, Unknown };
+
+// The formats Save as picture writes, PNG first (the default), with their filter texts.
+struct PictureFilter {
+    TextKey description;
+    const char* pattern;
+};
+constexpr PictureFilter PICTURE_FILTERS[] = {{TXT_FILTER_PNG, "(*.png)"},
+                                             {TXT_FILTER_JPEG, "(*.jpg *.jpeg)"},
+                                             {TXT_FILTER_BITMAPS, "(*.bmp)"},
+                                             {TXT_FILTER_SVG, "(*.svg)"},
+                                             {TXT_FILTER_PDF, "(*.pdf)"}};
+
+std::string pictureFileFilter() {
+    std::string filter;
+    for (const PictureFilter& f : PICTURE_FILTERS) {
+        std::string description = textOf(f.description);
+        // A language file without the pattern still gets a working filter.
+        if (description.find(f.pattern) == std::string::npos)
+            description += (description.empty() ? "" : " ") + std::string(f.pattern);
+        filter += (filter.empty() ? "" : ";;") + description;
+    }
+    return filter;
+}
+
+std::string lowerExtension(const std::string& path) {
+    std::string e = std::filesystem::path(path).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return e;
+}
+
+PictureKind pictureKindOf(const std::string& path) {
+    const std::string e = lowerExtension(path);
+    if (e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".bmp")
+        return PictureKind::Raster;
+    if (e == ".svg" || e == ".pdf")
+        return PictureKind::Vector;
+    return PictureKind::Unknown;
+}
+
+} // namespace
+
+bool CMainFrame::saveAsPicture(CChildFrame& child) {
+    const std::string suggested =
+        QDir::current().filePath(QString::fromStdString(child.construction()->title)).toStdString();
+    std::string chosen = messages().chooseSaveFile(std::string(), suggested, pictureFileFilter());
+    if (chosen.empty())
+        return false;
+    if (!std::filesystem::path(chosen).has_extension())
+        chosen += ".png";
+    if (!savePicture(child, chosen))
+        return false;
+    QDir::setCurrent(QFileInfo(QString::fromStdString(fullPath(chosen))).absolutePath());
+    return true;
+}
+
+bool CMainFrame::savePicture(CChildFrame& child, const std::string& path) {
+    const PictureKind kind = pictureKindOf(path);
+    if (kind == PictureKind::Unknown) {
+        messages().show(textOf(TXT_PICTURE_FORMATS), MessageService::Icon::Warning);
+        return false;
+    }
+    DocumentView& view = child.view();
+    Construction& construction = *child.construction();
+    const qreal ratio = view.devicePixelRatioF();
+    const ImageFormat format = imageFormatForPath(path, ImageFormat::Png);
+    PictureChoiceStart start;
+    start.windowWidth = qRound(view.width() * ratio);
+    start.windowHeight = qRound(view.height() * ratio);
+    start.raster = kind == PictureKind::Raster;
+    start.transparentAllowed = kind == PictureKind::Vector || formatKeepsTransparency(format);
+    start.maxSamples = start.raster ? view.maxPictureSamples() : 1;
+    stopAutoRotation();
+    const std::optional<PictureChoice> choice = pickPictureOptions(start);
+    // The dialog may have outlived the document.
+    if (!choice || childOf(&construction) != &child)
+        return false;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    if (kind == PictureKind::Raster) {
+        PictureSpec request;
+        request.width = choice->width;
+        request.height = choice->height;
+        request.samples = choice->samples;
+        request.transparent = choice->transparent;
+        const QImage picture = view.renderPicture(request, error);
+        QApplication::restoreOverrideCursor();
+        if (picture.isNull()) {
+            messages().show(textOf(TXT_PICTURE_FAILED), MessageService::Icon::Error);
+            return false;
+        }
+        const ImageSaveResult result = saveImageFile(picture, path, format, choice->transparent);
+        if (result == ImageSaveResult::Saved)
+            return true;
+        messages().show(saveFailureText(result), result == ImageSaveResult::SurfaceFailed
+                                                     ? MessageService::Icon::Error
+                                                     : MessageService::Icon::Warning);
+        return false;
+    }
+    VectorPictureSpec request;
+    request.format = lowerExtension(path) == ".pdf" ? VectorFormat::Pdf : VectorFormat::Svg;
+    request.width = choice->width;
+    request.height = choice->height;
+    const double scale = start.windowHeight > 0 ? double(choice->height) / start.windowHeight : 1.0;
+    request.scale = ratio * scale;
+    request.transparent = choice->transparent;
+    request.showHidden = showHidden_;
+    request.invalidValueText = textOf(TXT_UNDEFINED);
+    request.title = construction.title;
+    const VectorExportResult result = writeVectorPictureFile(construction, request, path, error);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case VectorExportResult::Saved: return true;
+    case VectorExportResult::CannotCreateFile:
+        messages().show(CANNOT_CREATE_FILE_TEXT, MessageService::Icon::Warning);
+        return false;
+    case VectorExportResult::Failed:
+        messages().show(textOf(TXT_PICTURE_FAILED), MessageService::Icon::Error);
+        return false;
+    }
+    return false;
 }
 
 void CMainFrame::print(CChildFrame& child) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/options_sheet.h"
+#include "dialogs/picture_dialog.h"
 #include "document/app_settings.h"
 #include "document/construction.h"
 #include "document/recent_files.h"
@@ -39,6 +40,7 @@ class ConstructionListPane;
 class MainMenus;
 class QtToolDialogs;
 class PrintSettings;
+class QtTranslations;
 
 class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public OptionsHost {
     Q_OBJECT
@@ -70,6 +72,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     // its own); an empty result means cancelled.
     std::function<std::optional<uint32_t>(uint32_t current)> pickColour;
     std::function<std::optional<FontRecord>(const FontRecord& start)> pickFont;
+    // The picture dialog of Save as picture (PictureDialog unless a test put its own); an
+    // empty result means cancelled.
+    std::function<std::optional<PictureChoice>(const PictureChoiceStart& start)> pickPictureOptions;
     QMdiArea* mdiArea() const { return mdi_; }
     // The options sheet's view of the frame.
     QWidget* optionsParent() override { return this; }
@@ -80,6 +85,9 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     }
     // Opens a web address in the user's browser (QDesktopServices unless a test put its own).
     std::function<bool(const std::string& address)> openUrl;
+    // Ends the program with an exit code once the main event loop runs (the application's
+    // exit unless a test put its own: a test program's loops would all end at once after it).
+    std::function<void(int code)> endProgram;
 
     // The help window at the contents (-1) or at a help topic's page; a missing page gives
     // warning 20021 and no window. False when nothing was shown.
@@ -100,10 +108,21 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool openPath(const std::string& path);
     bool saveDocument(CChildFrame& child);
     bool saveDocumentAs(CChildFrame& child);
+    // Save as picture: the file (PNG unless another format's extension is given), then the
+    // picture dialog, then the picture written to `path` in the format its extension names.
+    // Reports failures; true when written.
+    bool saveAsPicture(CChildFrame& child);
+    bool savePicture(CChildFrame& child, const std::string& path);
     // Closes every document window; false when one stayed open (the user cancelled).
     bool closeAll();
     // The command-line file, or a new document when there is none or it cannot be read.
     void openAtStartup(const std::string& file);
+    // Start-up placement: the normal rectangle now, the maximized state only as the frame
+    // first shows (showAtStart). Setting that state any earlier creates the frame's native
+    // window before the first document's OpenGL view is in it; Qt then makes the window
+    // again, for OpenGL, without the state, and the window manager never maximizes it.
+    void placeAtStart(const QRect& normal, bool maximized);
+    void showAtStart();
     // The session is ending (log off, system shutdown): asks about every modified document
     // as closing would, and says whether the session may end. The windows stay open.
     bool agreeToEndSession();
@@ -166,7 +185,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     // Dropped *.k3d files open, each in a document window of its own.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // Runs activated() when the frame becomes the active window.
+    // Runs activated() when the frame becomes the active window; keeps the state the window
+    // had before it was last minimized.
     void changeEvent(QEvent* event) override;
 
   private:
@@ -178,6 +198,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     void retext();
     void updateStatusText();
     void rebuildWindowList();
+    // Window › Cascade.
+    void cascadeWindows();
     void openCommand();
     void openRecent(std::size_t index);
     void clearRecentFiles();
@@ -185,6 +207,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool listPaneDocked() const;
     void copyImage(CChildFrame& child);
     void saveAsBitmap(CChildFrame& child);
+    // The construction as it stands, in a web page of its own.
+    void exportWebPage(CChildFrame& child);
     void print(CChildFrame& child);
     void setCheck(int command, bool checked);
     bool isEnabled(const CommandRow& row, int command) const;
@@ -203,7 +227,10 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     std::vector<CChildFrame*> children_;
     std::vector<QAction*> windowListActions_;
     int languageObserver_ = 0;
+    // The word untitled documents were named with, to rename them in another language.
+    std::string untitledWord_;
     std::unique_ptr<PrintSettings> printSettings_;
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::filesystem::path helpFolder_;
     HelpWindow* help_ = nullptr;
     std::unique_ptr<RecoveryFiles> recovery_;
@@ -217,6 +244,8 @@ class CMainFrame : public QMainWindow, public ViewHost, public ToolFrame, public
     bool viewerMode_ = false;
     bool viewerToolbarShown_ = true;
     bool viewerToolsToolbarShown_ = true;
+    bool startsMaximized_ = false;
+    bool maximizedBeforeMinimized_ = false;
     bool fullScreen_ = false;
     bool fullScreenWasMaximized_ = false;
     // The docked list pane hidden on entering full screen or viewer mode, to show again.

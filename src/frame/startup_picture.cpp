@@ -47,6 +47,11 @@ void StartupPicture::timerFired() {
         finish();
 }
 
+void StartupPicture::giveWay() {
+    timeUp_ = true;
+    hide();
+}
+
 void StartupPicture::finish() {
     if (finished_)
         return;

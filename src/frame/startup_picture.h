@@ -21,6 +21,10 @@ class StartupPicture : public QWidget {
     // `closed` runs once the picture has closed and the main window is enabled again.
     void mainWindowShown(QWidget& mainWindow, std::function<void()> closed = {});
 
+    // A message is about to open: the picture goes now, as if its time were up, since it
+    // stays above every other window and would hide the message.
+    void giveWay();
+
     bool timeUp() const { return timeUp_; }
 
   protected:

@@ -18,6 +18,10 @@ constexpr float FLAT_LINE_WIDTHS[SIZE_COUNT] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
 constexpr float SOLID_TUBE_RADII[SIZE_COUNT] = {0.005f, 0.01f, 0.02f, 0.03f, 0.04f};
 constexpr double PLANE_HALF_SIDES[SIZE_COUNT] = {1.0, 2.0, 5.0, 10.0, 30.0};
 
+// Polygon vertices closer than this to their predecessor repeat it.
+constexpr double POLYGON_VERTEX_MERGE = 0.0001;
+constexpr double POLYGON_COORDINATE_SCALE = 1e8;
+
 constexpr int CIRCLE_CHORDS_PER_UNIT = 25;
 constexpr int MAX_CIRCLE_CHORDS = 1999;
 constexpr int ARC_CHORDS_PER_UNIT = 10;
@@ -27,6 +31,13 @@ constexpr int MAX_ARC_CHORDS = 199;
 // An index outside the table draws with zero size.
 template <class T> T bySize(const T (&table)[SIZE_COUNT], int sizeIndex) {
     return sizeIndex >= 0 && sizeIndex < SIZE_COUNT ? table[sizeIndex] : T{};
+}
+
+// Cut towards zero to 8 decimals, the integer part kept apart so that large coordinates
+// do not lose precision in the scaling.
+double truncateTo8Decimals(double x) {
+    const double whole = std::trunc(x);
+    return whole + std::trunc((x - whole) * POLYGON_COORDINATE_SCALE) / POLYGON_COORDINATE_SCALE;
 }
 
 } // namespace
@@ -90,6 +101,22 @@ std::array<Vec3, 4> planeSquareCorners(const PlaneElement& plane) {
     const Vec3 w = pp.p0 + unitCross({pp.p0, pp.p1}, n).end;
     return {pointAlong(pp.p0, pp.p1, d), pointAlong(pp.p0, w, d), pointAlong(pp.p0, pp.p1, -d),
             pointAlong(pp.p0, w, -d)};
+}
+
+void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out) {
+    out.clear();
+    if (vertices.empty())
+        return;
+    auto keep = [&out](Vec3 v) {
+        out.push_back(
+            {truncateTo8Decimals(v.x), truncateTo8Decimals(v.y), truncateTo8Decimals(v.z)});
+    };
+    keep(vertices[0]);
+    for (std::size_t j = 1; j < vertices.size(); ++j)
+        if (distance(vertices[j], vertices[j - 1]) > POLYGON_VERTEX_MERGE)
+            keep(vertices[j]);
+    if (vertices.size() > 1 && distance(vertices.back(), vertices.front()) <= POLYGON_VERTEX_MERGE)
+        out.pop_back();
 }
 
 } // namespace kaln

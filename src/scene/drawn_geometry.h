@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "geometry/vector_math.h"
 
@@ -10,6 +13,12 @@
 
 namespace kaln {
 
+// Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
+// diffuse material alphas lit surfaces take while they draw.
+inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
+inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
+inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
+
 class LocusElement;
 class PlaneElement;
 
@@ -18,6 +27,21 @@ float solidPointRadius(int sizeIndex); // scene units
 float flatLineWidth(int sizeIndex);    // pixels
 float solidTubeRadius(int sizeIndex);  // scene units
 double planeHalfSide(int sizeIndex);   // scene units
+
+// Lines are drawn this far to each side of their first point, rays this far from it.
+inline constexpr double LINE_HALF_LENGTH = 49.0;
+
+// Arc chords are lengthened by this factor, and solid trace steps by the next, so that
+// consecutive tubes overlap instead of leaving gaps at the joints.
+inline constexpr double ARC_CHORD_OVERLAP = 1.08;
+inline constexpr double TRACE_STEP_OVERLAP = 1.05;
+
+// An arrow's head: its length and radius for a vector. An axis's head is a tenth of its
+// length, its radius half that, and its shaft's radius a fiftieth of the axes length.
+inline constexpr double ARROW_HEAD_LENGTH = 0.3;
+inline constexpr double ARROW_HEAD_RADIUS = 0.1;
+inline constexpr double AXIS_HEAD_DIVISOR = 10.0;
+inline constexpr double AXIS_SHAFT_FRACTION = 0.02;
 
 // Chords of a drawn circle of radius r, and of a drawn arc of length L.
 int circleChordCount(double radius);
@@ -39,5 +63,10 @@ bool locusSamplesJoined(const LocusElement& locus, int i, int j);
 // The four corners of the square drawn for a plane (they are stored in the element's
 // corners by drawing and read by its hit test).
 std::array<Vec3, 4> planeSquareCorners(const PlaneElement& plane);
+
+// Polygon vertices as they go to the tessellator: each within 0.0001 of its predecessor is
+// dropped, the last one too when it closes onto the first, and every coordinate is cut
+// towards zero to 8 decimals.
+void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out);
 
 } // namespace kaln

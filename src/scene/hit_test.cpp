@@ -456,7 +456,8 @@ bool testSurfaceLocus(SurfaceLocusElement& e, const PickContext& pick) {
 
 bool testLabel(const LabelRect& rect, Element& e, const PickContext& pick) {
     e.hitPoint = pick.ray.nearPoint;
-    return rect.contains(pick.mouseX, pick.mouseY);
+    return rect.contains(labelPixel(pick.mouseX, pick.pixelRatio),
+                         labelPixel(pick.mouseY, pick.pixelRatio));
 }
 
 } // namespace

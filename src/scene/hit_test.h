@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
 #include "model/elements/element.h"
 #include "scene/projection.h"
 
@@ -13,7 +16,17 @@ struct PickContext {
     int mouseY = 0;
     PickRay ray;
     int projectionKind = 0; // 0 central, 1 parallel
+    // Window pixels per pixel of the window-anchored rectangles (the screen's device pixel
+    // ratio, where the mouse is given in device pixels).
+    double pixelRatio = 1.0;
 };
+
+// The pixel of the window-anchored rectangles (numbers, coordinates displays, texts) that
+// holds window pixel `windowPixel` of a screen of `pixelRatio` window pixels per pixel.
+inline int32_t labelPixel(int windowPixel, double pixelRatio) {
+    return static_cast<int32_t>(pixelRatio > 0.0 ? std::floor(windowPixel / pixelRatio)
+                                                 : windowPixel);
+}
 
 // The hit test of `element`: true on a hit. Writes element.hitPoint (also on a miss where
 // the element's test names a nearest point).

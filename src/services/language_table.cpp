@@ -15,42 +15,8 @@ namespace kaln {
 
 namespace {
 
-constexpr std::string_view LANGUAGE_WORD = "Language";
-constexpr std::string_view AUTHOR_WORD = "Author";
 constexpr std::string_view LANGUAGE_FILE_SUFFIX = ".lng";
 constexpr std::string_view DEFAULT_LANGUAGE_FILE = "English.lng";
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool isUtf8Continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Cuts to at most maxBytes without splitting a UTF-8 sequence.
-void cutUtf8(std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes)
-        return;
-    std::size_t cut = maxBytes;
-    while (cut > 0 && isUtf8Continuation(text[cut]))
-        --cut;
-    text.resize(cut);
-}
-
-int32_t keyOfWord(std::string_view word) {
-    if (word == LANGUAGE_WORD)
-        return LANGUAGE_NAME_KEY;
-    if (word == AUTHOR_WORD)
-        return LANGUAGE_AUTHOR_KEY;
-    // Only the leading digits count; no digits, or a number out of range, gives key 0.
-    if (word.empty() || word.front() < '0' || word.front() > '9')
-        return 0;
-    int32_t key = 0;
-    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), key);
-    return parsed.ec == std::errc() ? key : 0;
-}
 
 // Reads the entry lines of a language file in file order until `take` returns false or
 // MAX_FILE_ENTRIES entries were read. False when the file cannot be read whole: missing, no
@@ -59,24 +25,8 @@ template <typename Take> bool readLanguageFile(const std::filesystem::path& path
     std::vector<std::uint8_t> bytes;
     if (readRegularFile(path, bytes, MAX_LANGUAGE_FILE_BYTES) != FileReadStatus::Read)
         return false;
-    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (rest.starts_with(UTF8_BOM))
-        rest.remove_prefix(UTF8_BOM.size());
-    int taken = 0;
-    while (taken < MAX_FILE_ENTRIES && !rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        cutUtf8(line, MAX_LINE_LENGTH);
-        LanguageEntry entry;
-        if (!parseLanguageLine(line, entry))
-            continue;
-        ++taken;
-        if (!take(std::move(entry)))
-            break;
-    }
+    readLanguageEntries(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        take);
     return true;
 }
 
@@ -113,28 +63,6 @@ bool equalsFoldingAsciiCase(std::string_view a, std::string_view b) {
 }
 
 } // namespace
-
-bool parseLanguageLine(std::string_view line, LanguageEntry& entry) {
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos)
-        return false;
-    std::size_t wordStart = 0;
-    while (wordStart < line.size() && isBlank(line[wordStart]))
-        ++wordStart;
-    std::size_t wordEnd = wordStart;
-    while (wordEnd < line.size() && !isBlank(line[wordEnd]))
-        ++wordEnd;
-    const std::string_view word = line.substr(wordStart, wordEnd - wordStart);
-    if (word.starts_with(';'))
-        return false;
-
-    std::size_t textStart = equals + 1;
-    while (textStart < line.size() && isBlank(line[textStart]))
-        ++textStart;
-    entry.key = keyOfWord(word);
-    entry.text = std::string(line.substr(textStart));
-    return true;
-}
 
 LanguageTable::LanguageTable(std::filesystem::path languagesFolder)
     : languagesFolder_(std::move(languagesFolder)) {}

@@ -10,38 +10,23 @@
 
 #include <QString>
 
+#include "document/language_texts.h"
+
 // The numbered texts of one language file. Every text the user reads is looked up here by key
 // when it is shown; a key the file lacks gives an empty text.
 
 namespace kaln {
 
-// The keys of the two named lines; every other key is the number written in the file.
-constexpr int32_t LANGUAGE_NAME_KEY = 1;
-constexpr int32_t LANGUAGE_AUTHOR_KEY = 2;
-
-// Entry 0 is the loaded file's name, so a file holds at most this many entries.
-constexpr int MAX_FILE_ENTRIES = 499;
-// Longer lines are cut to this many bytes.
-constexpr std::size_t MAX_LINE_LENGTH = 259;
 // A language file is a few kilobytes; one beyond this is no language file and is not read.
 constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = std::uint64_t{1} << 20;
 // Limits of the language list shown by the options page.
 constexpr std::size_t MAX_LISTED_LANGUAGES = 100;
 constexpr std::size_t MAX_LISTED_NAME_LENGTH = 98;
 
-struct LanguageEntry {
-    int32_t key = 0;
-    std::string text;
-};
-
 struct LanguageListEntry {
     std::string fileName;     // for example "English.lng"
     std::string languageName; // the text of the file's Language line
 };
-
-// One entry line of a language file, or nothing when the line is a comment or not an entry.
-// Exposed so that the list of languages and the loader read lines the same way.
-bool parseLanguageLine(std::string_view line, LanguageEntry& entry);
 
 class LanguageTable {
   public:

@@ -10,15 +10,20 @@ ConstructionTools::ConstructionTools(PickState& state, ToolDialogs& dialogs, Too
                                      const ToolDefaults& defaults)
     : state_(state), dialogs_(dialogs), frame_(frame), defaults_(defaults) {}
 
-void ConstructionTools::setDocument(Interaction* window, int width, int height) {
+void ConstructionTools::setDocument(Interaction* window, int width, int height, double pixelRatio) {
     interaction_ = window;
     document_ = window ? window->document() : nullptr;
-    setViewSize(width, height);
+    setViewSize(width, height, pixelRatio);
 }
 
-void ConstructionTools::setViewSize(int width, int height) {
+void ConstructionTools::setViewSize(int width, int height, double pixelRatio) {
     width_ = width;
     height_ = height;
+    pixelRatio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;
+}
+
+LabelPosition ConstructionTools::labelPosition(int x, int y) const {
+    return {labelPixel(x, pixelRatio_), labelPixel(y, pixelRatio_)};
 }
 
 // ---- small helpers ----------------------------------------------------------------------------
@@ -210,6 +215,7 @@ PickContext ConstructionTools::pickAt(int x, int y) const {
     pick.mouseY = y;
     pick.ray = pickRay(sceneTransform(), x, y);
     pick.projectionKind = document_ ? document_->view.projection : 0;
+    pick.pixelRatio = pixelRatio_;
     return pick;
 }
 

@@ -64,8 +64,9 @@ class ConstructionTools {
     // window's client size; null when no document is active. Changing documents does not
     // reset the tool: the window layer then calls setToolMode(TOOL_SELECT, CHOOSE_TOOL) as
     // activation demands.
-    void setDocument(Interaction* window, int width, int height);
-    void setViewSize(int width, int height);
+    // `pixelRatio`: the window's device pixels per pixel of its window-anchored rectangles.
+    void setDocument(Interaction* window, int width, int height, double pixelRatio = 1.0);
+    void setViewSize(int width, int height, double pixelRatio = 1.0);
     Construction* document() const { return document_; }
     // What the mouse is doing in the active document's window: the hover, the 3D cursor.
     Interaction* interaction() const { return interaction_; }
@@ -130,8 +131,11 @@ class ConstructionTools {
     // Every left button press in the document window, after the window recorded it.
     void onLeftClick(int x, int y, bool ctrl);
     // Where a new number goes: stacked down the left edge below the existing ones, or at the
-    // click when the window has no room left.
+    // click (x, y) when the window has no room left; in pixels of the window-anchored
+    // rectangles.
     LabelPosition numberPlacement(int x, int y) const;
+    // The click (x, y) in pixels of the window-anchored rectangles.
+    LabelPosition labelPosition(int x, int y) const;
 
     // ---- selection tool ---------------------------------------------------------------------
 
@@ -186,6 +190,7 @@ class ConstructionTools {
     CursorState spareCursor_;
     int width_ = 0;
     int height_ = 0;
+    double pixelRatio_ = 1.0;
     bool showHidden_ = false;
     bool pruneIntersectionSearch_ = true;
 };

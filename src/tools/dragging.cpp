@@ -118,7 +118,8 @@ void ConstructionTools::dragStep(int x, int y, int previousX, int previousY) {
         if (!e->mark && e != h && !e->selected)
             continue;
         if (annotation && (e == h || e->selected))
-            moveAnnotation(*e, x - previousX, y - previousY);
+            moveAnnotation(*e, labelPixel(x, pixelRatio_) - labelPixel(previousX, pixelRatio_),
+                           labelPixel(y, pixelRatio_) - labelPixel(previousY, pixelRatio_));
         if (!onElement && e->type == ET_FREE_POINT && (e == h || e->mark)) {
             auto& point = static_cast<PointElement&>(*e);
             point.position = point.position + shift;
@@ -239,7 +240,13 @@ void ConstructionTools::doubleClickAction() {
     switch (h->type) {
     case ET_FREE_POINT:
     case ET_FIXED_POINT: dialogs_.runFixedPointsDialog(doc, h); break;
-    case ET_COORDINATES: dialogs_.runFixedPointsDialog(doc, h->parent(0)); break;
+    case ET_COORDINATES:
+        // Only a free or fixed point is edited there; on any other point the dialog would
+        // make new fixed points instead.
+        if (const Element* p = h->parent(0);
+            p && (p->type == ET_FREE_POINT || p->type == ET_FIXED_POINT))
+            dialogs_.runFixedPointsDialog(doc, h->parent(0));
+        break;
     case ET_PARAMETER: dialogs_.editParameter(doc, *h); break;
     case ET_TEXT: dialogs_.editText(doc, *h); break;
     case ET_CALCULATED_NUMBER:

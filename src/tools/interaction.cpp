@@ -5,6 +5,7 @@
 #include "document/construction.h"
 #include "model/elements/numbers.h"
 #include "scene/camera.h"
+#include "scene/hit_test.h"
 #include "tools/construction_tools.h"
 
 namespace kaln {
@@ -25,10 +26,11 @@ void Interaction::setDocument(Construction* document) {
     attachedPosition_ = -1;
 }
 
-void Interaction::setViewSize(int width, int height, double screenScale) {
+void Interaction::setViewSize(int width, int height, double screenScale, double pixelRatio) {
     width_ = width;
     height_ = height;
     screenScale_ = screenScale;
+    pixelRatio_ = pixelRatio > 0.0 ? pixelRatio : 1.0;
 }
 
 // ---- the hover ----------------------------------------------------------------------------
@@ -101,7 +103,7 @@ bool Interaction::elementDragging() const {
 ConstructionTools* Interaction::activeTools() {
     if (!document_ || tools_.document() != document_)
         return nullptr;
-    tools_.setViewSize(width_, height_);
+    tools_.setViewSize(width_, height_, pixelRatio_);
     return &tools_;
 }
 
@@ -144,7 +146,8 @@ void Interaction::navigateTo(int x, int y, bool shift, bool ctrl, InteractionOut
     lastY_ = y;
     viewMoved_ = true;
     if (mode_ == NAV_MOVE_VIEW && ctrl) {
-        moveAnnotations(*this, x - previousX, y - previousY);
+        moveAnnotations(*this, labelPixel(x, pixelRatio_) - labelPixel(previousX, pixelRatio_),
+                        labelPixel(y, pixelRatio_) - labelPixel(previousY, pixelRatio_));
     } else {
         navigate(document_->view, static_cast<NavigationMode>(mode_), shift, previousX, previousY,
                  x, y, screenScale_);
@@ -191,8 +194,14 @@ Element* Interaction::attachedLabel() const {
 
 InteractionOutcome Interaction::press(const MouseInput& in) {
     InteractionOutcome out;
+    const bool cameBack = !mouseInView_;
+    mouseInView_ = true;
     if (!document_)
         return out;
+    // The first press after the mouse left the window (another window may have covered it
+    // and gone) looks again at what lies under it.
+    if (cameBack && !leftDown_ && !rightDown_ && !attachedList_ && !document_->view.autoRotate)
+        searchHover(in.x, in.y, out);
     if (attachedList_) {
         const bool held = attachedLabel() != nullptr;
         attachedList_ = nullptr;
@@ -237,12 +246,13 @@ InteractionOutcome Interaction::press(const MouseInput& in) {
 
 InteractionOutcome Interaction::move(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     if (Element* attached = attachedLabel()) {
         auto& r = static_cast<NumberElement*>(attached)->labelRect;
-        const int dx = in.x - mouseX_;
-        const int dy = in.y - mouseY_;
+        const int dx = labelPixel(in.x, pixelRatio_) - labelPixel(mouseX_, pixelRatio_);
+        const int dy = labelPixel(in.y, pixelRatio_) - labelPixel(mouseY_, pixelRatio_);
         r.left += dx;
         r.right += dx;
         r.top += dy;
@@ -305,6 +315,7 @@ InteractionOutcome Interaction::move(const MouseInput& in) {
 
 InteractionOutcome Interaction::release(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     ConstructionTools* tools = activeTools();
@@ -342,6 +353,7 @@ InteractionOutcome Interaction::release(const MouseInput& in) {
 
 InteractionOutcome Interaction::doubleClick(const MouseInput& in) {
     InteractionOutcome out;
+    mouseInView_ = true;
     if (!document_)
         return out;
     ConstructionTools* tools = activeTools();
@@ -361,9 +373,18 @@ InteractionOutcome Interaction::doubleClick(const MouseInput& in) {
 
 InteractionOutcome Interaction::leave() {
     InteractionOutcome out;
+    mouseInView_ = false;
     if (activeTools()) {
         cursor_.cursorPointValid = false;
         out.repaint = true;
+    }
+    // Nothing lies under a mouse outside the window: the cursor message and the name in the
+    // status bar go, unless a press still holds the element.
+    const bool held = leftDown_ || rightDown_ || gesture_.clickPending() || gesture_.dragging();
+    if (hover_ && !held) {
+        hover_.reset();
+        out.repaint = true;
+        out.hoverChanged = true;
     }
     return out;
 }

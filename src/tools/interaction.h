@@ -137,8 +137,10 @@ class Interaction {
     // The construction of the window; null detaches. Forgets the hover and any gesture.
     void setDocument(Construction* document);
     Construction* document() const { return document_; }
-    // The view's size in device pixels and its screen's height / 600 (mouse navigation).
-    void setViewSize(int width, int height, double screenScale);
+    // The view's size in device pixels, its screen's height / 600 (mouse navigation) and its
+    // device pixels per pixel of the window-anchored rectangles.
+    void setViewSize(int width, int height, double screenScale, double pixelRatio = 1.0);
+    double pixelRatio() const { return pixelRatio_; }
 
     // ---- the hover ----------------------------------------------------------------------
 
@@ -176,6 +178,9 @@ class Interaction {
     int mouseX() const { return mouseX_; }
     int mouseY() const { return mouseY_; }
     void setMousePosition(int x, int y);
+    // False from the moment the mouse leaves the window until it moves, presses or releases
+    // there again.
+    bool mouseInView() const { return mouseInView_; }
     CursorState& cursor() { return cursor_; }
     const CursorState& cursor() const { return cursor_; }
     // The marker of the 3D cursor is to be drawn by the next frame.
@@ -230,6 +235,7 @@ class Interaction {
     int width_ = 0;
     int height_ = 0;
     double screenScale_ = 1.0;
+    double pixelRatio_ = 1.0;
 
     std::optional<Hover> hover_;
     bool labelHidden_ = false;
@@ -239,6 +245,7 @@ class Interaction {
 
     int mouseX_ = 0;
     int mouseY_ = 0;
+    bool mouseInView_ = true;
     CursorState cursor_;
     bool markerPending_ = false;
 

@@ -497,6 +497,10 @@ bool ConstructionTools::searchHover(int x, int y) {
     const bool wasHovered = window.hover().has_value();
     // A candidate offered at an earlier mouse position must not be taken by a click here.
     window.clearHover();
+    // With the mouse outside the window nothing lies under it, whatever lay at its last
+    // position there (a tool chosen from the toolbar searches again).
+    if (!window.mouseInView())
+        return wasHovered;
     window.setMousePosition(x, y);
 
     const PickContext pick = pickAt(x, y);

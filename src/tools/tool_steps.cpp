@@ -545,7 +545,11 @@ void ConstructionTools::onLeftClick(int x, int y, bool ctrl) {
         if (Element* h = hoveredElement(); h && h->kind == EK_NUMBER)
             dialogs_.pickNumber(*h);
         return;
-    case TOOL_TEXT: dialogs_.newText(*document_, x, y); return;
+    case TOOL_TEXT: {
+        const LabelPosition at = labelPosition(x, y);
+        dialogs_.newText(*document_, at.x, at.y);
+        return;
+    }
     default:
         // Selection and navigation act on drags.
         return;
@@ -668,8 +672,8 @@ LabelPosition ConstructionTools::numberPlacement(int x, int y) const {
                     std::max(bottom, static_cast<const CoordinatesElement*>(e)->labelRect.bottom);
         }
     }
-    if (height_ < bottom + 10)
-        return {x, y};
+    if (labelPixel(height_, pixelRatio_) < bottom + 10)
+        return labelPosition(x, y);
     return {10, bottom + 10};
 }
 

@@ -50,15 +50,6 @@ namespace kaln {
 // Colours are 0x00BBGGRR; this value means "no colour".
 inline constexpr uint32_t NO_COLOUR = 0xFFFFFFFFu;
 
-// Alpha of the unlit transparent primitives (plane squares, spheres) out of 255, and the
-// diffuse material alphas lit surfaces take while they draw.
-inline constexpr uint8_t SURFACE_COLOUR_ALPHA = 240;
-inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
-inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
-
-// Lines and rays are drawn this far to each side of their first point.
-inline constexpr double LINE_HALF_LENGTH = 49.0;
-
 // The triangles of the meshes an adaptive frame draws, placed in the scene with their
 // normals and colours: what the renderer is sent, to measure it drawing them on its own.
 struct TriangleCapture {
@@ -165,10 +156,5 @@ class DrawPrimitives {
   private:
     std::unique_ptr<Cache> cache_;
 };
-
-// Polygon vertices as they go to the tessellator: each within 0.0001 of its predecessor is
-// dropped, the last one too when it closes onto the first, and every coordinate is cut
-// towards zero to 8 decimals.
-void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out);
 
 } // namespace kaln

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "expr/number_format.h"
@@ -22,55 +23,40 @@ namespace kaln {
 
 namespace {
 
-// How far name labels are pulled from their anchor towards the viewer, so that a label is
-// not buried inside its own element.
-constexpr double POINT_LABEL_PULL = 0.5;
-constexpr double LABEL_PULL = 0.1;
-constexpr double NO_PULL = -1.0;
-// A sphere's label floats this far above its top.
-constexpr double SPHERE_LABEL_LIFT = 0.1;
-
-bool hasName(const Element& e) {
-    return e.name.has_value() && !e.name->empty();
-}
-
-std::string shownName(const Element& e) {
-    return e.showLabel && hasName(e) ? *e.name : std::string();
-}
-
-// The number sub-elements of a coordinates display, null when the list is cut short.
-std::array<NumberElement*, 3> coordinateNumbers(const CoordinatesElement& display) {
-    std::array<NumberElement*, 3> numbers{};
-    Element* e = display.next();
-    for (auto& n : numbers) {
-        if (!e || e->kind != EK_NUMBER)
-            return {};
-        n = static_cast<NumberElement*>(e);
-        e = e->next();
-    }
-    return numbers;
+// A window-anchored label at its rectangle's top-left corner, which then takes the drawn
+// text's extent. The rectangle is kept in pixels of a screen of one device pixel per pixel:
+// the frame puts the text as many times as far from the window's corner as it enlarges it,
+// so that labels keep their places and their gaps on any screen.
+TextSize drawLabelText(std::string_view text, LabelRect& r, const FontRecord& font, uint32_t colour,
+                       double depth, ElementDrawContext& c) {
+    const double ratio = c.text.pixelRatio();
+    const TextSize drawn =
+        c.text.drawScreenText(text, static_cast<int>(std::lround(r.left * ratio)),
+                              static_cast<int>(std::lround(r.top * ratio)), font, colour, depth);
+    const TextSize size{static_cast<int>(std::ceil(drawn.width / ratio)),
+                        static_cast<int>(std::ceil(drawn.height / ratio))};
+    r.right = r.left + size.width;
+    r.bottom = r.top + size.height;
+    return size;
 }
 
 void drawNumber(NumberElement& number, uint32_t colour, ElementDrawContext& c) {
     const std::string text = numberLabelText(number, c.invalidValueText);
-    LabelRect& r = number.labelRect;
-    const TextSize size =
-        c.text.drawScreenText(text, r.left, r.top, number.font, colour, OVERLAY_DEPTH_NUMBER);
-    r.right = r.left + size.width;
-    r.bottom = r.top + size.height;
+    drawLabelText(text, number.labelRect, number.font, colour, OVERLAY_DEPTH_NUMBER, c);
 }
 
 void drawCoordinates(CoordinatesElement& display, uint32_t colour, ElementDrawContext& c) {
     const std::string text = coordinatesLabelText(display, c.invalidValueText);
     LabelRect& r = display.labelRect;
     const TextSize size =
-        c.text.drawScreenText(text, r.left, r.top, display.font, colour, OVERLAY_DEPTH_COORDINATES);
-    r.right = r.left + size.width;
-    r.bottom = r.top + size.height;
+        drawLabelText(text, r, display.font, colour, OVERLAY_DEPTH_COORDINATES, c);
 
     // The part after the name falls into thirds that pick the x, y and z numbers.
     const std::string name = shownName(display);
-    const int nameWidth = name.empty() ? 0 : c.text.measure(name, display.font).width;
+    const int nameWidth =
+        name.empty() ? 0
+                     : static_cast<int>(std::lround(c.text.measure(name, display.font).width /
+                                                    c.text.pixelRatio()));
     const int third = (size.width - nameWidth) / 3;
     int left = r.left + nameWidth;
     for (NumberElement* n : coordinateNumbers(display)) {
@@ -120,33 +106,18 @@ bool isCompoundOwner(int kind) {
 
 } // namespace
 
-std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText) {
-    std::string text = shownName(number);
-    if (number.valueValid)
-        text += formatNumber(number.value, number.decimals);
-    else
-        text += invalidValueText;
-    return text;
-}
-
-std::string coordinatesLabelText(const CoordinatesElement& display,
-                                 std::string_view invalidValueText) {
-    std::string text = shownName(display);
-    const auto numbers = coordinateNumbers(display);
-    if (!numbers[0])
-        return text;
-    const int decimals = numbers[0]->decimals;
-    text += '(';
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        if (numbers[i]->valueValid)
-            text += formatNumber(numbers[i]->value, decimals);
-        else
-            text += invalidValueText;
+std::optional<LabelRect> anchoredRect(const Element& e) {
+    switch (e.kind) {
+    case EK_NUMBER:
+        if (e.type == ET_COORDINATE_X || e.type == ET_COORDINATE_Y || e.type == ET_COORDINATE_Z)
+            if (const Element* display = e.parents.empty() ? nullptr : e.parent(0);
+                display && display->kind == EK_COORDINATES)
+                return static_cast<const CoordinatesElement*>(display)->labelRect;
+        return static_cast<const NumberElement&>(e).labelRect;
+    case EK_COORDINATES: return static_cast<const CoordinatesElement&>(e).labelRect;
+    case EK_TEXT: return static_cast<const TextElement&>(e).labelRect;
+    default: return std::nullopt;
     }
-    text += ')';
-    return text;
 }
 
 void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
@@ -226,73 +197,15 @@ void drawElement(Element& e, uint32_t colour, ElementDrawContext& c) {
     }
 }
 
-bool labelAnchor(const Element& e, Vec3& anchor, double& pull) {
-    switch (e.kind) {
-    case EK_POINT:
-        anchor = static_cast<const PointElement&>(e).position;
-        pull = POINT_LABEL_PULL;
-        return true;
-    case EK_VECTOR:
-    case EK_SEGMENT:
-    case EK_LINE:
-    case EK_RAY: {
-        const auto& s = static_cast<const StraightElement&>(e);
-        anchor = midpoint(s.first, s.second);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_CIRCLE: {
-        const auto& circle = static_cast<const CircleElement&>(e);
-        reflectInPoint(circle.startPoint, circle.centre, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_ARC: {
-        const auto& arc = static_cast<const ArcElement&>(e);
-        anchor = arc.startPoint;
-        rotateAboutAxis(arc.axis.start, arc.axis.end, arc.startPoint, arc.sweep / 2, anchor);
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_PLANE:
-        anchor = static_cast<const PlaneElement&>(e).corners[0];
-        pull = LABEL_PULL;
-        return true;
-    case EK_POLYGON: {
-        const PlanePoints& pp = static_cast<const PolygonElement&>(e).planePoints;
-        anchor = midpoint(pp.p2, midpoint(pp.p0, pp.p1));
-        pull = LABEL_PULL;
-        return true;
-    }
-    case EK_SPHERE: {
-        const auto& sphere = static_cast<const SphereElement&>(e);
-        anchor = sphere.centre + Vec3{0, 0, sphere.radius + SPHERE_LABEL_LIFT};
-        pull = NO_PULL;
-        return true;
-    }
-    default: return false;
-    }
-}
-
 void drawElementLabel(const Element& e, const ListDrawStyle& style, ElementDrawContext& c) {
-    Vec3 anchor;
-    double pull = NO_PULL;
-    if (!hasName(e) || !labelAnchor(e, anchor, pull))
+    Vec3 point;
+    if (!nameLabelPoint(e, c.transform, point))
         return;
-    Vec3 point = anchor;
-    if (pull >= 0.0) {
-        Vec3 nearPoint;
-        if (!nearPlanePoint(c.transform, anchor, nearPoint))
-            return;
-        point = pointAlong(anchor, nearPoint, pull);
-    }
     c.text.drawSpaceText(*e.name, point, style.labelFont, style.labelColour, style.glyphLabels);
 }
 
 void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& c) {
-    auto shown = [&style](const Element& e) {
-        return e.defined && (e.visible || style.showHidden);
-    };
+    auto shown = [&style](const Element& e) { return elementShown(e, style.showHidden); };
     for (int pass = 0; pass < 2; ++pass) {
         const bool surfaces = pass == 1;
         for (Element* e = list.head(); e; e = nextSkipping(e, {.compounds = true})) {
@@ -305,9 +218,7 @@ void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawC
             }
             if (!shown(*e))
                 continue;
-            const uint32_t colour = e->selected  ? style.selectionColour
-                                    : e->visible ? e->colour
-                                                 : style.hiddenColour;
+            const uint32_t colour = drawnColour(*e, style.hiddenColour, style.selectionColour);
             drawElement(*e, colour, c);
             if (e->showLabel && hasName(*e))
                 drawElementLabel(*e, style, c);

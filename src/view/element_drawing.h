@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "model/elements/numbers.h"
 #include "model/font_record.h"
 #include "scene/camera.h"
+#include "scene/scene_labels.h"
 #include "view/draw_primitives.h"
 #include "view/scene_text.h"
 
@@ -42,10 +44,6 @@ struct ListDrawStyle {
 // of the sub-elements of a regular polygon or polyhedron.
 void drawElement(Element& element, uint32_t colour, ElementDrawContext& context);
 
-// The point a name label is anchored at and how far it is pulled towards the viewer (a
-// negative pull: the anchor itself is the raster point). False for kinds without a label.
-bool labelAnchor(const Element& element, Vec3& anchor, double& pull);
-
 // The name label of `element` at its anchor.
 void drawElementLabel(const Element& element, const ListDrawStyle& style,
                       ElementDrawContext& context);
@@ -54,10 +52,9 @@ void drawElementLabel(const Element& element, const ListDrawStyle& style,
 // order: the non-surface kinds first, then the surfaces; each followed by its name label.
 void drawElementList(ElementList& list, const ListDrawStyle& style, ElementDrawContext& context);
 
-// The texts numbers and coordinates displays show: the name when its label is shown, then
-// the value (or `invalidValueText`), or "(x,y,z)" with the decimals of the x number.
-std::string numberLabelText(const NumberElement& number, std::string_view invalidValueText);
-std::string coordinatesLabelText(const CoordinatesElement& display,
-                                 std::string_view invalidValueText);
+// The window rectangle a window-anchored element is drawn in: a number's, a coordinates
+// display's (also for its three numbers, which share its line), a text's; none for other
+// kinds.
+std::optional<LabelRect> anchoredRect(const Element& element);
 
 } // namespace kaln

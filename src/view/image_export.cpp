@@ -138,7 +138,13 @@ ImageFormat imageFormatForPath(const std::filesystem::path& path, ImageFormat fa
         return ImageFormat::Png;
     if (e == ".bmp")
         return ImageFormat::Bitmap;
+    if (e == ".jpg" || e == ".jpeg")
+        return ImageFormat::Jpeg;
     return fallback;
+}
+
+bool formatKeepsTransparency(ImageFormat format) {
+    return format == ImageFormat::Png;
 }
 
 std::string bitmapFileFilter(const std::string& description) {
@@ -156,23 +162,28 @@ std::filesystem::path withBitmapExtension(const std::filesystem::path& chosen) {
     return p;
 }
 
-std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format) {
+std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format, bool keepTransparency) {
     std::vector<uint8_t> bytes;
     if (format == ImageFormat::Bitmap) {
         bytes = bitmapFileBytes(frame);
     } else if (!frame.isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
-        if (asRgb32(frame).save(&buffer, "PNG"))
-            bytes.assign(png.begin(), png.end());
+        const bool saved = format == ImageFormat::Jpeg
+                               ? asRgb32(frame).save(&buffer, "JPEG", JPEG_QUALITY)
+                           : keepTransparency && frame.hasAlphaChannel()
+                               ? frame.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG")
+                               : asRgb32(frame).save(&buffer, "PNG");
+        if (saved)
+            bytes.assign(encoded.begin(), encoded.end());
     }
     return bytes;
 }
 
 ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
-                              ImageFormat format) {
-    const std::vector<uint8_t> bytes = encodeImage(frame, format);
+                              ImageFormat format, bool keepTransparency) {
+    const std::vector<uint8_t> bytes = encodeImage(frame, format, keepTransparency);
     if (bytes.empty())
         return ImageSaveResult::SurfaceFailed;
     return replaceFileContents(path, bytes) ? ImageSaveResult::Saved

@@ -45,9 +45,14 @@ std::vector<uint8_t> deviceIndependentBitmap(const QImage& frame);
 // The 14-byte file header followed by deviceIndependentBitmap(frame): a ".bmp" file.
 std::vector<uint8_t> bitmapFileBytes(const QImage& frame);
 
-enum class ImageFormat { Bitmap, Png };
-// PNG for a name ending in ".png", bitmap for ".bmp" (either in any case), else `fallback`.
+enum class ImageFormat { Bitmap, Png, Jpeg };
+// PNG for a name ending in ".png", bitmap for ".bmp", JPEG for ".jpg" or ".jpeg" (in any
+// case), else `fallback`.
 ImageFormat imageFormatForPath(const std::filesystem::path& path, ImageFormat fallback);
+// Whether the format keeps an alpha channel (PNG only).
+bool formatKeepsTransparency(ImageFormat format);
+// The quality JPEG pictures are written with (0-100).
+inline constexpr int JPEG_QUALITY = 95;
 
 enum class ImageSaveResult {
     Saved,
@@ -61,16 +66,19 @@ std::string bitmapFileFilter(const std::string& description);
 // The save dialog's answer with the default extension ".bmp" added when the name has none.
 std::filesystem::path withBitmapExtension(const std::filesystem::path& chosen);
 
-// The frame as the bytes of a file in `format`; empty for a null frame or one that cannot be
-// encoded.
-std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format);
+// The frame as the bytes of a file in `format`, its transparency kept when asked (PNG);
+// empty for a null frame or one that cannot be encoded.
+std::vector<uint8_t> encodeImage(const QImage& frame, ImageFormat format,
+                                 bool keepTransparency = false);
 
 // Writes the frame to `path` in `format` through a temporary file beside it, renamed over
 // `path` only when complete; on failure any previous file is left as it was. What is no
 // regular file (a pipe, a device, a folder, a link to nothing) and a file the user may not
-// write are refused as CannotCreateFile, untouched.
+// write are refused as CannotCreateFile, untouched. The frame's alpha channel is written
+// only when asked to keep its transparency, in a PNG; otherwise its colours are taken as
+// they are (as a read-back of a colour buffer gives them).
 ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path,
-                              ImageFormat format);
+                              ImageFormat format, bool keepTransparency = false);
 // The same, the format chosen by the name with bitmap as the fall-back ("Save as bitmap").
 ImageSaveResult saveImageFile(const QImage& frame, const std::filesystem::path& path);
 

@@ -222,6 +222,35 @@ QImage OffscreenRenderer::render(Construction& construction, const FrameInputs& 
     return image;
 }
 
+namespace {
+
+void* eglProc(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+} // namespace
+
+QImage OffscreenRenderer::renderPicture(Construction& construction, const FrameInputs& inputs,
+                                        const PictureSpec& request, std::string& error) {
+    if (!context_ || !context_->makeCurrent()) {
+        error = "no OpenGL context";
+        return {};
+    }
+    return kaln::renderPicture(renderer_, construction, inputs, request, eglProc, error);
+}
+
+int OffscreenRenderer::maxSamples() {
+    if (!context_ || !context_->makeCurrent())
+        return 1;
+    return maxPictureSamples(eglProc);
+}
+
+int OffscreenRenderer::maxFramebufferSide() {
+    if (!context_ || !context_->makeCurrent())
+        return 0;
+    return kaln::maxFramebufferSide();
+}
+
 std::vector<float> OffscreenRenderer::lastFrameDepth() {
     if (!context_ || !context_->framebuffer || !context_->makeCurrent())
         return {};

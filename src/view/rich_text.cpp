@@ -1002,14 +1002,15 @@ QColor automaticTextColour(QColor background) {
     return luminance >= 0.45 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch,
-                      QColor automatic) {
+namespace {
+
+// The text laid out for `width` pixels (0: without a limit) at `composedPixelsPerInch`; the
+// extent in those pixels, whole pixels up.
+QSize layOut(std::string_view rtf, int width, int composedPixelsPerInch, QTextDocument& document) {
     const int pixelsPerInch = composedPixelsPerInch > 0
                                   ? std::min(composedPixelsPerInch, kMaxPixelsPerInch)
                                   : kDefaultPixelsPerInch;
     const double pixelsPerPoint = pixelsPerInch / 72.0;
-
-    QTextDocument document;
     document.setDocumentMargin(0);
     document.setUndoRedoEnabled(false);
     QFont font = document.defaultFont();
@@ -1020,11 +1021,55 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
 
     document.setTextWidth(width > 0 ? std::min(width, kMaxImageSide) : -1);
     const QSizeF extent = document.documentLayout()->documentSize();
-    const int imageWidth =
+    const int laidOutWidth =
         width > 0 ? std::min(width, kMaxImageSide)
                   : std::clamp(static_cast<int>(std::ceil(extent.width())), 1, kMaxImageSide);
-    const int imageHeight =
+    const int laidOutHeight =
         std::clamp(static_cast<int>(std::ceil(extent.height())), 1, kMaxImageSide);
+    return {laidOutWidth, laidOutHeight};
+}
+
+// Draws a laid-out text of `extent` on `painter` from its origin, `scale` times as large.
+void drawLaidOut(QPainter& painter, const QTextDocument& document, QSize extent, QColor automatic,
+                 double scale) {
+    painter.save();
+    // Lines break where they broke at the composing resolution; the letters are drawn at
+    // this one, as sharp as it allows.
+    painter.scale(scale, scale);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, automatic);
+    context.clip = QRectF(0, 0, extent.width(), extent.height());
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace
+
+QSize richTextExtent(std::string_view rtf, int composedPixelsPerInch) {
+    QTextDocument document;
+    return layOut(rtf, 0, composedPixelsPerInch, document);
+}
+
+QSizeF paintRichText(QPainter& painter, std::string_view rtf, int width, int composedPixelsPerInch,
+                     QColor automatic, double scale) {
+    QTextDocument document;
+    const QSize extent = layOut(rtf, width, composedPixelsPerInch, document);
+    if (!(scale > 0.0))
+        scale = 1.0;
+    drawLaidOut(painter, document, extent, automatic, scale);
+    return QSizeF(extent.width() * scale, extent.height() * scale);
+}
+
+QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch, QColor automatic,
+                      double scale) {
+    QTextDocument document;
+    const QSize extent = layOut(rtf, width, composedPixelsPerInch, document);
+    if (!(scale > 0.0))
+        scale = 1.0;
+    const int imageWidth =
+        std::clamp(static_cast<int>(std::lround(extent.width() * scale)), 1, kMaxImageSide);
+    const int imageHeight =
+        std::clamp(static_cast<int>(std::lround(extent.height() * scale)), 1, kMaxImageSide);
 
     QImage image(imageWidth, imageHeight, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -1032,10 +1077,7 @@ QImage renderRichText(std::string_view rtf, int width, int composedPixelsPerInch
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, automatic);
-    context.clip = QRectF(0, 0, imageWidth, imageHeight);
-    document.documentLayout()->draw(&painter, context);
+    drawLaidOut(painter, document, extent, automatic, scale);
     painter.end();
     return image;
 }

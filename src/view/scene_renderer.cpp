@@ -1,8 +1,12 @@
 #include "view/scene_renderer.h"
 
 #include <cmath>
+#include <optional>
 
+// Separate alpha blending (OpenGL 1.4) is declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "model/elements/numbers.h"
 #include "scene/projection.h"
@@ -25,6 +29,36 @@ constexpr int MESSAGE_OFFSET_Y = 18;
 constexpr int CONSTRUCTION_CURSOR_MESSAGE_OFFSET = 8;
 
 constexpr GLenum DRAW_FRAMEBUFFER_BINDING = 0x8CA6;
+
+struct MessagePosition {
+    int x = 0; // frame pixels of the top-left corner, y downwards
+    int y = 0;
+};
+
+// Where the cursor message goes in a frame `width` pixels wide. Beside a window-anchored
+// element, on its line: right of it, or left of it where the window ends first. Otherwise
+// below right of the mouse.
+MessagePosition messagePosition(const FrameInputs& in, SceneText& text, int width) {
+    const double ratio = in.pixelRatio > 0.0 ? in.pixelRatio : 1.0;
+    const auto scaled = [ratio](int pixels) {
+        return static_cast<int>(std::lround(ratio * pixels));
+    };
+    if (in.cursorMessageElement)
+        if (const std::optional<LabelRect> r = anchoredRect(*in.cursorMessageElement)) {
+            const int w = text.measure(in.cursorMessage, in.cursorMessageFont).width;
+            const int right = scaled(r->right + MESSAGE_OFFSET_X);
+            const int left = scaled(r->left - MESSAGE_OFFSET_X) - w;
+            if (right + w <= width)
+                return {right, scaled(r->top)};
+            if (left >= 0)
+                return {left, scaled(r->top)};
+        }
+    const int offsetX =
+        in.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_X;
+    const int offsetY =
+        in.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET : MESSAGE_OFFSET_Y;
+    return {in.mouseX + scaled(offsetX), in.mouseY + scaled(offsetY)};
+}
 
 void setFixedState() {
     glMatrixMode(GL_MODELVIEW);
@@ -123,6 +157,9 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const ViewState& view = construction.view;
 
     applyProjection(view, width, height);
+    // A tile of a larger picture sees the whole frame's viewport shifted onto it.
+    if (inputs.viewportX != 0 || inputs.viewportY != 0)
+        glViewport(-inputs.viewportX, -inputs.viewportY, width, height);
     const SceneTransform transform = sceneTransform(view, width, height);
 
     setPointSmoothing(construction.antialiasing != 0);
@@ -131,12 +168,22 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     const float red = channel(background, 0);
     const float green = channel(background, 8);
     const float blue = channel(background, 16);
-    glClearColor(red, green, blue, 1.0f);
+    const bool transparent = inputs.transparentBackground;
+    if (transparent)
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    else
+        glClearColor(red, green, blue, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     primitives.setPixelScale(static_cast<float>(inputs.pixelRatio));
+    // Fog still fades towards the background colour: the picture is the view on it.
     primitives.beginFrame(transform, red, green, blue, construction.antialiasing != 0,
                           inputs.fullDetail);
-    text.beginFrame(transform, background & 0x00FFFFFF, &primitives, inputs.pixelRatio);
+    // Over a transparent ground the alpha channel gathers coverage, so the colours come out
+    // premultiplied: what blends over them later still composes right.
+    if (transparent)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    text.beginFrame(transform, background & 0x00FFFFFF, &primitives, inputs.pixelRatio,
+                    transparent);
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -169,15 +216,11 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
     drawElementList(construction.currentList(), style, context);
 
     if (!inputs.cursorMessage.empty()) {
-        const double ratio = inputs.pixelRatio > 0.0 ? inputs.pixelRatio : 1.0;
-        const int dx = static_cast<int>(
-            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
-                                                           : MESSAGE_OFFSET_X)));
-        const int dy = static_cast<int>(
-            std::lround(ratio * (inputs.constructionCursor ? CONSTRUCTION_CURSOR_MESSAGE_OFFSET
-                                                           : MESSAGE_OFFSET_Y)));
-        text.drawScreenText(inputs.cursorMessage, inputs.mouseX + dx, inputs.mouseY + dy,
-                            inputs.cursorMessageFont, inputs.cursorMessageColour,
+        const MessagePosition at = messagePosition(inputs, text, width);
+        // On its box of the background colour the message must stay readable, whatever the
+        // colour of the element it names.
+        text.drawScreenText(inputs.cursorMessage, at.x, at.y, inputs.cursorMessageFont,
+                            readableOn(inputs.cursorMessageColour, background),
                             OVERLAY_DEPTH_MESSAGE);
     }
 
@@ -204,7 +247,11 @@ void SceneRenderer::renderFrame(Construction& construction, const FrameInputs& i
             const int x = coordinate ? r.left + (r.right - r.left) / 3 : r.right;
             const int y =
                 coordinate ? static_cast<int>(r.bottom - 0.1 * (r.bottom - r.top)) : r.top;
-            text.drawScreenText(VARIABLE_LETTERS.substr(i, 1), x, y, inputs.variableLetterFont,
+            // Label rectangles are kept in pixels of one device pixel each.
+            const double ratio = text.pixelRatio();
+            text.drawScreenText(VARIABLE_LETTERS.substr(i, 1),
+                                static_cast<int>(std::lround(x * ratio)),
+                                static_cast<int>(std::lround(y * ratio)), inputs.variableLetterFont,
                                 construction.selectionColour, OVERLAY_DEPTH_MESSAGE);
         }
     }

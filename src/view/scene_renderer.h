@@ -26,6 +26,9 @@ struct FrameInputs {
     int mouseX = 0;                   // window pixels, y downwards
     int mouseY = 0;
     std::string cursorMessage; // drawn next to the mouse when not empty
+    // The element the message names: beside a window-anchored one (a number, a coordinates
+    // display, a text) the message stands right of it, not over what lies below it.
+    const Element* cursorMessageElement = nullptr;
     uint32_t cursorMessageColour = 0;
     FontRecord cursorMessageFont;        // the "FontMC" font
     bool constructionCursor = false;     // the construction cursor is up: message nearer the mouse
@@ -34,12 +37,16 @@ struct FrameInputs {
     Element* underEdit = nullptr;        // the element an editor has open (a calculated
                                          // number's variables are lettered)
     FontRecord variableLetterFont = DocumentDefaults::defaultLabelFont(); // the "Font_nom" font
-    std::string invalidValueText; // shown by numbers without a valid value
-    bool glyphLabels = false;     // name labels as letters only, without a box
-    int screenPixelsPerInch = 96; // vertical resolution rich texts are scaled to
-    double pixelRatio = 1.0;      // device pixels per pixel: texts, flat points and
-                                  // line widths grow with it
-    bool fullDetail = false;      // fixed subdivisions, not fitted to the size on screen
+    std::string invalidValueText;       // shown by numbers without a valid value
+    bool glyphLabels = false;           // name labels as letters only, without a box
+    int screenPixelsPerInch = 96;       // vertical resolution rich texts are scaled to
+    double pixelRatio = 1.0;            // device pixels per pixel: texts, flat points and
+                                        // line widths grow with it
+    bool fullDetail = false;            // fixed subdivisions, not fitted to the size on screen
+    bool transparentBackground = false; // cleared to alpha 0, the colours premultiplied, texts
+                                        // without their boxes of the background colour
+    int viewportX = 0; // where the framebuffer lies in the frame: a tile of a larger picture
+    int viewportY = 0; // (window pixels, y upwards)
 };
 
 class SceneRenderer {
@@ -53,7 +60,8 @@ class SceneRenderer {
     // unit meshes. Call once for every new context, with the context current.
     void initialize();
 
-    // Draws one frame of `construction` on a width × height area of the current context.
+    // Draws one frame of `construction` on a width × height area of the current context (or
+    // the part of it at the inputs' viewport origin that the framebuffer holds).
     // Updates what drawing records in the elements (plane corners, label rectangles).
     void renderFrame(Construction& construction, const FrameInputs& inputs, int width, int height);
 

@@ -7,7 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+// Separate alpha blending (OpenGL 1.4) is declared with the extension prototypes.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -87,6 +90,22 @@ void drawBlockOver(const QImage& block) {
     glDisable(GL_ALPHA_TEST);
 }
 
+// Draws a block of premultiplied colours over a transparent picture: its soft edges blend,
+// and its empty pixels leave both colour and depth alone. The blending the frame uses over
+// a transparent ground is restored afterwards.
+void drawBlockBlended(const QImage& block, int skipColumns, int skipRows) {
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    drawBlock(block, skipColumns, skipRows);
+    glDisable(GL_ALPHA_TEST);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blending)
+        glDisable(GL_BLEND);
+}
+
 bool rasterPositionValid() {
     GLboolean valid = GL_FALSE;
     glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
@@ -129,6 +148,47 @@ QFont fontFromRecord(const FontRecord& record, double scale) {
     return font;
 }
 
+namespace {
+
+// Relative luminance of an sRGB colour, and the contrast of two luminances.
+double luminance(uint32_t colour) {
+    auto linear = [](uint32_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour & 0xFF) + 0.7152 * linear((colour >> 8) & 0xFF) +
+           0.0722 * linear((colour >> 16) & 0xFF);
+}
+
+double contrast(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+constexpr double READABLE_CONTRAST = 4.5;
+
+} // namespace
+
+uint32_t readableOn(uint32_t colour, uint32_t background) {
+    colour &= 0x00FFFFFF;
+    const double ground = luminance(background & 0x00FFFFFF);
+    if (contrast(luminance(colour), ground) >= READABLE_CONTRAST)
+        return colour;
+    // White reads on any ground darker than the middle, black on any lighter.
+    const uint32_t towards = contrast(1.0, ground) >= contrast(0.0, ground) ? 0xFF : 0x00;
+    uint32_t mixed = colour;
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double c = (colour >> shift) & 0xFF;
+            mixed |= static_cast<uint32_t>(std::lround(c + t * (towards - c))) << shift;
+        }
+        if (contrast(luminance(mixed), ground) >= READABLE_CONTRAST)
+            break;
+    }
+    return mixed;
+}
+
 std::string cursorMessageName(std::string_view name) {
     std::string_view s = trimmed(name);
     if (!s.empty() && s.back() == '=')
@@ -141,14 +201,29 @@ struct SceneText::Impl {
     uint32_t clearColour = 0;
     DrawPrimitives* primitives = nullptr;
     double pixelScale = 1.0;
+    // A transparent picture: texts are their letters only, antialiased, and blend.
+    bool clearGround = false;
+
+    void putBlock(const QImage& block, int skipColumns, int skipRows) const {
+        if (clearGround)
+            drawBlockBlended(block, skipColumns, skipRows);
+        else
+            drawBlock(block, skipColumns, skipRows);
+    }
+    void putBlockOver(const QImage& block) const {
+        if (clearGround)
+            drawBlockBlended(block, 0, 0);
+        else
+            drawBlockOver(block);
+    }
 
     void applyPendingState() const {
         if (primitives)
             primitives->applyState();
     }
     std::vector<CachedFont> fonts;
-    std::unordered_map<std::string, QImage> richTexts;     // natural extents
-    std::unordered_map<std::string, QImage> richTextBoxes; // finished boxes, bottom row first
+    std::unordered_map<std::string, QSize> richTextExtents; // laid out without a limit
+    std::unordered_map<std::string, QImage> richTextBoxes;  // finished boxes, bottom row first
 
     const CachedFont& font(const FontRecord& record) {
         for (const CachedFont& f : fonts)
@@ -176,7 +251,8 @@ struct SceneText::Impl {
         std::string key(text);
         appendKeyPart(key, &f - fonts.data());
         appendKeyPart(key, colour);
-        appendKeyPart(key, transparent ? NO_COLOUR : clearColour);
+        // A block over a transparent picture has neither a box nor hard letters.
+        appendKeyPart(key, clearGround ? int64_t{-1} : transparent ? NO_COLOUR : clearColour);
         const auto found = textBlocks.find(key);
         if (found != textBlocks.end()) {
             size = {found->second.width(), found->second.height()};
@@ -197,9 +273,9 @@ struct SceneText::Impl {
     QImage paintBlock(const QString& text, const CachedFont& f, uint32_t colour, bool transparent,
                       const TextSize& size) {
         QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
-        image.fill(transparent ? QColor(Qt::transparent) : qcolourOf(clearColour));
+        image.fill(transparent || clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&image);
-        if (transparent) {
+        if (transparent && !clearGround) {
             // Glyphs are whole pixels or none, so that no half-covered pixel darkens a
             // surface drawn later behind the letters.
             QFont glyphFont = f.font;
@@ -212,6 +288,37 @@ struct SceneText::Impl {
         painter.drawText(0, f.metrics.ascent(), text);
         painter.end();
         return image.mirrored(/*horizontally=*/false, /*vertically=*/true);
+    }
+
+    // A multisampled framebuffer takes no depth from the pixels of a block (Mesa's pixel
+    // path leaves the samples' depth alone), so that what is drawn later behind a name label
+    // would cover it. There the block's rectangle at (x, y) (window pixels, y upwards, its
+    // lower-left corner) goes into the depth buffer as a quad at window depth `depth`, its
+    // colour masked; without samples the pixels carry their depth themselves.
+    void depthBox(double x, double y, int width, int height, double depth) const {
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers == 0 || !glIsEnabled(GL_DEPTH_TEST))
+            return;
+        Vec3 corners[4];
+        const double xs[4] = {x, x + width, x + width, x};
+        const double ys[4] = {y, y, y + height, y + height};
+        for (int i = 0; i < 4; ++i)
+            if (!unprojectPoint(transform, {xs[i], ys[i], depth}, corners[i]))
+                return;
+        GLint polygonMode[2] = {GL_FILL, GL_FILL};
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        GLboolean colourMask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glBegin(GL_QUADS);
+        for (const Vec3& c : corners)
+            glVertex3d(c.x, c.y, c.z);
+        glEnd();
+        glPolygonMode(GL_FRONT, static_cast<GLenum>(polygonMode[0]));
+        glPolygonMode(GL_BACK, static_cast<GLenum>(polygonMode[1]));
+        glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     }
 
     // Raster position at window point (x, y) (OpenGL, y upwards) and `depth`, with the
@@ -236,7 +343,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlock(block, skipColumns, skipRows);
+        putBlock(block, skipColumns, skipRows);
     }
 
     // Window-anchored blocks of one depth layer, kept until the frame's end and then put
@@ -319,7 +426,7 @@ struct SceneText::Impl {
             return;
         applyPendingState();
         glRasterPos3d(point.x, point.y, point.z);
-        drawBlockOver(composite);
+        putBlockOver(composite);
     }
 
     void drawLayers() {
@@ -329,45 +436,53 @@ struct SceneText::Impl {
         }
     }
 
-    // The text laid out without a width limit, for a rectangle not laid out yet.
-    const QImage& naturalRichText(std::string_view rtf, int composedPixelsPerInch) {
+    // The extent of the text laid out without a width limit, for a rectangle not laid out
+    // yet.
+    QSize naturalExtent(std::string_view rtf, int composedPixelsPerInch) {
         std::string key(rtf);
         appendKeyPart(key, composedPixelsPerInch);
-        const auto found = richTexts.find(key);
-        if (found != richTexts.end())
+        const auto found = richTextExtents.find(key);
+        if (found != richTextExtents.end())
             return found->second;
-        if (richTexts.size() >= RICH_TEXT_CACHE_LIMIT)
-            richTexts.clear();
-        return richTexts.emplace(std::move(key), renderRichText(rtf, 0, composedPixelsPerInch))
+        if (richTextExtents.size() >= RICH_TEXT_CACHE_LIMIT)
+            richTextExtents.clear();
+        return richTextExtents.emplace(std::move(key), richTextExtent(rtf, composedPixelsPerInch))
             .first->second;
     }
 
-    // The box drawRichText puts into the frame: painted once and kept, since the same text
-    // is drawn frame after frame.
-    const QImage& richTextBox(std::string_view rtf, int width, int height, int pixelsPerInch,
-                              uint32_t frameColour) {
+    // The box drawRichText puts into the frame, `width` × `height` pixels: the text laid out
+    // in `layoutWidth` pixels of its composing screen and drawn `scale` times as large.
+    // Painted once and kept, since the same text is drawn frame after frame.
+    const QImage& richTextBox(std::string_view rtf, int layoutWidth, int composedPixelsPerInch,
+                              double scale, int width, int height, uint32_t frameColour) {
         std::string key(rtf);
+        appendKeyPart(key, layoutWidth);
+        appendKeyPart(key, composedPixelsPerInch);
+        appendKeyPart(key, std::lround(scale * 1e6));
         appendKeyPart(key, width);
         appendKeyPart(key, height);
-        appendKeyPart(key, pixelsPerInch);
         appendKeyPart(key, frameColour);
         appendKeyPart(key, clearColour);
+        appendKeyPart(key, clearGround ? 1 : 0);
         const auto found = richTextBoxes.find(key);
         if (found != richTextBoxes.end())
             return found->second;
 
         QImage box(width, height, QImage::Format_RGBA8888_Premultiplied);
-        box.fill(qcolourOf(clearColour));
+        box.fill(clearGround ? QColor(Qt::transparent) : qcolourOf(clearColour));
         QPainter painter(&box);
         // Text without a colour of its own must stay readable on the background.
-        const QImage text =
-            renderRichText(rtf, width, pixelsPerInch, automaticTextColour(qcolourOf(clearColour)));
+        const QImage text = renderRichText(rtf, layoutWidth, composedPixelsPerInch,
+                                           automaticTextColour(qcolourOf(clearColour)), scale);
         if (!text.isNull())
             painter.drawImage(0, 0, text);
         if (frameColour != NO_COLOUR) {
-            painter.setPen(QPen(qcolourOf(frameColour), RICH_TEXT_FRAME_WIDTH));
-            const QPoint frame[] = {
-                {1, 1}, {width - 1, 1}, {width - 1, height - 1}, {1, height - 1}, {1, 1}};
+            // Two pixels wide along the edge, as wide again for each further device pixel.
+            const double pen = RICH_TEXT_FRAME_WIDTH * pixelScale;
+            const double in = pen / 2;
+            painter.setPen(QPen(qcolourOf(frameColour), pen));
+            const QPointF frame[] = {
+                {in, in}, {width - in, in}, {width - in, height - in}, {in, height - in}, {in, in}};
             painter.drawPolyline(frame, 5);
         }
         painter.end();
@@ -383,8 +498,9 @@ SceneText::SceneText() : impl_(std::make_unique<Impl>()) {}
 SceneText::~SceneText() = default;
 
 void SceneText::beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                           DrawPrimitives* primitives, double pixelScale) {
+                           DrawPrimitives* primitives, double pixelScale, bool transparentGround) {
     impl_->pixelScale = pixelScale > 0.0 ? pixelScale : 1.0;
+    impl_->clearGround = transparentGround;
     impl_->transform = transform;
     impl_->clearColour = clearColour;
     impl_->primitives = primitives;
@@ -399,8 +515,12 @@ void SceneText::endFrame() {
 void SceneText::clearCaches() {
     impl_->fonts.clear();
     impl_->textBlocks.clear();
-    impl_->richTexts.clear();
+    impl_->richTextExtents.clear();
     impl_->richTextBoxes.clear();
+}
+
+double SceneText::pixelRatio() const {
+    return impl_->pixelScale;
 }
 
 TextSize SceneText::measure(std::string_view text, const FontRecord& font) {
@@ -419,10 +539,15 @@ TextSize SceneText::drawSpaceText(std::string_view text, Vec3 point, const FontR
     const QImage block = impl_->textBlock(text, f, colour, transparent, size);
     if (block.isNull())
         return size;
-    if (transparent)
-        drawBlockOver(block);
-    else
-        drawBlock(block, 0, 0);
+    if (transparent) {
+        impl_->putBlockOver(block);
+    } else {
+        impl_->putBlock(block, 0, 0);
+        // A box of the background colour hides what is drawn behind it later.
+        WindowPoint w;
+        if (!impl_->clearGround && projectPoint(impl_->transform, point, w))
+            impl_->depthBox(w.x, w.y, size.width, size.height, w.depth);
+    }
     return size;
 }
 
@@ -441,24 +566,28 @@ TextSize SceneText::drawScreenText(std::string_view text, int x, int y, const Fo
 void SceneText::drawRichText(uint32_t frameColour, LabelRect& rect, int composedPixelsPerInch,
                              std::string_view rtf, int screenPixelsPerInch) {
     const int composed = composedPixelsPerInch > 0 ? composedPixelsPerInch : 96;
-    const double scale = double(screenPixelsPerInch) / composed;
     if (rect.right <= rect.left || rect.bottom <= rect.top) {
-        // Not laid out yet: the text takes its natural extent.
-        const QImage& natural = impl_->naturalRichText(rtf, composed);
-        rect.right = rect.left + static_cast<int32_t>(natural.width() / scale);
-        rect.bottom = rect.top + static_cast<int32_t>(natural.height() / scale);
+        // Not laid out yet: the text takes its natural extent, counted in pixels of the
+        // screen it was composed on, as the rectangle is.
+        const QSize natural = impl_->naturalExtent(rtf, composed);
+        rect.right = rect.left + natural.width();
+        rect.bottom = rect.top + natural.height();
     }
+    // The box is scaled to this screen, and so are the letters.
+    const double scale = double(screenPixelsPerInch > 0 ? screenPixelsPerInch : 96) / composed;
     const int width = static_cast<int>((rect.right - rect.left) * scale);
     const int height = static_cast<int>((rect.bottom - rect.top) * scale);
     if (width <= 0 || height <= 0)
         return;
-
-    // The box is scaled to this screen, and so are the letters: they are laid out at the
-    // screen's resolution, not the one the text was composed on.
-    const QImage& box = impl_->richTextBox(
-        rtf, width, height, screenPixelsPerInch > 0 ? screenPixelsPerInch : 96, frameColour);
+    const QImage& box = impl_->richTextBox(rtf, rect.right - rect.left, composed, scale, width,
+                                           height, frameColour);
+    // The rectangle's corner is a window position, kept in pixels of a screen of one device
+    // pixel per pixel; the box stands on its bottom edge.
+    const double ratio = impl_->pixelScale;
+    const int left = static_cast<int>(std::lround(rect.left * ratio));
+    const int bottom = static_cast<int>(std::lround(rect.bottom * ratio));
     const int viewportHeight = impl_->transform.viewport[3];
-    impl_->placeInWindow(box, rect.left, viewportHeight - rect.bottom, PICK_FAR_DEPTH);
+    impl_->placeInWindow(box, left, viewportHeight - bottom, PICK_FAR_DEPTH);
 }
 
 } // namespace kaln

@@ -39,6 +39,11 @@ QFont fontFromRecord(const FontRecord& record, double scale = 1.0);
 QColor qcolourOf(uint32_t colour);
 uint32_t colourOfQColor(const QColor& colour);
 
+// `colour` (0x00BBGGRR) when text in it reads well on `background`; otherwise the colour
+// mixed towards white on a dark background, towards black on a light one, just enough that
+// it does (a contrast of 4.5 to 1): the message keeps the hue of its element.
+uint32_t readableOn(uint32_t colour, uint32_t background);
+
 // The name as the cursor message shows it: without surrounding blanks and without one
 // trailing "=".
 std::string cursorMessageName(std::string_view name);
@@ -53,9 +58,15 @@ class SceneText {
     // The frame's transform (window points are unprojected with it), clear colour
     // (0x00BBGGRR, the background of every text block) and primitives, whose pending
     // switches (fog, for one) are applied before a text goes out.
-    // `pixelScale` enlarges every text's font (device pixels per 96-dpi pixel).
+    // `pixelScale` enlarges every text's font (device pixels per 96-dpi pixel). Over a
+    // `transparentGround` texts are their antialiased letters only, without boxes, blended
+    // as premultiplied colours.
     void beginFrame(const SceneTransform& transform, uint32_t clearColour,
-                    DrawPrimitives* primitives, double pixelScale = 1.0);
+                    DrawPrimitives* primitives, double pixelScale = 1.0,
+                    bool transparentGround = false);
+
+    // Device pixels per pixel of the frame begun last: texts are drawn this much larger.
+    double pixelRatio() const;
 
     TextSize measure(std::string_view text, const FontRecord& font);
 

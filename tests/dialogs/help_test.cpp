@@ -11,15 +11,22 @@
 #include <QHelpSearchEngine>
 #include <QHelpSearchResult>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "dialogs/help_window.h"
 #include "frame/commands.h"
+#include "services/language_table.h"
 #include "tools/tool_modes.h"
 
 namespace kaln::test {
@@ -88,6 +95,192 @@ TEST(HelpPages, EveryToolTopicHasAPageInBothLanguagesAndTheContentsLinkOnlyToPag
             }
         }
         EXPECT_GT(pictures, 0);
+    }
+}
+
+// ---- the names the pages quote -------------------------------------------------------------
+
+// A menu of the menu bar as the language names it: its title, its commands and submenus.
+struct MenuNode {
+    std::string title;
+    std::vector<std::string> commands;
+    std::vector<MenuNode> menus;
+};
+
+// A text as the menus show it: without the mnemonic mark and the dots of a command that opens
+// a dialog.
+std::string shownName(std::string text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        out += text[i];
+    }
+    if (out.size() > 3 && out.ends_with("..."))
+        out.resize(out.size() - 3);
+    return out;
+}
+
+std::string commandText(const LanguageTable& table, int32_t command) {
+    const CommandRow* row = commandRow(command);
+    return row ? shownName(table.textOf(row->text)) : std::string();
+}
+
+MenuNode menuBarOf(const LanguageTable& table) {
+    MenuNode bar;
+    std::vector<MenuNode*> open{&bar};
+    for (const LayoutEntry& entry : menuBarLayout()) {
+        MenuNode& at = *open.back();
+        switch (entry.kind) {
+        case LayoutEntry::MENU:
+            at.menus.push_back({shownName(table.textOf(entry.value)), {}, {}});
+            open.push_back(&at.menus.back());
+            break;
+        case LayoutEntry::END: open.pop_back(); break;
+        case LayoutEntry::RECENT_FILES:
+            at.menus.push_back(
+                {shownName(table.textOf(entry.value)),
+                 {commandText(table, cmd::RECENT_NONE), commandText(table, cmd::RECENT_CLEAR)},
+                 {}});
+            break;
+        case LayoutEntry::COMMAND:
+        case LayoutEntry::TOOL: at.commands.push_back(commandText(table, entry.command())); break;
+        case LayoutEntry::SEPARATOR: break;
+        }
+    }
+    return bar;
+}
+
+const MenuNode* findMenu(const MenuNode& in, const std::string& title) {
+    for (const MenuNode& m : in.menus) {
+        if (m.title == title)
+            return &m;
+        if (const MenuNode* deeper = findMenu(m, title))
+            return deeper;
+    }
+    return nullptr;
+}
+
+std::string decodeEntities(std::string s) {
+    static const std::pair<const char*, const char*> ENTITIES[] = {
+        {"&quot;", "\""}, {"&#x27;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+    for (const auto& [entity, text] : ENTITIES)
+        for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at))
+            s.replace(at, std::strlen(entity), text);
+    return s;
+}
+
+// Every menu, command and control name a page quotes (<span class="menu">, "command" or
+// "control") is one the program shows in the page's language: a menu title, a command's menu
+// text, any text of the language file for a control. Names joined by " › " are a path through
+// the menu bar: each a menu, or a command, inside the one before it.
+TEST(HelpPages, EveryQuotedMenuAndCommandNameIsOneOfThePagesLanguage) {
+    struct Language {
+        const char* folder;
+        const char* file;
+    };
+    for (const Language& language :
+         {Language{"en", "English.lng"}, Language{"es", "Spanish.lng"}}) {
+        LanguageTable table(applicationLanguage().folder());
+        ASSERT_TRUE(table.loadLanguage(language.file));
+        const MenuNode bar = menuBarOf(table);
+        std::set<std::string> commands;
+        for (const CommandRow& row : commandTable())
+            if (row.text != 0)
+                commands.insert(shownName(table.textOf(row.text)));
+        std::set<std::string> texts;
+        for (const LanguageEntry& e : table.entries())
+            texts.insert(shownName(e.text));
+
+        static const QRegularExpression quoted(
+            QStringLiteral("<span class=\"(menu|command|control)\">([^<]*)</span>"));
+        static const QRegularExpression joiner(QStringLiteral("^\\s*›\\s*$"));
+        int names = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(SHIPPED_HELP / language.folder)) {
+            QFile file(QString::fromStdString(entry.path().string()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            const std::string page = entry.path().filename().string();
+            // The quoted names in page order, each path as one list.
+            std::vector<std::vector<std::pair<QString, std::string>>> paths;
+            qsizetype end = -1;
+            for (auto it = quoted.globalMatch(html); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const bool joined =
+                    end >= 0 && joiner.match(html.mid(end, m.capturedStart() - end)).hasMatch();
+                if (!joined)
+                    paths.emplace_back();
+                paths.back().push_back(
+                    {m.captured(1), decodeEntities(m.captured(2).toStdString())});
+                end = m.capturedEnd();
+                ++names;
+            }
+            for (const auto& path : paths) {
+                for (const auto& [kind, name] : path) {
+                    const std::string where = std::string(language.folder) + "/" + page + ": " +
+                                              kind.toStdString() + " \"" + name + "\"";
+                    if (kind == QLatin1String("menu"))
+                        EXPECT_NE(findMenu(bar, name), nullptr) << where << " is no menu";
+                    else if (kind == QLatin1String("command"))
+                        EXPECT_TRUE(commands.contains(name)) << where << " is no command";
+                    else
+                        EXPECT_TRUE(texts.contains(name)) << where << " is no text of the program";
+                }
+                if (path.size() < 2)
+                    continue;
+                // A path starts at the menu bar and goes down one menu at a time.
+                const MenuNode* menu = &bar;
+                for (std::size_t i = 0; i < path.size() && menu; ++i) {
+                    const auto& [kind, name] = path[i];
+                    const std::string where =
+                        std::string(language.folder) + "/" + page + ": \"" + name + "\"";
+                    if (kind == QLatin1String("menu")) {
+                        const auto inside =
+                            std::find_if(menu->menus.begin(), menu->menus.end(),
+                                         [&](const MenuNode& m) { return m.title == name; });
+                        EXPECT_NE(inside, menu->menus.end())
+                            << where << " is not a menu of \"" << menu->title << "\"";
+                        menu = inside == menu->menus.end() ? nullptr : &*inside;
+                    } else {
+                        EXPECT_EQ(i + 1, path.size()) << where << ": a command ends a path";
+                        EXPECT_NE(std::find(menu->commands.begin(), menu->commands.end(), name),
+                                  menu->commands.end())
+                            << where << " is not in the menu \"" << menu->title << "\"";
+                        menu = nullptr;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(names, 0) << language.folder;
+    }
+}
+
+// A tool's page is titled as its menu command, so that the index and the contents say what
+// the menus say; Spanish keeps its accents there ("Ángulo", "Área").
+TEST(HelpPages, EveryToolPageIsTitledAsItsCommandInItsLanguage) {
+    for (const auto& [folder, file] :
+         {std::pair{"en", "English.lng"}, std::pair{"es", "Spanish.lng"}}) {
+        LanguageTable table(applicationLanguage().folder());
+        ASSERT_TRUE(table.loadLanguage(file));
+        for (const ToolInfo& tool : toolTable()) {
+            const std::filesystem::path page = SHIPPED_HELP / folder / helpPageName(tool.helpTopic);
+            EXPECT_EQ(pageTitle(page).toStdString(), shownName(table.textOf(tool.prompt)))
+                << folder << "/" << page.filename();
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path help = dir.path().toStdString();
+    copyBuiltHelp(help);
+    QHelpEngine engine(QString::fromStdString((help / "es" / HELP_COLLECTION_NAME).string()));
+    engine.setReadOnly(true);
+    ASSERT_TRUE(engine.setupData());
+    for (const auto& [keyword, page] :
+         {std::pair{"Ángulo", "7002.html"}, std::pair{"Área", "7003.html"}}) {
+        const QList<QHelpLink> links = engine.documentsForKeyword(QString::fromUtf8(keyword));
+        ASSERT_EQ(links.size(), 1) << keyword;
+        EXPECT_EQ(links[0].url.fileName().toStdString(), page);
     }
 }
 
@@ -223,6 +416,18 @@ TEST_F(HelpWindowTest, F1OpensTheCurrentToolsPage) {
     EXPECT_EQ(window->browser()->documentTitle(), QStringLiteral("Midpoint"));
 }
 
+TEST_F(HelpWindowTest, F1WithoutADocumentOpensTheContents) {
+    ASSERT_EQ(frame->documents().active(), nullptr);
+    ASSERT_EQ(frame->currentTool(), TOOL_SELECT);
+    action(cmd::HELP)->trigger();
+    ASSERT_NE(frame->helpWindow(), nullptr);
+    EXPECT_EQ(frame->helpWindow()->page(), help / "en" / "index.html");
+    // With a document, the current tool's page.
+    newShownDocument();
+    action(cmd::HELP)->trigger();
+    EXPECT_EQ(frame->helpWindow()->page(), help / "en" / "1001.html");
+}
+
 TEST_F(HelpWindowTest, APagesPicturesComeFromTheCollection) {
     ASSERT_TRUE(frame->openHelp(3005));
     QTextBrowser* page = frame->helpWindow()->browser();
@@ -274,6 +479,33 @@ TEST_F(HelpWindowTest, TheSpanishProgramShowsTheSpanishHelp) {
     ASSERT_NE(frame->helpWindow(), nullptr);
     EXPECT_EQ(frame->helpWindow()->page(), help / "es" / "2001.html");
     EXPECT_EQ(frame->helpWindow()->browser()->documentTitle(), QStringLiteral("Punto libre"));
+}
+
+// The search page's own texts (the button, the count of hits) speak the help's language.
+TEST_F(HelpWindowTest, TheSpanishSearchPageIsInSpanish) {
+    const auto texts = [](QWidget* w) {
+        QStringList all;
+        for (const QPushButton* b : w->findChildren<QPushButton*>())
+            all << b->text();
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            all << l->text();
+        return all.join(QLatin1Char('|'));
+    };
+    ASSERT_TRUE(applicationLanguage().loadLanguage("Spanish.lng"));
+    ASSERT_TRUE(frame->openHelp(-1));
+    HelpWindow* window = frame->helpWindow();
+    EXPECT_TRUE(texts(window->queryWidget()).contains(QStringLiteral("Buscar")))
+        << texts(window->queryWidget()).toStdString();
+    EXPECT_FALSE(texts(window->queryWidget()).contains(QStringLiteral("Search")));
+    EXPECT_TRUE(texts(window->resultWidget()).contains(QStringLiteral("Coincidencias")))
+        << texts(window->resultWidget()).toStdString();
+    EXPECT_FALSE(texts(window->resultWidget()).contains(QStringLiteral("Hits")));
+    // Back in English, English again.
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    ASSERT_TRUE(frame->openHelp(-1));
+    EXPECT_TRUE(texts(window->queryWidget()).contains(QStringLiteral("Search")))
+        << texts(window->queryWidget()).toStdString();
+    EXPECT_TRUE(texts(window->resultWidget()).contains(QStringLiteral("Hits")));
 }
 
 TEST_F(HelpWindowTest, SwitchingLanguageWithTheHelpOpenShowsTheOtherCollection) {

@@ -3,16 +3,24 @@
 
 #include "support/shell_fixture.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 
+#include "dialogs/dialog_size.h"
 #include "dialogs/options_sheet.h"
 #include "dialogs/text_editor.h"
 #include "dialogs/tool_dialogs.h"
@@ -286,6 +294,90 @@ TEST_F(OptionsSheetTest, ChoosingSpanishReTextsTheMenusAtOnceAndBack) {
     chooseLanguage("English");
     EXPECT_EQ(frame->menus().topMenu(10000)->title(), englishFile);
     EXPECT_TRUE(action(cmd::NEW)->text().startsWith(QStringLiteral("New")));
+}
+
+// Sized as its command sizes it, the sheet shows every choice of every list whole, on every
+// page and for every category of elements ("Very large" was cut to "Very larg").
+TEST_F(OptionsSheetTest, EveryListShowsItsChoicesWhole) {
+    newShownDocument();
+    for (const char* language : {"English.lng", "Spanish.lng"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(applicationLanguage().loadLanguage(language));
+        CBPropSheet sheet(*frame);
+        fitToContentsAndTitle(sheet);
+        sheet.show();
+        for (int page = 0; page < sheet.tabs()->count(); ++page) {
+            sheet.tabs()->setCurrentIndex(page);
+            processFor(20);
+            auto* category =
+                sheet.tabs()->widget(page)->findChild<QComboBox*>(QStringLiteral("1032"));
+            const int categories = category ? category->count() : 1;
+            for (int c = 0; c < categories; ++c) {
+                if (category)
+                    category->setCurrentIndex(c);
+                processFor(10);
+                for (QComboBox* list : sheet.tabs()->widget(page)->findChildren<QComboBox*>()) {
+                    if (!list->isVisible())
+                        continue;
+                    for (int i = 0; i < list->count(); ++i) {
+                        const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
+                        // The text's room: the list less its frame and arrow.
+                        QStyleOptionComboBox option;
+                        option.initFrom(list);
+                        const QRect room = list->style()->subControlRect(
+                            QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+                        EXPECT_GE(room.width(), needed)
+                            << "list " << list->objectName().toStdString() << " cuts \""
+                            << list->itemText(i).toStdString() << "\"";
+                    }
+                }
+            }
+        }
+    }
+    applicationLanguage().loadLanguage("English.lng");
+}
+
+// Qt's own dialogs (colour, font, file) speak the chosen language too: Qt's translations
+// follow the language file.
+TEST_F(OptionsSheetTest, QtsOwnDialogsFollowTheChosenLanguage) {
+    struct Said {
+        const char* context;
+        const char* english;
+    };
+    const Said said[] = {{"QColorDialog", "&Add to Custom Colors"},
+                         {"QFontDialog", "&Font"},
+                         {"QFileDialog", "Look in:"}};
+    auto shownIn = [](QWidget& dialog, const QString& text) {
+        for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->text() == text)
+                return true;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->text() == text)
+                return true;
+        return false;
+    };
+    auto dialogs = [] {
+        std::vector<std::unique_ptr<QWidget>> made;
+        made.push_back(std::make_unique<QColorDialog>());
+        made.push_back(std::make_unique<QFontDialog>());
+        auto file = std::make_unique<QFileDialog>();
+        file->setOption(QFileDialog::DontUseNativeDialog);
+        made.push_back(std::move(file));
+        return made;
+    };
+    ASSERT_TRUE(applicationLanguage().loadLanguage("Spanish.lng"));
+    std::vector<std::unique_ptr<QWidget>> spanish = dialogs();
+    for (std::size_t i = 0; i < std::size(said); ++i) {
+        SCOPED_TRACE(said[i].context);
+        const QString translated = QCoreApplication::translate(said[i].context, said[i].english);
+        EXPECT_NE(translated, QString::fromLatin1(said[i].english)) << "no Spanish from Qt";
+        EXPECT_TRUE(shownIn(*spanish[i], translated)) << translated.toStdString();
+        EXPECT_FALSE(shownIn(*spanish[i], QString::fromLatin1(said[i].english)));
+    }
+    ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    std::vector<std::unique_ptr<QWidget>> english = dialogs();
+    for (std::size_t i = 0; i < std::size(said); ++i)
+        EXPECT_TRUE(shownIn(*english[i], QString::fromLatin1(said[i].english))) << said[i].context;
 }
 
 // The real sheet, run from its command: the decimals chosen there are the ones a measurement

@@ -9,6 +9,8 @@
 #include <QToolBar>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs/message_service.h"
 #include "dialogs/text_editor.h"
@@ -18,6 +20,7 @@
 #include "model/elements/texts.h"
 #include "services/language_table.h"
 #include "support/builder.h"
+#include "view/render_support.h"
 #include "view/rich_text.h"
 
 namespace kaln {
@@ -296,6 +299,111 @@ TEST_F(TextEditorTest, TheDialogInterfaceOpensTheEditorForNewAndExistingTexts) {
     // Not a text: nothing opens.
     dialogs.editText(doc, *doc.currentList().at(0));
     EXPECT_EQ(runs, 2);
+}
+
+// Text and formats as another program's rich-edit control writes them: a language, font
+// families, a generator, a paragraph format and line ends of its own.
+constexpr const char* FOREIGN_TEXTS[] = {
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang3082{\\fonttbl{\\f0\\fswiss\\fcharset0 "
+    "Arial;}}\r\n{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
+    "Hola mundo\\par\r\n}\r\n",
+    "{\\rtf1\\ansi\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Arial;}"
+    "{\\f1\\froman\\fprq2\\fcharset2 Symbol;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+    "\\viewkind4\\uc1\\pard\\lang3082\\f0\\fs24 Angle \\b ABC\\b0  \\cf1 is\\cf0  "
+    "\\f1 a\\f0\\par\r\nsecond line\\par\r\n}",
+};
+
+TEST_F(TextEditorTest, ConfirmingAnotherProgramsTextUnchangedRecordsNothing) {
+    QtToolDialogs dialogs;
+    for (const char* foreign : FOREIGN_TEXTS) {
+        Builder b;
+        auto* t = b.add<TextElement>(ET_TEXT, {});
+        t->content = foreign;
+        t->labelRect = {10, 10, 90, 30};
+        b.recompute();
+        Construction d;
+        d.commitList(std::move(b.list));
+        d.modified = false;
+        const std::size_t before = d.history().count();
+        // Opened and confirmed, as a right click and OK do.
+        dialogs.setRunner([](QDialog& dialog) { dialog.accept(); });
+        dialogs.editText(d, *d.currentList().at(0));
+        EXPECT_EQ(d.history().count(), before) << foreign;
+        EXPECT_FALSE(d.modified) << foreign;
+        const auto* kept = static_cast<const TextElement*>(d.currentList().at(0));
+        EXPECT_EQ(kept->content, foreign);
+        EXPECT_EQ(kept->labelRect.right, 90);
+
+        // A changed character is a change.
+        dialogs.setRunner([](QDialog& dialog) {
+            static_cast<TextEditorDialog&>(dialog).editor()->insertPlainText(QStringLiteral("!"));
+            dialog.accept();
+        });
+        dialogs.editText(d, *d.currentList().at(0));
+        EXPECT_EQ(d.history().count(), before + 1) << foreign;
+        EXPECT_TRUE(d.modified);
+    }
+}
+
+class EditedTextPicture : public test::OffscreenScene {
+  protected:
+    void SetUp() override {
+        test::OffscreenScene::SetUp();
+        ASSERT_TRUE(applicationLanguage().loadLanguage("English.lng"));
+    }
+    // Bands of rows with white pixels (letters without a colour of their own, on black)
+    // between columns [from, to).
+    static std::vector<std::pair<int, int>> inkBands(const QImage& image, int from, int to) {
+        std::vector<std::pair<int, int>> bands;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = from; x < std::min(to, image.width()) && !ink; ++x)
+                ink = image.pixelColor(x, y).lightness() > 120;
+            if (ink && !bands.empty() && bands.back().second == y - 1)
+                bands.back().second = y;
+            else if (ink)
+                bands.push_back({y, y});
+        }
+        return bands;
+    }
+};
+
+// Editing "ab" into four lines draws all four: the box is laid out again from the new text.
+TEST_F(EditedTextPicture, AnEditedTextIsDrawnWhole) {
+    Builder b;
+    auto* t = b.add<TextElement>(ET_TEXT, {});
+    t->content = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ab\\par}";
+    t->labelRect = {40, 30, 40, 30};
+    t->colour = 0xFFFFFFFFu; // no frame
+    auto c = construction(b);
+    c->backgroundColour = 0;
+    ASSERT_EQ(inkBands(render(*c), 40, 300).size(), 1u);
+    const LabelRect first = static_cast<TextElement*>(c->currentList().at(0))->labelRect;
+    ASSERT_GT(first.right, first.left);
+
+    {
+        TextEditorDialog d(*c, c->currentList().at(0), 0, 0, {}, builtInTextFont());
+        d.editor()->selectAll();
+        d.editor()->insertPlainText(QStringLiteral("one\ntwo\nthree\nfour"));
+        d.accept();
+        ASSERT_TRUE(d.recordedStep());
+    }
+    const QImage image = render(*c);
+    const auto lines = inkBands(image, 40, 300);
+    EXPECT_EQ(lines.size(), 4u) << "the text is cut to its first box";
+    const auto* edited = static_cast<const TextElement*>(c->currentList().at(0));
+    EXPECT_EQ(edited->labelRect.left, 40);
+    EXPECT_EQ(edited->labelRect.top, 30);
+    EXPECT_GT(edited->labelRect.bottom - edited->labelRect.top, 3 * (first.bottom - first.top));
+    // What is saved is that box.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("edited.k3d")).toStdString();
+    ASSERT_TRUE(writeConstruction(*c, path, 0));
+    Construction opened;
+    ASSERT_EQ(readConstruction(opened, path), LOAD_READ);
+    const auto* back = static_cast<const TextElement*>(opened.currentList().at(0));
+    EXPECT_EQ(back->labelRect.bottom, edited->labelRect.bottom);
+    EXPECT_EQ(back->labelRect.right, edited->labelRect.right);
 }
 
 } // namespace

@@ -556,6 +556,20 @@ TEST_F(ToolDialogsTest, ParameterDialogShowsTitleFieldsAndSliderPosition) {
     (void)f;
 }
 
+TEST_F(ToolDialogsTest, AnUnnamedParametersDialogIsTitledWithoutTheSeparator) {
+    for (const std::optional<std::string>& name :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("  "), std::optional<std::string>(" = ")}) {
+        SCOPED_TRACE(name.value_or("(none)"));
+        Builder b;
+        parameterConstruction(b);
+        b.list.at(0)->name = name;
+        start(b);
+        ParameterDialog d(doc, *doc.currentList().at(0));
+        EXPECT_EQ(d.windowTitle(), QString::fromStdString(textOf(20550)));
+    }
+}
+
 TEST_F(ToolDialogsTest, ParameterSliderMovesDependentsLiveAndCancelRestoresThem) {
     Builder b;
     parameterConstruction(b);
@@ -696,8 +710,13 @@ TEST_F(ToolDialogsTest, ParameterSweepGoesBackAndForthAndLeavesNoStepWithoutOk) 
     start(b);
     {
         ParameterDialog d(doc, *doc.currentList().at(0));
+        auto* play = control<QPushButton>(d, "play");
+        ASSERT_TRUE(play);
+        const QString playSign = play->text();
         click(d, "play");
         EXPECT_TRUE(d.sweeping());
+        // While it runs, the button shows that it stops it.
+        EXPECT_NE(play->text(), playSign);
         // Half of the 5 s from end to end: half way up.
         d.advanceSweep(ParameterDialog::SWEEP_MS / 2);
         EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 5.0);
@@ -709,6 +728,7 @@ TEST_F(ToolDialogsTest, ParameterSweepGoesBackAndForthAndLeavesNoStepWithoutOk) 
         EXPECT_DOUBLE_EQ(parameterAt(doc, 0).value, 8.0);
         click(d, "play");
         EXPECT_FALSE(d.sweeping());
+        EXPECT_EQ(play->text(), playSign);
         d.advanceSweep(ParameterDialog::SWEEP_MS / 5);
         d.reject();
     }

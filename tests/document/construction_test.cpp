@@ -11,6 +11,7 @@
 #include "document/construction_file.h"
 #include "document/recent_files.h"
 #include "support/scratch_folder.h"
+#include "support/web_skip.h"
 
 namespace kaln {
 namespace {
@@ -118,6 +119,41 @@ TEST_F(ConstructionTable, NewDocumentsAreNumberedFromOneAndNeverReuseANumber) {
         table.close(table.at(0));
     EXPECT_EQ(table.active(), nullptr);
     EXPECT_EQ(table.createNew({}, "Construction").document->title, "Construction 4");
+}
+
+// Recovered documents keep the titles they had, "Construction 3" among them: a new one takes
+// the next number that no open document bears.
+TEST_F(ConstructionTable, NewDocumentsSkipTheNumbersThatOpenDocumentsBear) {
+    // It saves over the same file again.
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
+    for (const char* recovered : {"Construction 1", "Construction 3", "Construction 4"})
+        table.createFromPath(savedFile("r.k3d")).document->title = recovered;
+    std::vector<std::string> titles;
+    for (int i = 0; i < 3; ++i)
+        titles.push_back(table.createNew({}, "Construction").document->title);
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Construction 2", "Construction 5", "Construction 6"}));
+    // Only the whole title counts: a file named "Construction 7 old" leaves 7 free.
+    table.createFromPath(savedFile("Construction 7 old.k3d"));
+    EXPECT_EQ(table.createNew({}, "Construction").document->title, "Construction 7");
+}
+
+TEST_F(ConstructionTable, UntitledDocumentsTakeTheWordOfANewLanguage) {
+    Construction* first = table.createNew({}, "Construction").document;
+    Construction* saved = table.createNew({}, "Construction").document;
+    saved->setPath((dir / "Construction 2.k3d").string());
+    saved->isNew = false;
+    Construction* named = table.createFromPath(savedFile("Construction plan.k3d")).document;
+    Construction* recovered = table.createFromPath(savedFile("r.k3d")).document;
+    recovered->path.clear();
+    recovered->isNew = true;
+    recovered->title = "Construction 7";
+    table.retitleUntitled("Construction", "Construcción");
+    EXPECT_EQ(first->title, "Construcción 1");
+    EXPECT_EQ(saved->title, "Construction 2"); // a file's name stays
+    EXPECT_EQ(named->title, "Construction plan");
+    EXPECT_EQ(recovered->title, "Construcción 7");
+    EXPECT_EQ(table.createNew({}, "Construcción").document->title, "Construcción 3");
 }
 
 TEST_F(ConstructionTable, NewDocumentStartsWithOneStepAndUnmodified) {

@@ -24,6 +24,7 @@
 #include "support/ordinary_user.h"
 #include "support/scratch_folder.h"
 #include "support/special_files.h"
+#include "support/web_skip.h"
 
 namespace kaln {
 namespace {
@@ -49,17 +50,22 @@ class FileAccess : public testing::Test {
 // Each would keep the reader busy for ever: /dev/zero never ends, and opening a pipe waits
 // for a writer. The test returning at all is half the check.
 TEST_F(FileAccess, OnlyRegularFilesAreRead) {
-    ASSERT_EQ(::mkfifo((dir / "pipe.k3d").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir / "folder.k3d");
     struct Case {
         std::filesystem::path path;
         FileReadStatus status;
     };
-    for (const Case& c : {Case{"/dev/zero", FileReadStatus::NotRegular},
-                          Case{"/dev/null", FileReadStatus::NotRegular},
-                          Case{dir / "pipe.k3d", FileReadStatus::NotRegular},
-                          Case{dir / "folder.k3d", FileReadStatus::NotRegular},
-                          Case{dir / "missing.k3d", FileReadStatus::CannotOpen}}) {
+    std::vector<Case> cases = {Case{"/dev/zero", FileReadStatus::NotRegular},
+                               Case{"/dev/null", FileReadStatus::NotRegular},
+                               Case{dir / "folder.k3d", FileReadStatus::NotRegular},
+                               Case{dir / "missing.k3d", FileReadStatus::CannotOpen}};
+    std::filesystem::create_directory(dir / "folder.k3d");
+#ifndef __EMSCRIPTEN__
+    // Node's file system, which the web build's tests run on, makes no named pipes: its
+    // mkfifo leaves a regular file.
+    ASSERT_EQ(::mkfifo((dir / "pipe.k3d").c_str(), 0600), 0);
+    cases.push_back({dir / "pipe.k3d", FileReadStatus::NotRegular});
+#endif
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path.string());
         Bytes bytes{1, 2, 3};
         EXPECT_EQ(readRegularFile(c.path, bytes), c.status);
@@ -97,6 +103,7 @@ TEST_F(FileAccess, AFileBeyondTheCapIsRefusedUnread) {
 
 // The names the old saves used, left by saves that were killed: they stand in nobody's way.
 TEST_F(FileAccess, LeftoversOfKilledSavesDoNotStopTheNextSave) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     const auto path = dir / "figure.k3d";
     for (int n = 0; n < 100; ++n)
         std::ofstream(dir / ("figure.k3d.saving" + std::to_string(n))) << "partial";
@@ -145,6 +152,7 @@ TEST_F(FileAccess, ASaveKeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST_F(FileAccess, ASaveKeepsTheGroupOfAFileTheUserOwns) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     const auto path = dir / "figure.k3d";
     ASSERT_TRUE(replaceFileContents(path, emptyConstruction()));
     // A group the file may be given: any other for root, else one of the user's own.
@@ -167,6 +175,7 @@ TEST_F(FileAccess, ASaveKeepsTheGroupOfAFileTheUserOwns) {
 }
 
 TEST_F(FileAccess, SavingThroughALinkReplacesItsTarget) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     const auto target = dir / "real.k3d";
     const auto link = dir / "link.k3d";
     ASSERT_TRUE(replaceFileContents(target, Bytes{1}));
@@ -190,6 +199,7 @@ void modifyTwice(Construction& doc) {
 // A pipe, a socket or a folder is no file to replace: the save is refused and what was there
 // stays, and so do the document's history and modified mark.
 TEST_F(FileAccess, ASaveRefusesWhatIsNoRegularFile) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     for (const test::SpecialFileCase& c : test::specialFileCases()) {
         SCOPED_TRACE(c.name);
         const auto path = dir / (std::string(c.name) + ".k3d");
@@ -220,6 +230,7 @@ TEST_F(FileAccess, ASaveRefusesWhatIsNoRegularFile) {
 // As an ordinary user: a file the user may not write is not replaced behind its back, even
 // in a folder where the user may make files.
 TEST_F(FileAccess, ASaveRefusesAFileTheUserMayNotWrite) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     ASSERT_TRUE(test::giveToOrdinaryUser(dir));
     const auto own = dir / "own-read-only.k3d";
     const auto others = dir / "someone-elses.k3d";
@@ -326,6 +337,7 @@ class SaveLeftovers : public FileAccess {
 };
 
 TEST_F(SaveLeftovers, TheNextSaveRemovesThoseOfKilledSavesAndKeepsOneUnderWay) {
+    KALN_SKIP_ON_WEB(WEB_HAS_NO_DISK_SAVES);
     const auto path = dir / "figure.k3d";
     ASSERT_TRUE(replaceFileContents(path, emptyConstruction()));
     // One save still writing, one killed while writing, and two more leftovers of the kind

@@ -53,8 +53,11 @@ void leaveWindowState(ElementList& list) {
 
 void expectSameList(ElementList& a, ElementList& b) {
     ASSERT_EQ(a.size(), b.size());
-    for (int i = 0; i < a.size(); ++i)
-        EXPECT_EQ(typeid(*a.at(i)), typeid(*b.at(i))) << i;
+    for (int i = 0; i < a.size(); ++i) {
+        const Element& first = *a.at(i);
+        const Element& second = *b.at(i);
+        EXPECT_EQ(typeid(first), typeid(second)) << i;
+    }
     EXPECT_EQ(examples::geometryOf(a), examples::geometryOf(b));
     EXPECT_EQ(fileImage(a), fileImage(b));
     EXPECT_EQ(snapshotBytes(a), snapshotBytes(b));
@@ -189,7 +192,9 @@ TEST_F(PackedHistory, ThreeListsStayInMemoryAndTheRestCostLittle) {
         states.push_back(current());
         EXPECT_LE(doc.history().liveLists(), 2u); // the new list and the one before it
     }
-    EXPECT_LT(doc.history().packedBytes(), 60 * whole / 20);
+    // Compressed, 60 steps cost less than three whole images; as plain runs of changed
+    // bytes (the web build) about five.
+    EXPECT_LT(doc.history().packedBytes(), 60 * whole / (SNAPSHOTS_COMPRESSED ? 20 : 8));
     for (std::size_t i = states.size(); i-- > 1;) {
         ASSERT_TRUE(doc.canUndo());
         doc.undo();

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -218,7 +219,7 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     commitTracked(1);
     commitTracked(2);
     doc.undo();
-    ElementList* before = &doc.currentList();
+    [[maybe_unused]] ElementList* before = &doc.currentList();
     freed.clear();
 
     int restarts = 0;
@@ -230,11 +231,16 @@ TEST_F(UndoHistoryTest, ResetKeepsARecomputedCopyOfTheListAsTheOnlyStep) {
     EXPECT_EQ(doc.history().at(0).kind(), RECORD_INITIAL);
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.canRedo());
+#ifndef __EMSCRIPTEN__
+    // A new list: the web build's allocator hands the freed place out again at once, so
+    // there the address tells nothing.
     EXPECT_NE(&doc.currentList(), before);
+#endif
     EXPECT_EQ(trackedId(), 1);
     EXPECT_TRUE(doc.currentList().head()->defined);
-    // Every list the history owned is gone: the initial one, list 1 and list 2.
-    EXPECT_EQ(freed, (std::vector<int>{1, 2}));
+    // Every list the history owned is gone: the initial one, list 1 and list 2 (in whatever
+    // order the standard library's vector destroys them).
+    EXPECT_THAT(freed, testing::UnorderedElementsAre(1, 2));
 }
 
 // A view step taken while an installed list waits for its list step must not leave the

@@ -92,11 +92,12 @@ TEST_F(DocumentLifecycleTest, FilesThatCannotBeReadAreReportedWithTheirMessage) 
     EXPECT_FALSE(frame->openPath(pipe));
     std::filesystem::remove(pipe);
 
+    // Each message names the file beside what went wrong.
     ASSERT_EQ(answers.shown.size(), 4u);
-    EXPECT_EQ(answers.shown[0].text, textOf(20007));
-    EXPECT_EQ(answers.shown[1].text, textOf(20315));
-    EXPECT_EQ(answers.shown[2].text, textOf(20007));
-    EXPECT_EQ(answers.shown[3].text, textOf(20007));
+    EXPECT_EQ(answers.shown[0].text, textOf(20007) + "\n" + tempPath("missing.k3d"));
+    EXPECT_EQ(answers.shown[1].text, textOf(20315) + "\n" + junk);
+    EXPECT_EQ(answers.shown[2].text, textOf(20007) + "\n/dev/zero");
+    EXPECT_EQ(answers.shown[3].text, textOf(20007) + "\n" + pipe);
     EXPECT_EQ(frame->childFrames().size(), 0u);
     EXPECT_TRUE(frame->recentFiles().empty());
 }
@@ -377,7 +378,7 @@ TEST_F(DocumentLifecycleTest, StartUpOpensTheNamedFileOrANewDocument) {
     ASSERT_EQ(frame->childFrames().size(), 1u);
     EXPECT_EQ(active()->windowTitle().toStdString(), untitled(1));
     ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].text, textOf(20007));
+    EXPECT_EQ(answers.shown[0].text, textOf(20007) + "\n" + tempPath("absent.k3d"));
 
     frame->closeAll();
     frame->openAtStartup("");

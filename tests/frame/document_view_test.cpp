@@ -227,8 +227,8 @@ TEST_F(DocumentViewTest, TheRotationTimerRunsOnlyWhileTheViewHasTheFocus) {
     DocumentView& v = newShownDocument();
     frame->runCommand(cmd::AUTO_ROTATE);
     ASSERT_TRUE(v.rotationTimerActive());
-    // The focus changes as the window system reports them (Xvfb has no window manager to
-    // move the real focus between windows).
+    // The focus changes as Qt delivers them; the window manager moving the real focus to
+    // another window: window_manager_test.cpp.
     QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(&v, &out);
     EXPECT_FALSE(v.rotationTimerActive());
@@ -429,6 +429,7 @@ TEST_F(DocumentViewTest, AContextThatCannotDrawTheSceneIsReported) {
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_EQ(answers.shown[0].text, textOf(20100) + "\n" + textOf(20200));
     EXPECT_EQ(answers.shown[0].icon, MessageService::Icon::Error);
+    EXPECT_EQ(programEndedWith, 1);
     // Further frames do not repeat it.
     v.update();
     processFor(30);

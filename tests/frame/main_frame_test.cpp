@@ -62,7 +62,8 @@ TEST_F(MainFrameTest, MainToolbarHoldsTheButtonsOfResource132InOrder) {
     for (QAction* a : bar->actions())
         buttons.push_back(a->isSeparator() ? 0 : a->data().toInt());
     EXPECT_EQ(buttons, mainToolbarButtons());
-    EXPECT_EQ(buttons.size(), 26u);
+    // The designed 26, and Show all after the navigation tools.
+    EXPECT_EQ(buttons.size(), 27u);
     EXPECT_TRUE(action(toolCommand(TOOL_PAN))->isCheckable());
     EXPECT_TRUE(action(toolCommand(TOOL_ZOOM))->isCheckable());
     EXPECT_TRUE(action(toolCommand(TOOL_ROTATE_VIEW))->isCheckable());

@@ -110,10 +110,12 @@ TEST_F(SettingsWindowTest, TheBarsAndTheWindowComeBackAsTheyWereLeft) {
     EXPECT_FALSE(second.isMaximized());
     EXPECT_EQ(second.geometry().size(), normalRectangle(read.current().window).size());
 
-    // With no settings at all the frame starts maximized.
+    // With no settings at all the frame starts maximized, as it shows (what the window
+    // manager makes of it: startup_window_test.cpp).
     AppSettings fresh;
     CMainFrame third(fresh);
     placeMainFrame(third, third.settings());
+    third.showAtStart();
     EXPECT_TRUE(third.windowState().testFlag(Qt::WindowMaximized));
 }
 

@@ -141,6 +141,7 @@ class ShellWindowTest : public ::testing::Test {
         startFolder = std::filesystem::current_path();
         ASSERT_TRUE(dir.isValid());
         frame = std::make_unique<CMainFrame>();
+        frame->endProgram = [this](int code) { programEndedWith = code; };
         frame->resize(900, 700);
         frame->show();
         ASSERT_TRUE(
@@ -186,6 +187,8 @@ class ShellWindowTest : public ::testing::Test {
     }
 
     ScriptedMessages answers;
+    // The exit code the frame ended the program with, or -1.
+    int programEndedWith = -1;
     std::filesystem::path startFolder;
     QTemporaryDir dir;
     std::unique_ptr<CMainFrame> frame;

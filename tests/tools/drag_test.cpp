@@ -288,6 +288,24 @@ TEST_F(Drag, DoubleClicksOpenTheEditorOfTheirType) {
     EXPECT_EQ(frame.hoverLabelsHidden, 5);
 }
 
+// The fixed-points dialog on a point it cannot edit would add new fixed points instead.
+TEST_F(Drag, TheCoordinatesOfADerivedPointOpenNothingThatAddsElements) {
+    PointElement* a = point(1, 1);
+    PointElement* b = point(3, 1);
+    Element* middle = add(ET_MIDPOINT, {a, b});
+    Element* coordinates = addAll(makeCoordinates(middle, {}, {}, 2, 20, 20));
+    ready();
+    static_cast<CoordinatesElement*>(coordinates)->labelRect = {20, 20, 90, 80};
+    const std::size_t before = list().size();
+    use(TOOL_SELECT);
+    tools.updateHover(50, 50);
+    ASSERT_EQ(hovered(), coordinates);
+    gesture.doubleClick();
+    EXPECT_TRUE(dialogs.opened.empty());
+    EXPECT_EQ(list().size(), before);
+    EXPECT_EQ(steps(), 1u);
+}
+
 TEST_F(Drag, APressWithoutTheLabelShownSelectsNothing) {
     PointElement* a = point(1, 1);
     ready();

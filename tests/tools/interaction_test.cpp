@@ -148,6 +148,33 @@ TEST_F(InteractionSteps, ShiftLiftsADraggedPointWithoutAFrameInBetween) {
     EXPECT_FALSE(cursor().heightMode);
 }
 
+// Leaving the window for the toolbar (and choosing a tool or opening the options there,
+// which chooses the selection tool) leaves nothing under the mouse: no stale message.
+TEST_F(InteractionSteps, NothingIsHoveredOnceTheMouseHasLeftTheWindow) {
+    PointElement* a = point(1, 1);
+    ready();
+    use(TOOL_SELECT);
+    const Pixel p = pixel({1, 1, 0});
+    moveTo(p);
+    ASSERT_EQ(hovered(), a);
+    const InteractionOutcome left = interaction.leave();
+    EXPECT_FALSE(interaction.hover());
+    EXPECT_FALSE(interaction.labelShown());
+    EXPECT_TRUE(left.repaint);
+    EXPECT_TRUE(left.hoverChanged);
+    tools.setToolMode(TOOL_SELECT, CHOOSE_TOOL);
+    EXPECT_FALSE(interaction.hover()) << "the tool change found the element at the old place";
+    tools.setToolMode(TOOL_EDIT, CHOOSE_TOOL);
+    EXPECT_FALSE(interaction.hover());
+    // Back in the window, the mouse finds it again, by a move or by a press.
+    moveTo(p);
+    EXPECT_EQ(hovered(), a);
+    interaction.leave();
+    pressLeft(p);
+    EXPECT_EQ(hovered(), a);
+    releaseLeft(p);
+}
+
 TEST_F(InteractionSteps, TheMarkerIsPlacedForTheNextFrameOnly) {
     ready();
     use(TOOL_FREE_POINT);

@@ -301,8 +301,9 @@ TEST(ExportFormat, ChosenByExtensionInAnyCase) {
     EXPECT_EQ(imageFormatForPath("a.png", ImageFormat::Bitmap), ImageFormat::Png);
     EXPECT_EQ(imageFormatForPath("a.PnG", ImageFormat::Bitmap), ImageFormat::Png);
     EXPECT_EQ(imageFormatForPath("a.BMP", ImageFormat::Png), ImageFormat::Bitmap);
-    EXPECT_EQ(imageFormatForPath("a.jpg", ImageFormat::Bitmap), ImageFormat::Bitmap);
-    EXPECT_EQ(imageFormatForPath("a.jpg", ImageFormat::Png), ImageFormat::Png);
+    EXPECT_EQ(imageFormatForPath("a.jpg", ImageFormat::Bitmap), ImageFormat::Jpeg);
+    EXPECT_EQ(imageFormatForPath("a.JPEG", ImageFormat::Png), ImageFormat::Jpeg);
+    EXPECT_EQ(imageFormatForPath("a.gif", ImageFormat::Png), ImageFormat::Png);
     EXPECT_EQ(imageFormatForPath("png", ImageFormat::Bitmap), ImageFormat::Bitmap);
 }
 

@@ -1,6 +1,7 @@
 // Pixel tests of the texts in the scene: name labels, numbers, coordinates displays, rich
 // texts, the cursor message and the variable letters.
 
+#include "document/construction_file.h"
 #include "model/elements/compounds.h"
 #include "model/elements/numbers.h"
 #include "model/elements/planes.h"
@@ -269,6 +270,7 @@ TEST_F(RenderText, APixelRatioOfTwoDrawsTextsAndFlatPointsTwiceAsLarge) {
     struct Drawn {
         QRect label, number, point;
         bool numberPicked = false;
+        QRect stored; // the number's label rectangle
     };
     auto draw = [&](double ratio) {
         Builder b;
@@ -285,11 +287,11 @@ TEST_F(RenderText, APixelRatioOfTwoDrawsTextsAndFlatPointsTwiceAsLarge) {
         inputs.pixelRatio = ratio;
         const int w = static_cast<int>(test::FRAME_WIDTH * ratio);
         const int h = static_cast<int>(test::FRAME_HEIGHT * ratio);
-        // The number stays where it was put, in device pixels; moved with the ratio, it
-        // shows the same picture.
-        n->labelRect = {static_cast<int32_t>(20 * ratio), static_cast<int32_t>(30 * ratio),
-                        static_cast<int32_t>(20 * ratio), static_cast<int32_t>(30 * ratio)};
+        // The number is kept at (20, 30) on any screen: the picture puts it twice as far from
+        // the corner at a ratio of two, and keeps its rectangle in the same pixels.
         const QImage image = render(*c, inputs, w, h);
+        EXPECT_EQ(n->labelRect.left, 20);
+        EXPECT_EQ(n->labelRect.top, 30);
         Drawn d;
         d.label = boundsOf(image, isGreen);
         d.number = boundsOf(image, isRed);
@@ -299,7 +301,10 @@ TEST_F(RenderText, APixelRatioOfTwoDrawsTextsAndFlatPointsTwiceAsLarge) {
         pick.mouseX = centre.x();
         pick.mouseY = centre.y();
         pick.ray = pickRay(sceneTransform(c->view, w, h), centre.x(), centre.y());
+        pick.pixelRatio = ratio;
         d.numberPicked = hitTest(*n, pick);
+        d.stored = {n->labelRect.left, n->labelRect.top, n->labelRect.right - n->labelRect.left,
+                    n->labelRect.bottom - n->labelRect.top};
         return d;
     };
     const Drawn one = draw(1.0);
@@ -319,6 +324,66 @@ TEST_F(RenderText, APixelRatioOfTwoDrawsTextsAndFlatPointsTwiceAsLarge) {
         << one.point.width() << " " << two.point.width();
     EXPECT_TRUE(one.numberPicked);
     EXPECT_TRUE(two.numberPicked);
+    // Twice as far from the corner, and the same rectangle kept.
+    EXPECT_NEAR(two.number.left(), 2 * one.number.left(), 3);
+    EXPECT_NEAR(two.number.top(), 2 * one.number.top(), 3);
+    EXPECT_EQ(one.stored.topLeft(), two.stored.topLeft());
+    EXPECT_NEAR(one.stored.width(), two.stored.width(), 2);
+    EXPECT_NEAR(one.stored.height(), two.stored.height(), 2);
+}
+
+// The calculated-number example at a ratio of two: its numbers stand one under the other as
+// at a ratio of one, without overlapping, and the text is drawn whole.
+TEST_F(RenderText, WindowAnchoredLabelsKeepTheirGapsAtAPixelRatioOfTwo) {
+    auto rowsOf = [&](double ratio, QRect& textInk) {
+        Construction c;
+        EXPECT_EQ(
+            readConstruction(c, std::string(KALN_SOURCE_DIR) + "/examples/calculated_number.k3d"),
+            LOAD_READ);
+        c.currentList().recompute(c.angleUnit);
+        c.view.axesShown = 0;
+        // Only the window-anchored elements: the figure's points and segment go.
+        for (Element* e = c.currentList().head(); e; e = e->next())
+            if (!isAnnotation(e->kind) && e->kind != EK_NUMBER)
+                e->visible = 0;
+        FrameInputs inputs;
+        inputs.pixelRatio = ratio;
+        inputs.screenPixelsPerInch = static_cast<int>(96 * ratio);
+        const int w = static_cast<int>(600 * ratio);
+        const int h = static_cast<int>(300 * ratio);
+        const QImage image = render(c, inputs, w, h);
+        // Ink rows of the left column (the three numbers), as bands of lit rows.
+        std::vector<std::pair<int, int>> bands;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < static_cast<int>(250 * ratio) && !ink; ++x)
+                ink = image.pixelColor(x, y).lightness() > 100;
+            if (ink && (bands.empty() || bands.back().second != y - 1))
+                bands.push_back({y, y});
+            else if (ink)
+                bands.back().second = y;
+        }
+        // The text, on the right.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = static_cast<int>(280 * ratio); x < image.width(); ++x)
+                if (image.pixelColor(x, y).lightness() > 100)
+                    textInk |= QRect(x, y, 1, 1);
+        return bands;
+    };
+    QRect textOne, textTwo;
+    const auto one = rowsOf(1.0, textOne);
+    const auto two = rowsOf(2.0, textTwo);
+    ASSERT_EQ(one.size(), 3u) << "AB = 5.00, 2AB+1 = 11.00 and (1.00,2.00,0.00) apart";
+    ASSERT_EQ(two.size(), 3u) << "the three numbers overlap";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(two[i].first, 2 * one[i].first, 3) << i;
+        EXPECT_NEAR(two[i].second, 2 * one[i].second + 1, 3) << i;
+    }
+    ASSERT_FALSE(textOne.isEmpty());
+    ASSERT_FALSE(textTwo.isEmpty());
+    // "Twice AB plus one" whole: twice as wide and tall, not cut to half a line.
+    EXPECT_NEAR(textTwo.width(), 2 * textOne.width(), 6);
+    EXPECT_NEAR(textTwo.height(), 2 * textOne.height(), 4);
 }
 
 TEST_F(RenderText, RichTextLiesBehindTheSceneInItsFrame) {
@@ -438,6 +503,115 @@ TEST_F(RenderText, CursorMessageStandsBelowRightOfTheMouse) {
         EXPECT_EQ(countPixels(image, [](QColor q) { return isRed(q); }),
                   countIn(image, rect, isRed));
     }
+}
+
+// A message in the colour of the element it names stays readable on the background: dark
+// blue (the default of spheres) on black is lightened, keeping its hue; red on black and dark
+// blue on white are drawn as they are.
+TEST_F(RenderText, TheCursorMessageIsReadableOnItsBackground) {
+    struct Case {
+        uint32_t colour;
+        uint32_t background;
+        bool changed;
+    };
+    const Case cases[] = {
+        {0x00C00000, 0x00000000, true},  // sphere blue on black
+        {0x00FF0000, 0x00000000, true},  // segment blue on black
+        {0x000000FF, 0x00000000, false}, // red on black
+        {0x0000FFFF, 0x00FFFFFF, true},  // yellow on white
+        {0x00C00000, 0x00FFFFFF, false}, // dark blue on white
+    };
+    for (const Case& k : cases) {
+        Builder b;
+        auto c = construction(b);
+        c->backgroundColour = k.background;
+        FrameInputs inputs;
+        inputs.mouseX = 100;
+        inputs.mouseY = 100;
+        inputs.cursorMessage = "Sphere S";
+        inputs.cursorMessageColour = k.colour;
+        const QImage image = render(*c, inputs);
+        // The letters' most saturated pixel: the message's colour as drawn.
+        const QColor ground = test::colourOf(k.background);
+        QColor ink = ground;
+        int farthest = 0;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 100; x < 220; ++x) {
+                const QColor q = pixel(image, {x, y});
+                const int d = std::abs(q.lightness() - ground.lightness());
+                if (d > farthest) {
+                    farthest = d;
+                    ink = q;
+                }
+            }
+        const uint32_t drawn = colourOfQColor(ink);
+        EXPECT_EQ(readableOn(drawn, k.background), drawn) << std::hex << k.colour;
+        if (k.changed) {
+            EXPECT_NE(drawn, k.colour) << std::hex << k.colour;
+        } else {
+            EXPECT_TRUE(close(ink, test::colourOf(k.colour), 8)) << std::hex << k.colour;
+        }
+        // The hue stays: the strongest channel of the element's colour stays the strongest.
+        const QColor own = test::colourOf(k.colour);
+        EXPECT_EQ(own.hslHue() / 30, ink.hslHue() / 30) << std::hex << k.colour;
+    }
+}
+
+TEST(ReadableColours, MixTowardsTheOppositeOfTheBackgroundJustEnough) {
+    EXPECT_EQ(readableOn(0x000000FF, 0), 0x000000FFu);
+    EXPECT_EQ(readableOn(0x00FFFFFF, 0), 0x00FFFFFFu);
+    EXPECT_EQ(readableOn(0x00000000, 0x00FFFFFF), 0u);
+    // Black on black becomes a light grey, white on white a dark one.
+    const uint32_t onBlack = readableOn(0, 0);
+    EXPECT_GT(onBlack & 0xFF, 100u);
+    EXPECT_EQ(onBlack & 0xFF, (onBlack >> 16) & 0xFF);
+    EXPECT_LT(readableOn(0x00FFFFFF, 0x00FFFFFF) & 0xFF, 130u);
+    // Blue on black gets lighter, and stays blue.
+    const uint32_t blue = readableOn(0x00C00000, 0);
+    EXPECT_GT((blue >> 16) & 0xFF, blue & 0xFF);
+    EXPECT_GT(blue & 0xFF, 0u);
+    // The background's upper byte (a flag in some colours) is no colour.
+    EXPECT_EQ(readableOn(0xFF0000FF, 0xFF000000), 0x000000FFu);
+}
+
+// Over a number, the message stands on the number's line to the right of it, not over the
+// value below, which the calculator may want next.
+TEST_F(RenderText, TheMessageOfAWindowAnchoredElementStandsBesideIt) {
+    Builder b;
+    MeasurementElement* first = distanceNumber(b, 10, 10);
+    MeasurementElement* next = distanceNumber(b, 10, 30);
+    first->colour = next->colour = test::GREEN;
+    auto c = construction(b);
+    render(*c);
+    const LabelRect r = first->labelRect;
+    ASSERT_GT(r.right, r.left);
+    FrameInputs inputs;
+    inputs.mouseX = (r.left + r.right) / 2;
+    inputs.mouseY = (r.top + r.bottom) / 2;
+    inputs.cursorMessage = "Number AB";
+    inputs.cursorMessageColour = test::RED;
+    inputs.cursorMessageElement = first;
+    const QImage image = render(*c, inputs);
+    const LabelRect n = next->labelRect;
+    EXPECT_EQ(
+        countIn(image, QRect(n.left, n.top, n.right - n.left + 1, n.bottom - n.top + 1), isRed), 0)
+        << "the message covers the next number";
+    const int red = countPixels(image, [](QColor q) { return isRed(q); });
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(countIn(image, QRect(r.right + 1, r.top, 200, r.bottom - r.top + 1), isRed), red);
+    // Any other element: below right of the mouse, as before.
+    inputs.cursorMessageElement = nullptr;
+    const QImage below = render(*c, inputs);
+    EXPECT_GT(countIn(below, QRect(n.left, n.top, 200, n.bottom - n.top + 6), isRed), 0);
+
+    // At the right edge of the window the message stands left of the number.
+    next->labelRect = {test::FRAME_WIDTH - 60, 100, test::FRAME_WIDTH - 60, 100};
+    render(*c);
+    inputs.cursorMessageElement = next;
+    const QImage edge = render(*c, inputs);
+    const int shown = countPixels(edge, [](QColor q) { return isRed(q); });
+    EXPECT_GT(shown, 10);
+    EXPECT_EQ(countIn(edge, QRect(0, 100, next->labelRect.left - 1, 20), isRed), shown);
 }
 
 TEST_F(RenderText, VariableLettersNameTheCalculationsParents) {

@@ -8,7 +8,9 @@
 
 namespace kaln {
 
-// A window-anchored rectangle in client pixels; right and bottom come from the drawn text.
+// A window-anchored rectangle in client pixels of a screen of one device pixel per pixel (a
+// screen of two per pixel shows it twice as far from the corner and twice as large); right
+// and bottom come from the drawn text.
 struct LabelRect {
     int32_t left = 0;
     int32_t top = 0;

@@ -10,14 +10,6 @@ namespace kaln {
 
 using namespace primitives;
 
-namespace {
-
-// Arc chords are lengthened by this factor, so that consecutive tubes overlap instead of
-// leaving gaps at the joints.
-constexpr double ARC_CHORD_OVERLAP = 1.08;
-
-} // namespace
-
 void DrawPrimitives::drawCircle(Vec3 centre, double radius, Vec3 unitNormal, uint32_t colour,
                                 int sizeIndex, int shapeIndex) {
     Cache& c = *cache_;

@@ -14,10 +14,6 @@ using namespace primitives;
 
 namespace {
 
-// Solid trace steps are lengthened by this factor, so that consecutive tubes overlap
-// instead of leaving gaps at the joints.
-constexpr double TRACE_STEP_OVERLAP = 1.05;
-
 Vec3 planeNormal(Vec3 a, Vec3 b, Vec3 c) {
     return planeUnitNormal(a, b, c).end;
 }

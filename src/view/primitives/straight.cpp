@@ -72,7 +72,7 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
     c.setColour(colour);
     const bool axis = sizeIndex == -1;
     const bool flat = !axis && shapeIndex == 1;
-    const double shaft = axis   ? axesLength * 0.02
+    const double shaft = axis   ? axesLength * AXIS_SHAFT_FRACTION
                          : flat ? flatLineWidth(sizeIndex)
                                 : solidTubeRadius(sizeIndex);
     if (flat && shaft > 0.0) {
@@ -84,8 +84,8 @@ void DrawPrimitives::drawArrow(Vec3 tail, Vec3 head, uint32_t colour, int sizeIn
         glEnd();
     }
     const double length = distance(tail, head);
-    const double headLength = axis ? length / 10.0 : 0.3;
-    const double headRadius = axis ? headLength / 2.0 : 0.1;
+    const double headLength = axis ? length / AXIS_HEAD_DIVISOR : ARROW_HEAD_LENGTH;
+    const double headRadius = axis ? headLength / 2.0 : ARROW_HEAD_RADIUS;
 
     // Two-sided lighting off for cone and shaft, by their one-sided meshes.
     c.want.polygonMode = GL_FILL;

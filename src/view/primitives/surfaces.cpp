@@ -1,8 +1,7 @@
 // Flat surfaces: the transparent square of a plane, and polygons (the faces of regular
 // polygons and solids too) cut into triangles by GLU's tessellator.
 
-#include <cmath>
-
+#include "scene/drawn_geometry.h"
 #include "view/primitives/primitive_state.h"
 
 namespace kaln {
@@ -10,17 +9,6 @@ namespace kaln {
 using namespace primitives;
 
 namespace {
-
-// Polygon vertices closer than this to their predecessor repeat it.
-constexpr double POLYGON_VERTEX_MERGE = 0.0001;
-constexpr double POLYGON_COORDINATE_SCALE = 1e8;
-
-// Cut towards zero to 8 decimals, the integer part kept apart so that large coordinates
-// do not lose precision in the scaling.
-double truncateTo8Decimals(double x) {
-    const double whole = std::trunc(x);
-    return whole + std::trunc((x - whole) * POLYGON_COORDINATE_SCALE) / POLYGON_COORDINATE_SCALE;
-}
 
 // GLU tessellator callbacks; the polygon data is the primitives' cache.
 void tessBegin(GLenum mode) {
@@ -69,22 +57,6 @@ void DrawPrimitives::drawPlaneSquare(const std::array<Vec3, 4>& corners, uint32_
     glEnd();
     c.want.blend = blending;
     c.want.lighting = true;
-}
-
-void cleanPolygonVertices(std::span<const Vec3> vertices, std::vector<std::array<double, 3>>& out) {
-    out.clear();
-    if (vertices.empty())
-        return;
-    auto keep = [&out](Vec3 v) {
-        out.push_back(
-            {truncateTo8Decimals(v.x), truncateTo8Decimals(v.y), truncateTo8Decimals(v.z)});
-    };
-    keep(vertices[0]);
-    for (std::size_t j = 1; j < vertices.size(); ++j)
-        if (distance(vertices[j], vertices[j - 1]) > POLYGON_VERTEX_MERGE)
-            keep(vertices[j]);
-    if (vertices.size() > 1 && distance(vertices.back(), vertices.front()) <= POLYGON_VERTEX_MERGE)
-        out.pop_back();
 }
 
 void DrawPrimitives::drawPolygon(std::span<const Vec3> vertices, Vec3 n, uint32_t colour) {
