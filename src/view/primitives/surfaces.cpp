@@ -1,8 +1,7 @@
 // Flat surfaces: the transparent square of a plane, and polygons (the faces of regular
 // polygons and solids too) cut into triangles by GLU's tessellator.
 
-#include <cmath>
-
+#include "scene/drawn_geometry.h"
 #include "view/primitives/primitive_state.h"
 
 namespace kaln {
