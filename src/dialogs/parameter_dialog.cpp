@@ -18,6 +18,7 @@
 #include "dialogs/export_dialogs.h"
 #include "dialogs/working_copy.h"
 #include "document/construction.h"
+#include "export/animation_plan.h"
 #include "expr/expression.h"
 #include "expr/number_format.h"
 #include "model/catalogue.h"
@@ -29,24 +30,6 @@
 namespace kaln {
 
 namespace {
-
-// A number's name as a title: without blanks at the ends and without one trailing "=".
-std::string titleName(const std::optional<std::string>& name) {
-    std::string s = name.value_or(std::string());
-    auto trim = [&s] {
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-            s.pop_back();
-        std::size_t i = 0;
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-            ++i;
-        s.erase(0, i);
-    };
-    trim();
-    if (!s.empty() && s.back() == '=')
-        s.pop_back();
-    trim();
-    return s;
-}
 
 int sliderPosition(double value, double min, double max) {
     const double range = std::fabs(max - min);
@@ -73,7 +56,7 @@ ParameterDialog::ParameterDialog(Construction& document, Element& parameter, QWi
     document_.notifyRedraw();
 
     // "Parameter : t"; an unnamed parameter's title is the word alone.
-    const std::string name = titleName(parameter.name);
+    const std::string name = parameterTitleName(parameter.name.value_or(std::string()));
     setWindowTitle(name.empty() ? qtext(TXT_PARAMETER_TITLE)
                                 : qtext(TXT_PARAMETER_TITLE) + QStringLiteral(" : ") +
                                       QString::fromStdString(name));
