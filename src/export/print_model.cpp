@@ -313,8 +313,7 @@ struct Builder {
     }
 
     void locusCurve(const LocusElement& locus, int position) {
-        const auto count = std::min(locus.samples.size(),
-                                    static_cast<std::size_t>(std::max(locus.sampleCount, 0)));
+        const auto count = drawnLocusSamples(locus).size();
         // One rod per piece between the locus's jumps and undefined samples.
         std::vector<Vec3> piece;
         MeshBody& b = body(locus, position, 1.0f);
@@ -340,8 +339,7 @@ struct Builder {
     // Swept segments and circles: rows of samples, each a segment cut in ten or a ring; a
     // row joins the next under the locus's jump rule.
     void sweptSurface(const LocusElement& locus, int position, bool rings) {
-        const auto count = static_cast<int>(std::min(
-            locus.samples.size(), static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+        const auto count = static_cast<int>(drawnLocusSamples(locus).size());
         if (count < 2 || (rings && locus.rings.size() < static_cast<std::size_t>(count)))
             return;
         mesh::SurfaceGrid grid;

@@ -1,5 +1,6 @@
 #include "scene/drawn_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/vector_math.h"
@@ -91,6 +92,18 @@ bool locusSamplesJoined(const LocusElement& locus, int i, int j) {
                                  locus.rings[static_cast<std::size_t>(j)][0]);
     }
     return locusPointsJoined(a.defined, b.defined, a.first, b.first);
+}
+
+std::span<const LocusSample> drawnLocusSamples(const LocusElement& locus) {
+    return {
+        locus.samples.data(),
+        std::min(locus.samples.size(), static_cast<std::size_t>(std::max(locus.sampleCount, 0)))};
+}
+
+Vec3 traceStepEnd(Vec3 previous, Vec3 current, int shape) {
+    return shape == 0
+               ? pointAlong(previous, current, TRACE_STEP_OVERLAP * distance(previous, current))
+               : current;
 }
 
 std::array<Vec3, 4> planeSquareCorners(const PlaneElement& plane) {

@@ -20,6 +20,7 @@ inline constexpr float SPHERE_DIFFUSE_ALPHA = 0.8f;
 inline constexpr float POLYGON_DIFFUSE_ALPHA = 0.98f;
 
 class LocusElement;
+struct LocusSample;
 class PlaneElement;
 
 float flatPointSize(int sizeIndex);    // pixels
@@ -59,6 +60,16 @@ inline bool locusPointsJoined(bool definedA, bool definedB, Vec3 a, Vec3 b) {
 // Whether samples i and j of a locus are joined: locusPointsJoined of their first points (for
 // a circle locus the first points of their rings).
 bool locusSamplesJoined(const LocusElement& locus, int i, int j);
+
+// The samples a locus draws: those it holds, no more than its sample count.
+std::span<const LocusSample> drawnLocusSamples(const LocusElement& locus);
+
+// Where a traced point's step from `previous` to `current` ends: a solid trace (shape 0)
+// reaches a little beyond, so that consecutive tubes overlap instead of leaving gaps.
+Vec3 traceStepEnd(Vec3 previous, Vec3 current, int shape);
+
+// A swept segment is drawn as this many strips between consecutive samples.
+inline constexpr int SWEPT_SEGMENT_PARTS = 10;
 
 // The four corners of the square drawn for a plane (they are stored in the element's
 // corners by drawing and read by its hit test).

@@ -32,7 +32,6 @@ constexpr float POLYGON_ALPHA = POLYGON_DIFFUSE_ALPHA;
 // Slices of an arrow's cone.
 constexpr int CONE_SLICES = 15;
 // Parts of each swept segment between two samples.
-constexpr int SWEPT_SEGMENT_PARTS = 10;
 
 constexpr uint32_t AXIS_RED = 0x0000FF;
 constexpr uint32_t AXIS_GREEN = 0x00FF00;
@@ -337,10 +336,7 @@ class SceneBuilder {
         const Element* traced = e.parent(0);
         if (!traced)
             return;
-        const std::span<const LocusSample> samples(
-            locus.samples.data(),
-            std::min(locus.samples.size(),
-                     static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+        const std::span<const LocusSample> samples = drawnLocusSamples(locus);
         switch (traced->kind) {
         case EK_POINT: trace(samples, colour, e.size, e.shape); break;
         case EK_VECTOR:
@@ -359,12 +355,8 @@ class SceneBuilder {
             if (!locusPointsJoined(previous.defined, current.defined, previous.first,
                                    current.first))
                 continue;
-            const Vec3 end =
-                shape == 0
-                    ? pointAlong(previous.first, current.first,
-                                 TRACE_STEP_OVERLAP * distance(previous.first, current.first))
-                    : current.first;
-            segment(previous.first, end, colour, size, shape);
+            segment(previous.first, traceStepEnd(previous.first, current.first, shape), colour,
+                    size, shape);
         }
     }
 

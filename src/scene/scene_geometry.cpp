@@ -306,10 +306,7 @@ class Builder {
         const Element* traced = e.parent(0);
         if (!traced)
             return;
-        const std::span<const LocusSample> samples(
-            locus.samples.data(),
-            std::min(locus.samples.size(),
-                     static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+        const std::span<const LocusSample> samples = drawnLocusSamples(locus);
         for (std::size_t i = 1; i < samples.size(); ++i) {
             const LocusSample& u = samples[i - 1];
             const LocusSample& v = samples[i];

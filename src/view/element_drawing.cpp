@@ -81,9 +81,7 @@ void drawLocus(Element& e, uint32_t colour, ElementDrawContext& c) {
     const Element* traced = e.parent(0);
     if (!traced)
         return;
-    const std::span<const LocusSample> samples(
-        locus.samples.data(),
-        std::min(locus.samples.size(), static_cast<std::size_t>(std::max(locus.sampleCount, 0))));
+    const std::span<const LocusSample> samples = drawnLocusSamples(locus);
     switch (traced->kind) {
     case EK_POINT: p.drawTrace(samples, colour, e.size, e.shape, c.projection); break;
     case EK_VECTOR:

@@ -29,12 +29,8 @@ void DrawPrimitives::drawTrace(std::span<const LocusSample> samples, uint32_t co
         const LocusSample& current = samples[i];
         if (!locusPointsJoined(previous.defined, current.defined, previous.first, current.first))
             continue;
-        const Vec3 end =
-            shapeIndex == 0
-                ? pointAlong(previous.first, current.first,
-                             TRACE_STEP_OVERLAP * distance(previous.first, current.first))
-                : current.first;
-        drawSegment(previous.first, end, colour, sizeIndex, shapeIndex, projection);
+        drawSegment(previous.first, traceStepEnd(previous.first, current.first, shapeIndex), colour,
+                    sizeIndex, shapeIndex, projection);
     }
 }
 
@@ -59,10 +55,10 @@ void DrawPrimitives::drawSweptSegments(std::span<const LocusSample> samples, uin
             std::swap(v0, v1);
         }
         normal(planeNormal(u0, u1, v0));
-        const double du = distance(u1, u0) / 10.0;
-        const double dv = distance(v1, v0) / 10.0;
+        const double du = distance(u1, u0) / SWEPT_SEGMENT_PARTS;
+        const double dv = distance(v1, v0) / SWEPT_SEGMENT_PARTS;
         Vec3 uj = u0, vj = v0;
-        for (int j = 0; j < 10; ++j) {
+        for (int j = 0; j < SWEPT_SEGMENT_PARTS; ++j) {
             const Vec3 uNext = pointAlong(u0, u1, (j + 1) * du);
             const Vec3 vNext = pointAlong(v0, v1, (j + 1) * dv);
             vertex(uj);
